@@ -1,0 +1,31 @@
+# Shared by scripts/run and scripts/test: installs the Debian packages the
+# build needs when they are missing. Sourced, not run.
+
+KAVRO_PACKAGES=(
+  g++ cmake ninja-build pkg-config ccache
+  libgtk-3-dev libfreetype-dev lib3ds-dev libgts-dev zlib1g-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  hershey-fonts-data
+)
+KAVRO_TEST_PACKAGES=(xvfb xauth fonts-dejavu-core)
+
+kavro_install_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+kavro_jobs() {
+  nproc 2>/dev/null || echo 2
+}
