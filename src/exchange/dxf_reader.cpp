@@ -432,6 +432,7 @@ void Importer::store(Kind kind) {
     if (kind == Kind::SPLINE && f_.weights.size() < 1000000) f_.weights.push_back(n.f41);
   } else if (code == 42) {
     n.f42 = number(v);
+    n.has_f42 = true;
   } else if (code == 43) {
     f_.prev43 = n.g43;
     n.g43 = number(v);
@@ -446,7 +447,11 @@ void Importer::store(Kind kind) {
     n.g46 = number(v);
   } else if (code >= 50 && code <= 53) {
     if (code == 53) f_.prev53 = n.angle[3];
-    n.angle[code - 50] = number(v) / 180.0 * 3.141592653589793;
+    const double degrees = number(v);
+    n.deg[code - 50] = degrees;
+    // Whole turns go in degrees, where the remainder is exact: in radians
+    // the turns of a huge angle would take its direction with them.
+    n.angle[code - 50] = std::fmod(degrees, 360.0) / 180.0 * 3.141592653589793;
   } else if (code == 67) {
     n.space = parse_int(v);
   } else if (code == 62) {

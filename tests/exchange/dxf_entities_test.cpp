@@ -28,9 +28,25 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
       {"90", "0", true, deg(90), deg(270)},
       {"-30", "30", true, deg(330), deg(60)},
       {"0", "720.5", true, 0, deg(0.5)},
-      // Angles far beyond a turn come into one, the start too.
-      {"1e300", "-1e300", true, std::fmod(deg(1e300), 2 * PI), std::fmod(deg(-2e300), 2 * PI) + 2 * PI},
-      {"-1e300", "1e300", true, std::fmod(deg(-1e300), 2 * PI) + 2 * PI, std::fmod(deg(2e300), 2 * PI)},
+      // A full turn however the file rounded it, or more turns: the angles
+      // differ by whole turns but are not the same.
+      {"0", "360.0000001", true, 0, 2 * PI},
+      {"0", "359.9999999", true, 0, 2 * PI},
+      {"30", "390.000000", true, deg(30), 2 * PI},
+      {"360", "0", true, 0, 2 * PI},
+      {"0", "720", true, 0, 2 * PI},
+      {"-180", "180", true, deg(180), 2 * PI},
+      // The same angle, however rounded: nothing to draw.
+      {"10", "10.0000001", false, 0, 0},
+      {"0", "0.00001", false, 0, 0},
+      // Angles far beyond a turn are reduced in degrees, where the remainder
+      // is exact: 1e15 is 2777777777777 turns and 280 degrees.
+      {"1e15", "1000000000000100", true, deg(280), deg(100)},
+      {"-1e15", "1e15", true, deg(80), deg(200)},
+      {"1e15", "-999999999999990", true, deg(280), deg(170)},
+      // 1e300 is a whole number of turns (the double is a multiple of 360),
+      // and so is -1e300: a full turn, not the same angle.
+      {"1e300", "-1e300", true, 0, 2 * PI},
   };
   for (const Case& c : cases) {
     DxfImport r =
@@ -38,6 +54,8 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
     auto arcs = dxf_of<ArcElem>(r);
     ASSERT_EQ(arcs.size(), c.made ? 1u : 0u) << c.from << " " << c.to;
     EXPECT_EQ(r.stats.arc, c.made ? 1 : 0);
+    // Nothing goes without a word.
+    EXPECT_EQ(dxf_left_out_text(r), c.made ? "" : "1 ARC of no sweep not imported") << c.from << " " << c.to;
     if (!c.made) continue;
     EXPECT_NEAR(arcs[0]->sweep, c.sweep, 1e-9) << c.from << " " << c.to;
     EXPECT_NEAR(arcs[0]->start, c.start, 1e-9) << c.from << " " << c.to;
@@ -194,6 +212,52 @@ TEST_F(DxfEntities, Ellipses) {
   auto arcs = dxf_of<ArcElem>(r);
   ASSERT_EQ(arcs.size(), 1u);
   EXPECT_NEAR(arcs[0]->rotation, 5e-6, 1e-12);
+}
+
+// A full ellipse as other programs write it: its end parameter a full turn
+// past its start however rounded (LibreCAD writes 6.28318530718, 4.1e-13
+// past 2 pi), or more turns, or none at all. The same parameters make nothing
+// (and that is said), in every unit.
+TEST_F(DxfEntities, FullEllipsesHoweverRounded) {
+  struct Case {
+    const char* params;
+    int unit;
+    bool made;
+    double start, sweep;
+  } cases[] = {
+      {"41 0|42 6.28318530718", 0, true, 0, 2 * PI},
+      {"41 0|42 6.283185307179586", 0, true, 0, 2 * PI},
+      {"41 0|42 6.283185308179586", 0, true, 0, 2 * PI},  // 2 pi + 1e-9
+      {"41 0|42 6.283185", 0, true, 0, 2 * PI},           // six decimals, 3e-7 short
+      {"41 0|42 12.566370614359172", 0, true, 0, 2 * PI},
+      {"41 1.5707963267948966|42 7.853981633974483", 0, true, PI / 2, 2 * PI},
+      {"41 1.570796|42 7.853982", 0, true, 1.570796, 2 * PI},
+      {"41 -3.141592653589793|42 3.141592653589793", 0, true, PI, 2 * PI},
+      {"41 6.28318530718|42 0", 0, true, 0, 2 * PI},
+      {"41 0", 0, true, 0, 2 * PI},  // no end parameter
+      {"41 0|42 6.28318530718", 2, true, 0, 2 * PI},
+      {"41 0|42 6.28318530718", 3, true, 0, 2 * PI},
+      {"41 0|42 3.14159265359", 2, true, 0, 3.14159265359},
+      {"41 1|42 1", 0, false, 0, 0},
+      {"41 1|42 1.0000001", 2, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.params) + " unit " + std::to_string(c.unit));
+    DxfImportOptions o;
+    o.unit = c.unit;
+    const double metres = c.unit == 2 ? 0.001 : c.unit == 3 ? 0.0254 : 1;
+    DxfImport r =
+        dxf_read_text(dxf_entities(std::string("0 ELLIPSE|10 0|20 0|11 2|21 0|40 0.5|") + c.params), o);
+    auto arcs = dxf_of<ArcElem>(r);
+    ASSERT_EQ(arcs.size(), c.made ? 1u : 0u);
+    EXPECT_EQ(r.stats.ellipse, c.made ? 1 : 0);
+    EXPECT_EQ(dxf_left_out_text(r), c.made ? "" : "1 ELLIPSE of no sweep not imported");
+    if (!c.made) continue;
+    EXPECT_NEAR(arcs[0]->radius_x, 2 * metres, 1e-12);
+    EXPECT_NEAR(arcs[0]->radius_y, metres, 1e-12);
+    EXPECT_NEAR(arcs[0]->start, c.start, 1e-12);
+    EXPECT_NEAR(arcs[0]->sweep, c.sweep, 1e-12);
+  }
 }
 
 std::string spline(int degree, const std::vector<std::pair<double, double>>& points,

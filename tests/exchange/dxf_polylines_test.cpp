@@ -311,6 +311,39 @@ TEST_F(DxfPolylines, HatchBoundaryPaths) {
   EXPECT_EQ(ends(pts), 2u);
 }
 
+// Circular and elliptic hatch edges of a full turn, however the file
+// rounded it or however many turns it gives, are whole circles and
+// ellipses (72 points); the same angles sweep nothing; huge angles keep
+// their directions.
+TEST_F(DxfPolylines, HatchEdgesOfAFullTurn) {
+  struct Case {
+    const char* edge;  // groups from 40 to 51
+    std::size_t points;
+    double first_x, first_y;  // the first point, about the centre (0, 0)
+  } cases[] = {
+      {"40 1|50 0|51 360.0000001", 72, 1, 0},
+      {"40 1|50 0|51 359.9999999", 72, 1, 0},
+      {"40 1|50 30|51 750", 72, std::cos(PI / 6), 0.5},
+      {"40 1|50 360|51 0", 72, 1, 0},
+      {"40 1|50 1e15|51 1000000000000100", 20, std::cos(280 * PI / 180), std::sin(280 * PI / 180)},
+      {"40 1|50 10|51 10.0000001", 12, std::cos(PI / 18), std::sin(PI / 18)},
+      // An ellipse of half axes 2 and 1 along x.
+      {"11 2|21 0|40 0.5|50 0|51 360.0000001", 72, 2, 0},
+      {"11 2|21 0|40 0.5|50 90|51 450", 72, 0, 1},
+      {"11 0|21 2|40 0.5|50 0|51 359.9999999", 72, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    const bool elliptic = c.edge[0] == '1';
+    const auto pts = outline(std::string("|91 1|92 1|93 1|72 ") + (elliptic ? "3" : "2") + "|10 0|20 0|" +
+                             c.edge + "|73 1|97 0|75 0");
+    ASSERT_EQ(pts.size(), c.points + 1);
+    EXPECT_EQ(ends(pts), 1u);
+    EXPECT_NEAR(pts[0].first, c.first_x, 1e-9);
+    EXPECT_NEAR(pts[0].second, c.first_y, 1e-9);
+  }
+}
+
 // A spline edge is sampled and ends its path; its weights are no bulges.
 TEST_F(DxfPolylines, HatchSplineEdges) {
   const std::string spline_edge =
