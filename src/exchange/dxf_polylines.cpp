@@ -468,8 +468,11 @@ void Importer::convert_vertex() {
         if (p.has_mesh && p.kept) left_out("polyface vertices beyond its count");
       }
     } else if (p.has_mesh) {
-      const int idx[4] = {n.i7[1], n.i7[2], n.i7[3], n.i7[4]};
-      auto valid = [&](int i) { return i >= 1 && i <= p.m; };
+      // A negative number names the same vertex as its absolute value: the
+      // sign only hides the edge that starts there.
+      int64_t idx[4];
+      for (int k = 0; k < 4; ++k) idx[k] = std::llabs(static_cast<int64_t>(n.i7[1 + k]));
+      auto valid = [&](int64_t i) { return i >= 1 && i <= p.m; };
       if (valid(idx[0]) && valid(idx[1]) && valid(idx[2]) && target_ != LAYER_SKIP) {
         const int count = valid(idx[3]) ? 4 : 3;
         // No fourth number (0) makes a triangle; one out of range makes one

@@ -166,14 +166,22 @@ TEST_F(DxfPolylines, PolyfaceMeshes) {
   pf += "|0 VERTEX|8 Skin|70 128|71 1|72 2|73 -3|0 VERTEX|8 Skin|70 128|71 1|72 2|73 3|74 -4";
   pf += "|0 VERTEX|8 Skin|70 128|71 1|72 2|73 3|74 4|0 VERTEX|70 128|71 1|72 2|73 9|0 SEQEND";
   DxfImport r = dxf_read_text(dxf_entities(pf));
+  // A negative number hides the edge from its vertex; the face is made all
+  // the same.
   auto faces = dxf_of<MeshElem>(r);
-  ASSERT_EQ(faces.size(), 2u);
+  ASSERT_EQ(faces.size(), 3u);
   EXPECT_EQ(faces[0]->vertex_count(), 3);
   EXPECT_EQ(faces[0]->material.view(), "Skin");
+  EXPECT_EQ(faces[0]->vertices[2].x, 1.0);
+  EXPECT_EQ(faces[0]->vertices[2].y, 1.0);
   EXPECT_EQ(faces[1]->vertex_count(), 4);
-  EXPECT_EQ(faces[1]->vertices[2].y, 1.0);
+  EXPECT_EQ(faces[1]->vertices[3].x, 0.0);
+  EXPECT_EQ(faces[1]->vertices[3].y, 1.0);
+  EXPECT_EQ(faces[2]->vertex_count(), 4);
+  EXPECT_EQ(faces[2]->vertices[2].y, 1.0);
   EXPECT_EQ(r.stats.polyface, 1);
   EXPECT_EQ(r.stats.vertex, 8);
+  EXPECT_EQ(dxf_left_out_text(r), "1 polyface faces with vertex numbers out of range not imported");
 }
 
 // What a polyface or polygon mesh cannot use is left out and said in the
@@ -194,11 +202,15 @@ TEST_F(DxfPolylines, MeshPartsLeftOutAreSaid) {
       {"good faces", square + face("71 1|72 2|73 3|74 0") + face("71 1|72 3|73 4|74 2") + "|0 SEQEND", 2, ""},
       {"fourth numbers -2 and 5",
        square + face("71 1|72 3|73 4|74 -2") + face("71 1|72 2|73 3|74 5") + "|0 SEQEND", 2,
-       "2 polyface face corners with vertex numbers out of range not imported"},
-      {"faces naming vertices 0, -3 and 5",
+       "1 polyface face corners with vertex numbers out of range not imported"},
+      {"faces naming vertices 0, -5 and 5",
        square + face("71 0|72 2|73 3") + face("71 1|72 2|73 -3") + face("71 1|72 5|73 3") +
-           face("71 1|72 2|73 3") + "|0 SEQEND",
-       1, "3 polyface faces with vertex numbers out of range not imported"},
+           face("71 1|72 -5|73 3") + face("71 1|72 2|73 3") + "|0 SEQEND",
+       2, "3 polyface faces with vertex numbers out of range not imported"},
+      {"hidden edges from every corner, and numbers at the ends of the range",
+       square + face("71 -1|72 -2|73 -3|74 -4") + face("71 -2147483648|72 1|73 2") +
+           face("71 2147483647|72 1|73 2") + "|0 SEQEND",
+       1, "2 polyface faces with vertex numbers out of range not imported"},
       {"a polyface vertex beyond its count",
        square + vertex(5, 5, "|70 192") + face("71 1|72 2|73 3") + "|0 SEQEND", 1,
        "1 polyface vertices beyond its count not imported"},
