@@ -318,8 +318,9 @@ void Importer::convert_insert() {
   // A grid of copies: counts below 1 count as 1.
   ref.columns = std::max(n.i7[0], 1);
   ref.rows = std::max(n.i7[1], 1);
-  ref.column_space = n.g44;
-  ref.row_space = n.g45;
+  // The spacings are lengths of the file like its points.
+  ref.column_space = n.g44 / factor_;
+  ref.row_space = n.g45 / factor_;
   content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size())});
   content_->inserts.push_back(std::move(ref));
   ++out_.stats.insert;

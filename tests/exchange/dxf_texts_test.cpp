@@ -280,6 +280,20 @@ TEST_F(DxfTexts, GridInsertsMakeEveryCopy) {
     }
     EXPECT_EQ(r.stats.insert, 1);
   }
+  // The spacings are lengths of the file like its points: in millimetres
+  // 100 apart is 0.1 m, in inches 39.37 apart a metre.
+  for (const auto& [unit, spacing] : {std::pair<int, const char*>{2, "100"}, {3, "39.37007874015748"}}) {
+    DxfImportOptions o;
+    o.unit = unit;
+    DxfImport r = dxf_read_text(
+        defs + dxf_entities(std::string("0 INSERT|2 B|70 2|71 2|44 ") + spacing + "|45 " + spacing), o);
+    auto lines = dxf_of<LineElem>(r);
+    ASSERT_EQ(lines.size(), 4u);
+    const double step = unit == 2 ? 0.1 : 1.0;
+    EXPECT_NEAR(lines[1]->p1.x, step, 1e-12);
+    EXPECT_NEAR(lines[2]->p1.y, step, 1e-12);
+    EXPECT_NEAR(lines[3]->p1.x, step, 1e-12);
+  }
   // A grid beyond measure is refused before anything is copied.
   DxfImport r = dxf_read_text(defs + dxf_entities("0 INSERT|2 B|70 100000|71 100000|44 1|45 1"));
   EXPECT_EQ(r.error, DxfError::TOO_MANY_ELEMENTS);
