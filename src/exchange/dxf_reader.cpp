@@ -1400,13 +1400,13 @@ const char* dxf_error_text(DxfError error) {
     case DxfError::NONE:
       return "";
     case DxfError::NO_ENTITIES:
-      return nls_mark("The ENTITIES section is missing.. file is corrupt!");
+      return nls_mark("The ENTITIES section is missing: the file is corrupt!");
     case DxfError::BINARY:
       return nls_mark("This is a binary DXF file. Please save it as ASCII DXF.");
     case DxfError::CORRUPT:
-      return nls_mark("Line %lld of the DXF file holds no group code.. file is corrupt!");
+      return nls_mark("Line %lld of the DXF file holds no group code: the file is corrupt!");
     case DxfError::TRUNCATED:
-      return nls_mark("The DXF file ends inside the ENTITIES section.. file is truncated!");
+      return nls_mark("The DXF file ends inside the ENTITIES section: the file is truncated!");
     case DxfError::TOO_MANY_ELEMENTS:
       return nls_mark("The file would make %lld elements; at most %lld can be imported.");
     case DxfError::NOT_DXF:

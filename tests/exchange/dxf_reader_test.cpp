@@ -639,12 +639,12 @@ TEST_F(DxfImportCommand, RefusedFilesChangeNothing) {
     const char* message;
   } cases[] = {
       {dxf_groups("0 SECTION|2 HEADER|0 ENDSEC|0 EOF"),
-       "error The ENTITIES section is missing.. file is corrupt!"},
+       "error The ENTITIES section is missing: the file is corrupt!"},
       {"AutoCAD Binary DXF\r\n", "error This is a binary DXF file. Please save it as ASCII DXF."},
       {"0\nSECTION\n2\nENTITIES\n0\nLINE\nten\n1\n",
-       "error Line 7 of the DXF file holds no group code.. file is corrupt!"},
+       "error Line 7 of the DXF file holds no group code: the file is corrupt!"},
       {dxf_groups("0 SECTION|2 ENTITIES|0 LINE|10 0|20 0"),
-       "error The DXF file ends inside the ENTITIES section.. file is truncated!"},
+       "error The DXF file ends inside the ENTITIES section: the file is truncated!"},
       {dxf_groups("0 SECTION|2 BLOCKS|0 BLOCK|2 L|10 0|20 0|0 LINE|10 0|20 0|11 1|21 0|0 ENDBLK|"
                   "0 BLOCK|2 G|10 0|20 0|0 INSERT|2 L|70 32767|71 32767|0 ENDBLK|0 ENDSEC") +
            dxf_entities("0 INSERT|2 G|70 4|71 1"),
