@@ -284,6 +284,25 @@ def code_pages(out):
         doc.saveas(out / ("codepage_" + page[5:] + "_r12.dxf"))
 
 
+def scaled_hatches(out):
+    """A metre drawing: a block holding an ANSI31 hatch (lines 3.175 apart at 45 degrees) and a
+    user-defined hatch of lines 1 apart at 0 degrees, doubled; inserted with the scales (1, 3),
+    and with (-2, 1) turned by 30 degrees."""
+    doc = ezdxf.new("R2000", units=6)
+    msp = doc.modelspace()
+    block = doc.blocks.new("HATCHES")
+    h = block.add_hatch()
+    h.set_pattern_fill("ANSI31", scale=1)
+    h.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    u = block.add_hatch()
+    u.set_pattern_fill("_USER", definition=[[0, (0, 0), (0, 1), []]])
+    u.dxf.pattern_double = 1
+    u.paths.add_polyline_path([(20, 0), (30, 0), (30, 10), (20, 10)], is_closed=True)
+    msp.add_blockref("HATCHES", (0, 0), dxfattribs={"xscale": 1, "yscale": 3})
+    msp.add_blockref("HATCHES", (0, 100), dxfattribs={"xscale": -2, "yscale": 1, "rotation": 30})
+    doc.saveas(out / "scaled_hatches_r2000.dxf")
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "tests/exchange/data")
     out.mkdir(parents=True, exist_ok=True)
@@ -306,6 +325,7 @@ def main():
     contour_end_points(out)
     no_numbers(out)
     code_pages(out)
+    scaled_hatches(out)
 
 
 if __name__ == "__main__":

@@ -513,6 +513,14 @@ void Importer::convert_hatch() {
       left_out("HATCH pattern lines (the hatch filled grey)", lines);
     }
   }
+  if (from_below(n) && e->type != PATTERN_FILLING) {
+    // Its pattern lies in the same mirrored plane as its outline: base
+    // points mirrored in x, directions at pi - angle; spacings stay.
+    e->origin.x = -e->origin.x;
+    e->offset.x = -e->offset.x;
+    e->angle1 = reduce_angle(PI - e->angle1, TWO_PI);
+    e->angle2 = reduce_angle(PI - e->angle2, TWO_PI);
+  }
   e->points = std::move(outline);
   emit(std::move(e));
   ++out_.stats.hatch;

@@ -555,12 +555,15 @@ int place_element(ElemHeader* e, const Placement& p, double scale) {
       }
       map(pt->origin);
       map(pt->offset);
-      const double s = std::sqrt(std::fabs(det));
-      pt->angle1 = dir(pt->angle1, nullptr);
-      pt->angle2 = dir(pt->angle2, nullptr);
+      // Lines of direction u, spacing apart, become lines along M u; the
+      // strip between two of them keeps its area ratio |det M|, so the
+      // spacing becomes |det M| * spacing / |M u|.
+      double along1 = 1.0, along2 = 1.0;
+      pt->angle1 = dir(pt->angle1, &along1);
+      pt->angle2 = dir(pt->angle2, &along2);
       if (pt->type != PATTERN_FILLING) {
-        pt->spacing1 *= s;
-        pt->spacing2 *= s;
+        pt->spacing1 *= along1 > 0.0 ? std::fabs(det) / along1 : 0.0;
+        pt->spacing2 *= along2 > 0.0 ? std::fabs(det) / along2 : 0.0;
       }
       break;
     }

@@ -473,6 +473,23 @@ TEST_F(DxfEntities, HatchFillsAndPatterns) {
   }
 }
 
+// A hatch seen from below (extrusion (0, 0, -1)) lies mirrored in x with its
+// pattern: lines at 30 degrees in its plane run at 150 degrees, its base
+// point mirrored, the spacing the same.
+TEST_F(DxfEntities, HatchPatternSeenFromBelow) {
+  DxfImport r = dxf_read_text(dxf_entities("0 HATCH|70 0|210 0|220 0|230 -1" + square_path() +
+                                           "|77 1|78 1|53 30|43 2|44 1|45 0|46 0.5|79 0"));
+  auto p = dxf_of<PatternElem>(r);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NEAR(p[0]->angle1, deg(150), 1e-12);
+  EXPECT_NEAR(p[0]->angle2, deg(60), 1e-12);  // the doubled lines at 120 degrees, mirrored
+  EXPECT_NEAR(p[0]->spacing1, 0.5 * std::cos(deg(30)), 1e-12);
+  EXPECT_NEAR(p[0]->spacing2, 0.5 * std::cos(deg(30)), 1e-12);
+  EXPECT_EQ(p[0]->origin.x, -2.0);
+  EXPECT_EQ(p[0]->origin.y, 1.0);
+  EXPECT_EQ(p[0]->points[1].x, -1.0);
+}
+
 // A spline without the points for a curve, and hatch boundary edges of a
 // type the reader does not know, are said in the end-of-import line; the
 // rest of the hatch comes in.

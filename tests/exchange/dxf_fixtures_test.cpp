@@ -366,4 +366,36 @@ TEST_F(DxfFixtures, LettersThatCannotBeShownAreCounted) {
   }
 }
 
+// Hatch patterns in a block inserted unevenly scaled, and mirrored and
+// turned: each family of lines along u becomes lines along M u, spacing
+// |det M| * spacing / |M u| apart (worked out from two transformed lines).
+TEST_F(DxfFixtures, PatternSpacingInUnevenlyScaledInserts) {
+  DxfImport r = read_fixture("scaled_hatches_r2000.dxf", {});
+  ASSERT_EQ(r.error, DxfError::NONE);
+  auto p = dxf_of<PatternElem>(r);
+  ASSERT_EQ(p.size(), 4u);
+  const double deg = 3.141592653589793 / 180;
+  struct Want {
+    uint8_t type;
+    double angle1, spacing1, angle2, spacing2;
+  } want[] = {
+      // Scales (1, 3): ANSI31, then the doubled user pattern.
+      {PATTERN_ONE_LINE, 71.56505117707799 * deg, 4.2597094971370995, 71.56505117707799 * deg,
+       4.2597094971370995},
+      {PATTERN_TWO_LINES, 0, 3, 90 * deg, 1},
+      // Scales (-2, 1) turned by 30 degrees.
+      {PATTERN_ONE_LINE, 183.434948822922 * deg, 4.016092628413841, 183.434948822922 * deg,
+       4.016092628413841},
+      {PATTERN_TWO_LINES, 210 * deg, 1, 120 * deg, 2},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p[i]->type, want[i].type);
+    EXPECT_NEAR(p[i]->angle1, want[i].angle1, 1e-9);
+    EXPECT_NEAR(p[i]->spacing1, want[i].spacing1, 1e-9);
+    EXPECT_NEAR(p[i]->angle2, want[i].angle2, 1e-9);
+    EXPECT_NEAR(p[i]->spacing2, want[i].spacing2, 1e-9);
+  }
+}
+
 }  // namespace
