@@ -303,6 +303,23 @@ def scaled_hatches(out):
     doc.saveas(out / "scaled_hatches_r2000.dxf")
 
 
+def moved_figures(out):
+    """Dimensions of 4 m whose texts the user placed (bit 128): a horizontal one with its text
+    at (5, 3), a vertical one with its text at (-1, 1.5), one measured along 180 degrees with its
+    text at (1, 2.5), and one in a block inserted turned by 90 degrees at (20, 0); and one left
+    where it was drawn."""
+    doc = ezdxf.new("R2000", setup=True, units=6)
+    msp = doc.modelspace()
+    msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(4, 0), location=(5, 3)).render()
+    msp.add_linear_dim(base=(-2, 0), p1=(0, 0), p2=(0, 4), angle=90, location=(-1, 1.5)).render()
+    msp.add_linear_dim(base=(0, -2), p1=(4, 0), p2=(0, 0), angle=180, location=(1, 2.5)).render()
+    block = doc.blocks.new("DIMS")
+    block.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(4, 0), location=(1, 3)).render()
+    msp.add_blockref("DIMS", (20, 0), dxfattribs={"rotation": 90})
+    msp.add_linear_dim(base=(0, 12), p1=(0, 10), p2=(4, 10)).render()
+    doc.saveas(out / "moved_figures_r2000.dxf")
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "tests/exchange/data")
     out.mkdir(parents=True, exist_ok=True)
@@ -326,6 +343,7 @@ def main():
     no_numbers(out)
     code_pages(out)
     scaled_hatches(out)
+    moved_figures(out)
 
 
 if __name__ == "__main__":

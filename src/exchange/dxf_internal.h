@@ -394,6 +394,7 @@ class Importer {
   void convert_attribute(bool definition);
   bool dimension_from_block();
   void make_dimension(uint8_t dim_kind, double direction, std::vector<DimPoint> pts);
+  void place_figure(double direction, const DimPoint& from, DimPoint& to);
 
   // Counts what the import leaves out, by what it is.
   void left_out(std::string_view what, int64_t count = 1);

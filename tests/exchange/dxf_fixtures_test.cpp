@@ -8,7 +8,12 @@
 #include <fstream>
 #include <map>
 
+#include "display/font.h"
+#include "display/outdev.h"
+#include "display/outdev_breakdown.h"
+#include "display/text_layout.h"
 #include "dxf_test_util.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -396,6 +401,71 @@ TEST_F(DxfFixtures, PatternSpacingInUnevenlyScaledInserts) {
     EXPECT_NEAR(p[i]->angle2, want[i].angle2, 1e-9);
     EXPECT_NEAR(p[i]->spacing2, want[i].spacing2, 1e-9);
   }
+}
+
+// The centre of the box of the first text drawn, as the draw pass puts it,
+// and its width.
+Point2 caught_centre;
+double caught_width = 0.0;
+bool caught = false;
+void catch_figure(const OutdevText& t) {
+  if (caught || !t.text || !*t.text) return;
+  const double w =
+      font_text_width(t.height, t.width_factor, t.spacing, t.font ? t.font : "", t.text, TEXT_LEFT, 0.0);
+  caught_width = w;
+  const double h = t.height * drawing_scale / 1000.0, c = std::cos(t.angle), s = std::sin(t.angle);
+  caught_centre = {t.x + w / 2 * c - h / 2 * s, t.y + w / 2 * s + h / 2 * c, 0};
+  caught = true;
+}
+
+// The centre of a dimension's figure as the draw pass puts it.
+Point2 figure_centre(const DimElem& d) {
+  OutdevInstall guard;
+  outdev.text = catch_figure;
+  outdev.line = [](uint8_t, uint8_t, double, double, double, double) {};
+  outdev.arc = [](uint8_t, uint8_t, double, double, double, double, double, double, double) {};
+  outdev.fill = [](double, double, double, int32_t, const Point2*) {};
+  outdev.active = 1;
+  caught = false;
+  outdev_screen_dimension(d);
+  EXPECT_TRUE(caught);
+  return caught_centre;
+}
+
+// Linear dimensions whose texts the user placed (ezdxf's location, bit
+// 128): the figure's centre stands on the file's text point, along a line
+// running right, up or left (where the figure turns to read upright), and
+// in a block inserted turned. A text the file left at the middle keeps the
+// program's place above the line.
+TEST_F(DxfFixtures, MovedDimensionFiguresStayWhereTheFilePutsThem) {
+  // The program's stroke fonts, so that the figures have their widths.
+  struct StagedFonts {
+    std::string saved = font_stroke_dir;
+    StagedFonts() { font_stroke_dir = std::string(KAVRO_STAGE_DIR) + "/dat/fonts"; }
+    ~StagedFonts() {
+      font_slots_clear();
+      font_stroke_dir = saved;
+    }
+  } fonts;
+  DxfImportOptions o;
+  o.drawing_scale = drawing_scale;
+  DxfImport r = read_fixture("moved_figures_r2000.dxf", o);
+  ASSERT_EQ(r.error, DxfError::NONE);
+  auto dims = dxf_of<DimElem>(r);
+  ASSERT_EQ(dims.size(), 5u);
+  const double want[4][2] = {{5, 3}, {-1, 1.5}, {1, 2.5}, {17, 1}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Point2 c = figure_centre(*dims[i]);
+    EXPECT_GT(caught_width, 0.1);
+    EXPECT_NEAR(c.x, want[i][0], 1e-9);
+    EXPECT_NEAR(c.y, want[i][1], 1e-9);
+  }
+  const Point2 c = figure_centre(*dims[4]);
+  EXPECT_NEAR(c.x, 2, 1e-9);
+  EXPECT_GT(c.y, 12);
+  EXPECT_EQ(dims[4]->points[1].text_dx, 0.0);
+  EXPECT_EQ(dims[4]->points[1].text_dy, 0.0);
 }
 
 }  // namespace
