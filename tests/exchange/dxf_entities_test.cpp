@@ -396,6 +396,33 @@ TEST_F(DxfEntities, AnglesFarBeyondATurnComeIntoOne) {
   }
 }
 
+// Huge angles keep their directions whatever entity gives them: the whole
+// turns go in degrees, where the remainder is exact (1e15 degrees are
+// 2777777777777 turns and 280 degrees).
+TEST_F(DxfEntities, HugeAnglesKeepTheirDirections) {
+  const std::string file =
+      dxf_groups("0 SECTION|2 BLOCKS|0 BLOCK|2 B|10 0|20 0|0 LINE|10 0|20 0|11 1|21 0|0 ENDBLK|0 ENDSEC") +
+      dxf_entities("0 TEXT|10 0|20 0|40 1|50 1000000000000030|1 t|0 HATCH|70 0" + square_path() +
+                   "|78 1|53 1000000000000125|43 0|44 0|45 0|46 1|79 0|"
+                   "0 INSERT|2 B|10 5|20 5|50 1000000000000170|"
+                   "0 DIMENSION|70 32|10 0|20 2|13 0|23 0|14 0|24 4|50 -999999999999990");
+  DxfImport r = dxf_read_text(file);
+  ASSERT_EQ(r.error, DxfError::NONE);
+  auto texts = dxf_of<TextElem>(r);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NEAR(texts[0]->angle, deg(310), 1e-12);
+  auto patterns = dxf_of<PatternElem>(r);
+  ASSERT_EQ(patterns.size(), 1u);
+  EXPECT_NEAR(patterns[0]->angle1, deg(45), 1e-12);
+  auto lines = dxf_of<LineElem>(r);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0]->p2.x, 5, 1e-12);  // turned by 90 degrees
+  EXPECT_NEAR(lines[0]->p2.y, 6, 1e-12);
+  auto dims = dxf_of<DimElem>(r);
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_NEAR(dims[0]->direction, deg(90), 1e-12);  // -1e15 is 80 degrees, 10 more
+}
+
 TEST_F(DxfEntities, HatchFillsAndPatterns) {
   struct Case {
     const char* what;
