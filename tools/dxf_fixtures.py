@@ -284,6 +284,101 @@ def code_pages(out):
         doc.saveas(out / ("codepage_" + page[5:] + "_r12.dxf"))
 
 
+def full_turns(out):
+    """Ellipses whose end parameter is a full turn past the start as other programs write it:
+    6.28318530718 (as LibreCAD does, 4.1e-13 past 2 pi), 2 pi as a double, 2 pi + 1e-9 and
+    pi/2 to 5 pi/2; an ARC from 0 to 360.0000001 degrees; a hatch bounded by a full elliptic
+    edge and one by a full circular edge; a block of such an ellipse inserted plain and scaled
+    by (2, 1) turned by 90 degrees."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for i, (start, end) in enumerate(((0, 6.28318530718), (0, math.tau), (0, math.tau + 1e-9),
+                                      (math.pi / 2, 5 * math.pi / 2))):
+        e = msp.add_ellipse((10 * i, 0), major_axis=(2, 0), ratio=0.5)
+        e.dxf.start_param = start
+        e.dxf.end_param = end
+    msp.add_arc((0, 10), 1, 0, 360.0000001)
+    h = msp.add_hatch(color=3)
+    h.paths.add_edge_path().add_ellipse((0, 20), major_axis=(2, 0), ratio=0.5, start_angle=0,
+                                        end_angle=360.0000001)
+    h = msp.add_hatch(color=4)
+    h.paths.add_edge_path().add_arc((10, 20), 1, 30, 390.0000001)
+    oval = doc.blocks.new("OVAL")
+    oval.add_ellipse((0, 0), major_axis=(1, 0), ratio=0.5).dxf.end_param = 6.28318530718
+    msp.add_blockref("OVAL", (0, 30))
+    msp.add_blockref("OVAL", (10, 30), dxfattribs={"xscale": 2, "rotation": 90})
+    doc.saveas(out / "full_turns_r2000.dxf")
+
+
+def hidden_edges(out):
+    """A cube of 2 m as a polyface of 12 triangles, each with the diagonal of its square hidden by
+    a negative vertex number, as CAD programs mark invisible edges."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    cube = msp.add_polyface()
+    c = [(0, 0, 0), (2, 0, 0), (2, 2, 0), (0, 2, 0), (0, 0, 2), (2, 0, 2), (2, 2, 2), (0, 2, 2)]
+    faces = []
+    for a, b, d, e in [(0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]:
+        faces += [[c[a], c[b], c[d]], [c[a], c[d], c[e]]]
+    cube.append_faces(faces)
+    cube.optimize()
+    # The diagonal runs from the first triangle's third corner and from the second's first.
+    for k, face in enumerate(cube.faces()):
+        record = face[-1]
+        name = "vtx2" if k % 2 == 0 else "vtx0"
+        record.dxf.set(name, -record.dxf.get(name))
+    doc.saveas(out / "hidden_edges_r2000.dxf")
+
+
+def millimetres(out):
+    """A millimetre drawing ($INSUNITS 4): a block of a 50 mm line inserted as a grid of 1 row of
+    2 columns 100 mm apart, and as 3 rows 250 mm apart turned by 90 degrees; a text 2.5 mm high."""
+    doc = ezdxf.new("R2000", units=4)
+    msp = doc.modelspace()
+    doc.blocks.new("TICK").add_line((0, 0), (50, 0))
+    msp.add_blockref("TICK", (0, 0), dxfattribs={"column_count": 2, "row_count": 1, "column_spacing": 100})
+    msp.add_blockref("TICK", (1000, 0), dxfattribs={"column_count": 1, "row_count": 3, "row_spacing": 250,
+                                                      "rotation": 90})
+    msp.add_text("A", dxfattribs={"height": 2.5, "insert": (0, 500)})
+    doc.saveas(out / "millimetres_r2000.dxf")
+
+
+def scaled_hatches(out):
+    """A metre drawing: a block holding an ANSI31 hatch (lines 3.175 apart at 45 degrees) and a
+    user-defined hatch of lines 1 apart at 0 degrees, doubled; inserted with the scales (1, 3),
+    and with (-2, 1) turned by 30 degrees."""
+    doc = ezdxf.new("R2000", units=6)
+    msp = doc.modelspace()
+    block = doc.blocks.new("HATCHES")
+    h = block.add_hatch()
+    h.set_pattern_fill("ANSI31", scale=1)
+    h.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    u = block.add_hatch()
+    u.set_pattern_fill("_USER", definition=[[0, (0, 0), (0, 1), []]])
+    u.dxf.pattern_double = 1
+    u.paths.add_polyline_path([(20, 0), (30, 0), (30, 10), (20, 10)], is_closed=True)
+    msp.add_blockref("HATCHES", (0, 0), dxfattribs={"xscale": 1, "yscale": 3})
+    msp.add_blockref("HATCHES", (0, 100), dxfattribs={"xscale": -2, "yscale": 1, "rotation": 30})
+    doc.saveas(out / "scaled_hatches_r2000.dxf")
+
+
+def moved_figures(out):
+    """Dimensions of 4 m whose texts the user placed (bit 128): a horizontal one with its text
+    at (5, 3), a vertical one with its text at (-1, 1.5), one measured along 180 degrees with its
+    text at (1, 2.5), and one in a block inserted turned by 90 degrees at (20, 0); and one left
+    where it was drawn."""
+    doc = ezdxf.new("R2000", setup=True, units=6)
+    msp = doc.modelspace()
+    msp.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(4, 0), location=(5, 3)).render()
+    msp.add_linear_dim(base=(-2, 0), p1=(0, 0), p2=(0, 4), angle=90, location=(-1, 1.5)).render()
+    msp.add_linear_dim(base=(0, -2), p1=(4, 0), p2=(0, 0), angle=180, location=(1, 2.5)).render()
+    block = doc.blocks.new("DIMS")
+    block.add_linear_dim(base=(0, 2), p1=(0, 0), p2=(4, 0), location=(1, 3)).render()
+    msp.add_blockref("DIMS", (20, 0), dxfattribs={"rotation": 90})
+    msp.add_linear_dim(base=(0, 12), p1=(0, 10), p2=(4, 10)).render()
+    doc.saveas(out / "moved_figures_r2000.dxf")
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "tests/exchange/data")
     out.mkdir(parents=True, exist_ok=True)
@@ -306,6 +401,11 @@ def main():
     contour_end_points(out)
     no_numbers(out)
     code_pages(out)
+    full_turns(out)
+    hidden_edges(out)
+    millimetres(out)
+    scaled_hatches(out)
+    moved_figures(out)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,25 @@ double into_turn(double a) {
   return a;
 }
 
+double reduce_angle(double a, double turn) {
+  if (!std::isfinite(a)) return 0.0;
+  double r = std::fmod(a, turn);
+  if (r < 0.0) r += turn;
+  // A remainder just below 0 rounds up to a whole turn: it is 0.
+  return r < turn ? r : 0.0;
+}
+
+double sweep_of(double from, double to, double turn) {
+  // Rounding of the written values: a millionth of a radian, far below
+  // any sweep drawn on purpose and far above what six decimals lose.
+  const double rounding = turn * (1e-6 / TWO_PI);
+  if (std::fabs(to - from) <= rounding) return 0.0;
+  double sweep = reduce_angle(to, turn) - reduce_angle(from, turn);
+  if (sweep < 0.0) sweep += turn;
+  if (sweep <= rounding || sweep >= turn - rounding) return turn;
+  return sweep;
+}
+
 bool from_below(const Numbers& n) {
   return n.has_ext && n.ext[2] < 0.0 && std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6;
 }
@@ -340,12 +359,15 @@ void Importer::convert_arc(bool circle) {
     ++out_.stats.circle;
     return;
   }
-  double sweep = n.angle[1] - n.angle[0];
-  sweep = into_turn(sweep);
-  if (!(sweep > 0.0001)) return;
-  // Within one turn, however many turns the file gives.
-  double start = into_turn(n.angle[0]);
-  if (start >= TWO_PI) start = 0.0;
+  // In degrees, as written: the remainder of a turn is exact there, however
+  // large the angles, and a full turn is one however it was rounded.
+  const double degrees = sweep_of(n.deg[0], n.deg[1], 360.0);
+  const double sweep = degrees == 360.0 ? TWO_PI : degrees / 180.0 * PI;
+  if (!(sweep > 0.0001)) {
+    left_out("ARC of no sweep");
+    return;
+  }
+  double start = reduce_angle(n.deg[0], 360.0) / 180.0 * PI;
   // Mirrored: the arc from start to end becomes the one from pi - end to pi - start.
   if (below) start = into_turn(PI - (start + sweep));
   make_arc(cx, n.y[0], n.size, start, sweep);
@@ -354,12 +376,13 @@ void Importer::convert_arc(bool circle) {
 
 void Importer::convert_ellipse() {
   const Numbers& n = f_.n;
-  double start = into_turn(n.f41);
-  double end = n.f42;
-  if (!std::isfinite(end)) end = start;
-  if (end < start) end += TWO_PI * std::ceil((start - end) / TWO_PI);
-  while (end < start) end += TWO_PI;
-  const double sweep = into_turn(end - start);
+  // Without an end parameter the ellipse is a full one.
+  const double sweep = n.has_f42 ? sweep_of(n.f41, n.f42, TWO_PI) : TWO_PI;
+  if (sweep == 0.0) {
+    left_out("ELLIPSE of no sweep");
+    return;
+  }
+  double start = reduce_angle(n.f41, TWO_PI);
   // The direction of the major axis from its undivided vector: no snapping
   // of small angles.
   const double rotation = into_turn(std::atan2(n.y[1], n.x[1]));
@@ -489,6 +512,14 @@ void Importer::convert_hatch() {
       filling(0.75, 0.75, 0.75);
       left_out("HATCH pattern lines (the hatch filled grey)", lines);
     }
+  }
+  if (from_below(n) && e->type != PATTERN_FILLING) {
+    // Its pattern lies in the same mirrored plane as its outline: base
+    // points mirrored in x, directions at pi - angle; spacings stay.
+    e->origin.x = -e->origin.x;
+    e->offset.x = -e->offset.x;
+    e->angle1 = reduce_angle(PI - e->angle1, TWO_PI);
+    e->angle2 = reduce_angle(PI - e->angle2, TWO_PI);
   }
   e->points = std::move(outline);
   emit(std::move(e));

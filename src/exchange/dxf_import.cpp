@@ -80,23 +80,36 @@ void dxf_import() {
   }
   import_file = path;
 
-  // A file that says its unit has it preselected; the user may keep the
-  // dialog's instead. The choice is the dialog's unit from then on.
-  if (const int file_unit = dxf_file_unit(in); file_unit >= 0 && file_unit != dxf_settings.import_unit) {
+  // A file that gives its lengths in a unit of a fixed length has it
+  // preselected; the user may keep the dialog's instead. A unit the dialog
+  // lists becomes the dialog's from then on; any other is for this file.
+  double file_factor = 0.0;
+  const int file_units = dxf_file_insunits(in);
+  const int file_unit = dxf_insunits_dialog_unit(file_units);
+  if (dxf_insunits_factor(file_units) > 0.0 && file_unit != dxf_settings.import_unit) {
     const int dialog_unit = std::clamp(dxf_settings.import_unit, 0, DXF_UNIT_COUNT - 1);
+    const char* file_name = dxf_insunits_name(file_units);
     char text[300];
     std::snprintf(text, sizeof text,
                   nls_translate("The file gives its lengths in %s, the import is set to %s. Read them in:"),
-                  dxf_unit_names[file_unit], dxf_unit_names[dialog_unit]);
-    const char* labels[] = {dxf_unit_names[file_unit], dxf_unit_names[dialog_unit], nls_translate("Cancel")};
+                  file_name, dxf_unit_names[dialog_unit]);
+    const char* labels[] = {file_name, dxf_unit_names[dialog_unit], nls_translate("Cancel")};
     const int answer = ui().msgbox_ask(text, 3, labels);
     if (answer != 1 && answer != 2) return;
-    dxf_settings.import_unit = answer == 1 ? file_unit : dialog_unit;
-    dxf_set_unit(dxf_settings.import_unit);
-    ui().dlg_dxf_refresh();
+    if (answer == 1 && file_unit < 0) {
+      file_factor = dxf_insunits_factor(file_units);
+    } else {
+      dxf_settings.import_unit = answer == 1 ? file_unit : dialog_unit;
+      dxf_set_unit(dxf_settings.import_unit);
+      ui().dlg_dxf_refresh();
+    }
   }
 
   DxfImportOptions options = dxf_import_options();
+  if (file_factor > 0.0) {
+    options.factor = file_factor;
+    dxf_unit_factor = file_factor;
+  }
   bool progress_open = false;
   options.progress = [&progress_open](double fraction) {
     if (!progress_open) {

@@ -101,7 +101,9 @@ struct Numbers {
   double size = 0.0;        // 40
   double f41 = 0.0, f42 = 0.0;
   double g43 = 0.0, g44 = 0.0, g45 = 0.0, g46 = 0.0;
-  double angle[4] = {};  // 50..53, radians
+  double angle[4] = {};  // 50..53, radians, less whole turns
+  double deg[4] = {};    // 50..53 as read, degrees
+  bool has_f42 = false;  // group 42 was given
   int32_t color = 0;     // 62
   bool has_color = false;
   int32_t i7[9] = {};  // 70..78
@@ -182,6 +184,14 @@ std::vector<Point2> bspline_sample(const std::vector<Point2>& control, int degre
 // An angle brought into [0, 2 pi]: while above 2 pi less 2 pi, while below 0
 // plus 2 pi (2 pi stays); not finite: 0.
 double into_turn(double a);
+// An angle in units of which turn make a full turn (360 degrees, 2 pi)
+// brought into [0, turn) by the exact remainder; not finite: 0.
+double reduce_angle(double a, double turn);
+// The counter-clockwise sweep from the angle from to the angle to (units as
+// for reduce_angle), within [0, turn]. Angles equal within rounding sweep
+// nothing; angles a whole number of turns apart within rounding (0 and 360,
+// 360 and 0, 0 and 6.28318530718) sweep a full turn.
+double sweep_of(double from, double to, double turn);
 // The entity is seen from below (extrusion (0, 0, -1)): the x of its plane
 // coordinates is mirrored.
 bool from_below(const Numbers& n);
@@ -384,6 +394,7 @@ class Importer {
   void convert_attribute(bool definition);
   bool dimension_from_block();
   void make_dimension(uint8_t dim_kind, double direction, std::vector<DimPoint> pts);
+  void place_figure(double direction, const DimPoint& from, DimPoint& to);
 
   // Counts what the import leaves out, by what it is.
   void left_out(std::string_view what, int64_t count = 1);

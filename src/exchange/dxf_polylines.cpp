@@ -130,20 +130,25 @@ void Importer::end_edge() {
 
 void Importer::sample_arc_edge() {
   const Numbers& n = f_.n;
-  double start = into_turn(n.angle[0]), end = into_turn(n.angle[1]);
+  // The sweep in degrees as written: a full turn is one however it was
+  // rounded, and huge angles keep their directions.
+  const double degrees = sweep_of(n.deg[0], n.deg[1], 360.0);
+  double start = reduce_angle(n.deg[0], 360.0) / 180.0 * PI;
+  double sweep = degrees == 360.0 ? TWO_PI : degrees / 180.0 * PI;
   double rotation = 0.0, a = n.size, b = n.size;
   if (state_ == COLLECT_ELLIPSE_EDGE) {
     const double ratio = n.size;
     rotation = into_turn(std::atan2(n.y[1], n.x[1]));
     a = std::hypot(n.x[1], n.y[1]);
     b = a * ratio;
-    // The edge's angles as the ellipse's parameters.
+    // The edge's angles as the ellipse's parameters; a full turn stays one.
     if (ratio != 0.0) {
-      start = into_turn(std::atan2(std::sin(start) / ratio, std::cos(start)));
-      end = into_turn(std::atan2(std::sin(end) / ratio, std::cos(end)));
+      const double end = start + sweep;
+      start = reduce_angle(std::atan2(std::sin(start) / ratio, std::cos(start)), TWO_PI);
+      if (degrees != 0.0 && degrees != 360.0)
+        sweep = reduce_angle(std::atan2(std::sin(end) / ratio, std::cos(end)) - start, TWO_PI);
     }
   }
-  const double sweep = into_turn(end - start);
   int count = static_cast<int>(sweep * 72.0 / TWO_PI);
   if (count < 12) count = 12;
   const double step = sweep / count;
@@ -463,8 +468,11 @@ void Importer::convert_vertex() {
         if (p.has_mesh && p.kept) left_out("polyface vertices beyond its count");
       }
     } else if (p.has_mesh) {
-      const int idx[4] = {n.i7[1], n.i7[2], n.i7[3], n.i7[4]};
-      auto valid = [&](int i) { return i >= 1 && i <= p.m; };
+      // A negative number names the same vertex as its absolute value: the
+      // sign only hides the edge that starts there.
+      int64_t idx[4];
+      for (int k = 0; k < 4; ++k) idx[k] = std::llabs(static_cast<int64_t>(n.i7[1 + k]));
+      auto valid = [&](int64_t i) { return i >= 1 && i <= p.m; };
       if (valid(idx[0]) && valid(idx[1]) && valid(idx[2]) && target_ != LAYER_SKIP) {
         const int count = valid(idx[3]) ? 4 : 3;
         // No fourth number (0) makes a triangle; one out of range makes one

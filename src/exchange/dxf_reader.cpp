@@ -203,7 +203,8 @@ void Fields::clear() {
 
 Importer::Importer(std::istream& in, const DxfImportOptions& options, DxfImport& out)
     : in_(in), opt_(options), out_(out) {
-  factor_ = dxf_factor_of_unit(options.unit);
+  factor_ = options.factor > 0.0 && std::isfinite(options.factor) ? options.factor
+                                                                  : dxf_factor_of_unit(options.unit);
   if (!(factor_ > 0.0)) factor_ = 1.0;
   next_layer_ = std::clamp(options.first_layer, 0, LAYER_COUNT - 1);
 }
@@ -432,6 +433,7 @@ void Importer::store(Kind kind) {
     if (kind == Kind::SPLINE && f_.weights.size() < 1000000) f_.weights.push_back(n.f41);
   } else if (code == 42) {
     n.f42 = number(v);
+    n.has_f42 = true;
   } else if (code == 43) {
     f_.prev43 = n.g43;
     n.g43 = number(v);
@@ -446,7 +448,11 @@ void Importer::store(Kind kind) {
     n.g46 = number(v);
   } else if (code >= 50 && code <= 53) {
     if (code == 53) f_.prev53 = n.angle[3];
-    n.angle[code - 50] = number(v) / 180.0 * 3.141592653589793;
+    const double degrees = number(v);
+    n.deg[code - 50] = degrees;
+    // Whole turns go in degrees, where the remainder is exact: in radians
+    // the turns of a huge angle would take its direction with them.
+    n.angle[code - 50] = std::fmod(degrees, 360.0) / 180.0 * 3.141592653589793;
   } else if (code == 67) {
     n.space = parse_int(v);
   } else if (code == 62) {
@@ -485,10 +491,11 @@ void Importer::read_header() {
       continue;
     }
     if (units_next && g_.code == 70) {
-      // 0 is "no unit"; the others it offers are inches, feet, millimetres,
-      // centimetres and metres.
+      // A unit of a fixed length was offered before the import began; the
+      // lengths of one without are read in the dialog's unit, and said.
       const int unit = parse_int(g_.value);
-      if (unit != 0 && unit != 1 && unit != 2 && unit != 4 && unit != 5 && unit != 6) {
+      if (!(dxf_insunits_factor(unit) > 0.0)) {
+        out_.unit_unknown = true;
         out_.unknown_unit = unit;
         out_.read_unit = std::clamp(opt_.unit, 0, DXF_UNIT_COUNT - 1);
       }
@@ -1273,10 +1280,14 @@ std::string dxf_left_out_text(const DxfImport& result) {
                   result.unknown_codepage.substr(0, 64).c_str());
     add(piece);
   }
-  if (result.unknown_unit != 0) {
-    std::snprintf(piece, sizeof piece, nls_translate("unit %lld of the file unknown, lengths read in %s"),
-                  static_cast<long long>(result.unknown_unit),
-                  dxf_unit_names[std::clamp(result.read_unit, 0, DXF_UNIT_COUNT - 1)]);
+  if (result.unit_unknown) {
+    const char* read_in = dxf_unit_names[std::clamp(result.read_unit, 0, DXF_UNIT_COUNT - 1)];
+    if (result.unknown_unit == 0)
+      std::snprintf(piece, sizeof piece, nls_translate("the file gives no unit, lengths read in %s"),
+                    read_in);
+    else
+      std::snprintf(piece, sizeof piece, nls_translate("unit %lld of the file unknown, lengths read in %s"),
+                    static_cast<long long>(result.unknown_unit), read_in);
     add(piece);
   }
   if (result.moved_points > 0) {
@@ -1395,13 +1406,13 @@ const char* dxf_error_text(DxfError error) {
     case DxfError::NONE:
       return "";
     case DxfError::NO_ENTITIES:
-      return nls_mark("The ENTITIES section is missing.. file is corrupt!");
+      return nls_mark("The ENTITIES section is missing: the file is corrupt!");
     case DxfError::BINARY:
       return nls_mark("This is a binary DXF file. Please save it as ASCII DXF.");
     case DxfError::CORRUPT:
-      return nls_mark("Line %lld of the DXF file holds no group code.. file is corrupt!");
+      return nls_mark("Line %lld of the DXF file holds no group code: the file is corrupt!");
     case DxfError::TRUNCATED:
-      return nls_mark("The DXF file ends inside the ENTITIES section.. file is truncated!");
+      return nls_mark("The DXF file ends inside the ENTITIES section: the file is truncated!");
     case DxfError::TOO_MANY_ELEMENTS:
       return nls_mark("The file would make %lld elements; at most %lld can be imported.");
     case DxfError::NOT_DXF:
@@ -1438,7 +1449,74 @@ DxfImportOptions dxf_import_options() {
   return o;
 }
 
-int dxf_file_unit(std::istream& in) {
+namespace {
+
+struct InsUnit {
+  const char* name;
+  double metres;  // the length of one unit
+};
+// By $INSUNITS, 1 to 24; the five the dialogs list bear their names there.
+constexpr InsUnit ins_units[] = {
+    {"inch", 0.0254},
+    {"feet", 0.3048},
+    {"miles", 1609.344},
+    {"mm", 0.001},
+    {"cm", 0.01},
+    {"m", 1.0},
+    {"km", 1000.0},
+    {"microinches", 0.0254e-6},
+    {"mils", 0.0254e-3},
+    {"yards", 0.9144},
+    {"angstroms", 1e-10},
+    {"nm", 1e-9},
+    {"microns", 1e-6},
+    {"dm", 0.1},
+    {"dam", 10.0},
+    {"hm", 100.0},
+    {"Gm", 1e9},
+    {"AU", 149597870700.0},
+    {"light years", 9460730472580800.0},
+    {"parsecs", 149597870700.0 * 648000.0 / 3.141592653589793},
+    {"US survey feet", 1200.0 / 3937.0},
+    {"US survey inches", 100.0 / 3937.0},
+    {"US survey yards", 3600.0 / 3937.0},
+    {"US survey miles", 6336000.0 / 3937.0},
+};
+constexpr int64_t INS_UNITS = sizeof ins_units / sizeof ins_units[0];
+
+}  // namespace
+
+int dxf_insunits_dialog_unit(int64_t code) {
+  switch (code) {
+    case 1:
+      return DXF_UNIT_INCH;
+    case 2:
+      return DXF_UNIT_FEET;
+    case 4:
+      return DXF_UNIT_MM;
+    case 5:
+      return DXF_UNIT_CM;
+    case 6:
+      return DXF_UNIT_M;
+    default:
+      return -1;
+  }
+}
+
+double dxf_insunits_factor(int64_t code) {
+  if (code < 1 || code > INS_UNITS) return 0.0;
+  // The dialogs' units read exactly as the dialogs set them.
+  const int unit = dxf_insunits_dialog_unit(code);
+  if (unit >= 0) return dxf_factor_of_unit(unit);
+  return 1.0 / ins_units[code - 1].metres;
+}
+
+const char* dxf_insunits_name(int64_t code) {
+  if (code < 1 || code > INS_UNITS) return nullptr;
+  return ins_units[code - 1].name;
+}
+
+int dxf_file_insunits(std::istream& in) {
   int unit = -1;
   {
     dxf::LineSource src(in, std::size_t{1} << 16);
@@ -1454,26 +1532,7 @@ int dxf_file_unit(std::istream& in) {
       section_name_next = code == 0 && v == "SECTION";
       if (code == 0 && (v == "ENDSEC" || v == "EOF")) break;
       if (units_next && code == 70) {
-        // Inches, feet, millimetres, centimetres, metres.
-        switch (dxf::parse_int(v)) {
-          case 1:
-            unit = DXF_UNIT_INCH;
-            break;
-          case 2:
-            unit = DXF_UNIT_FEET;
-            break;
-          case 4:
-            unit = DXF_UNIT_MM;
-            break;
-          case 5:
-            unit = DXF_UNIT_CM;
-            break;
-          case 6:
-            unit = DXF_UNIT_M;
-            break;
-          default:
-            break;
-        }
+        unit = dxf::parse_int(v);
         break;
       }
       units_next = code == 9 && v == "$INSUNITS";

@@ -63,9 +63,10 @@ enum class DxfError {
 inline constexpr int64_t DXF_MAX_ELEMENTS = 10000000;
 
 struct DxfImportOptions {
-  int unit = 0;        // DXF_UNIT_*: the unit of the file's lengths
-  int line_mode = 0;   // 0: LINE entities become 2D lines, else 3D lines
-  int layer_mode = 0;  // 0: everything on first_layer, else one program layer per DXF layer
+  int unit = 0;         // DXF_UNIT_*: the unit of the file's lengths
+  double factor = 0.0;  // above 0: the file's units per metre instead (a unit the dialog does not list)
+  int line_mode = 0;    // 0: LINE entities become 2D lines, else 3D lines
+  int layer_mode = 0;   // 0: everything on first_layer, else one program layer per DXF layer
   int first_layer = 0;
   double drawing_scale = 100.0;  // 1:N, for the paper height of texts
   // Called with the part of the work done so far (0..1) now and then: the
@@ -116,8 +117,10 @@ struct DxfImport {
   int64_t shared_layers = 0;
   // A $DWGCODEPAGE the reader does not know (its texts were read as ANSI_1252).
   std::string unknown_codepage;
-  // An $INSUNITS the import offers no unit for (0 when the file gives none
-  // or one it offers): its lengths were read in read_unit (DXF_UNIT_*).
+  // The file's $INSUNITS when it gives a unit without a fixed length (0,
+  // unitless, or a number the format does not define): its lengths were
+  // read in read_unit (DXF_UNIT_*).
+  bool unit_unknown = false;
   int64_t unknown_unit = 0;
   int read_unit = 0;
 };
@@ -133,11 +136,19 @@ inline constexpr std::size_t DXF_TEXT_MAX = 65535;
 
 DxfImport dxf_read(std::istream& in, const DxfImportOptions& options);
 
-// The unit the file gives its lengths in ($INSUNITS in its HEADER section)
-// as a DXF_UNIT_*, or -1 when it gives none of those the import offers
-// (none at all, unitless, miles, ...). Reads no further than the header
-// and rewinds the stream.
-int dxf_file_unit(std::istream& in);
+// The unit the file gives its lengths in: $INSUNITS in its HEADER section,
+// or -1 when it gives none (no unit, like the file's own -1). Reads no
+// further than the header and rewinds the stream.
+int dxf_file_insunits(std::istream& in);
+// The units of $INSUNITS: the file's units per metre of one with a fixed
+// length (1 inches to 24 US survey miles), 0 for the others (0 unitless,
+// numbers the format does not define).
+double dxf_insunits_factor(int64_t code);
+// Its name as the import's question gives it ("dm", "yards"); null for a
+// unit without a fixed length.
+const char* dxf_insunits_name(int64_t code);
+// The DXF_UNIT_* of the dialogs that a $INSUNITS is, or -1.
+int dxf_insunits_dialog_unit(int64_t code);
 
 // Appends the elements to the drawing, names and shows the layers, records
 // one undo step for them. Returns the number of elements appended.

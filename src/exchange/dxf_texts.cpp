@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "exchange/dxf_internal.h"
 #include "model/geom.h"
 #include "model/presets.h"
+#include "model/settings.h"
 #include "model/xform.h"
 
 namespace dxf {
@@ -30,6 +32,27 @@ double turn0(double a) {
 void moved(double* x, double* y, double distance, double angle) {
   *x += distance * std::sin(angle);
   *y -= distance * std::cos(angle);
+}
+
+// A chain's figure is drawn reading upright: along a line that runs
+// leftwards it is turned half round, and its offsets (text_dx along it,
+// text_dy across it) turn with it.
+double figure_side(double direction) {
+  geom_norm_angle(&direction);
+  return direction > PI / 2 && direction <= 3 * PI / 2 ? -1.0 : 1.0;
+}
+
+// How far the offsets of an entry move its figure, in the drawing's axes.
+Point2 figure_shift(double direction, const DimPoint& e) {
+  const double s = figure_side(direction), c = std::cos(direction), n = std::sin(direction);
+  return {s * (e.text_dx * c - e.text_dy * n), s * (e.text_dx * n + e.text_dy * c), 0};
+}
+
+// The offsets that move an entry's figure by (vx, vy).
+void set_figure_shift(double direction, DimPoint& e, double vx, double vy) {
+  const double s = figure_side(direction), c = std::cos(direction), n = std::sin(direction);
+  e.text_dx = s * (vx * c + vy * n);
+  e.text_dy = s * (-vx * n + vy * c);
 }
 
 }  // namespace
@@ -197,6 +220,31 @@ bool Importer::dimension_from_block() {
   return true;
 }
 
+// A linear dimension's figure stands where the file puts its text (its
+// middle, point 1) when the file says the text was placed by hand (bit 128
+// of group 70) or the text stands away from the middle along the line. A
+// text at the middle stays where the program puts a figure, above the line:
+// the file's text height and gap are not the program's, and a figure of the
+// program's size centred on the file's text could cover the line.
+void Importer::place_figure(double direction, const DimPoint& from, DimPoint& to) {
+  const Numbers& n = f_.n;
+  const double c = std::cos(direction), sn = std::sin(direction);
+  const double mx = (from.line_point.x + to.line_point.x) / 2, my = (from.line_point.y + to.line_point.y) / 2;
+  const double along = (n.x[1] - mx) * c + (n.y[1] - my) * sn;
+  const double length = to.segment_length;
+  const bool by_hand = (n.i7[0] & 128) != 0;
+  if (!by_hand && !(std::fabs(along) > 1e-6 * std::max(1.0, length))) return;
+  // The figure's centre by the draw pass: the middle, raised across the
+  // line by the gap and half the figure's height, to the side it reads up.
+  const double scale = opt_.drawing_scale > 0.0 ? opt_.drawing_scale : 1.0;
+  const double h = dim_preset.figure_size * scale / 1000.0;
+  double gap = dim_preset.chain_space;
+  if (dim_settings.move_figures && length < 0.4) gap *= 2.0;
+  const double up = figure_side(direction) * h * (gap + 0.5);
+  const double cx = mx - up * sn, cy = my + up * c;
+  set_figure_shift(direction, to, n.x[1] - cx, n.y[1] - cy);
+}
+
 void Importer::convert_dimension() {
   const Numbers& n = f_.n;
   const int type = n.i7[0] & ~(32 | 64 | 128);
@@ -213,6 +261,7 @@ void Importer::convert_dimension() {
     }
     const int kept = elem_dim_sort_chain_points(ax, ay, bx, by, 2, pts.data(), DIM_CHAIN);
     if (kept != 2) return;
+    if (n.has_point1) place_figure(direction, pts[0], pts[1]);
     make_dimension(DIM_CHAIN, direction, std::move(pts));
     return;
   }
@@ -318,8 +367,9 @@ void Importer::convert_insert() {
   // A grid of copies: counts below 1 count as 1.
   ref.columns = std::max(n.i7[0], 1);
   ref.rows = std::max(n.i7[1], 1);
-  ref.column_space = n.g44;
-  ref.row_space = n.g45;
+  // The spacings are lengths of the file like its points.
+  ref.column_space = n.g44 / factor_;
+  ref.row_space = n.g45 / factor_;
   content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size())});
   content_->inserts.push_back(std::move(ref));
   ++out_.stats.insert;
@@ -532,12 +582,23 @@ int place_element(ElemHeader* e, const Placement& p, double scale) {
         map(q.line_point);
         map(q.measured);
       }
+      // A figure moved off its place moves by the image of its shift.
+      std::vector<Point2> shifts;
+      for (const DimPoint& q : d->points) {
+        const Point2 v = figure_shift(d->direction, q);
+        shifts.push_back({p.a * v.x + p.b * v.y, p.c * v.x + p.d * v.y, 0});
+      }
       d->direction = dir(d->direction, nullptr);
       if (d->dim_kind == DIM_CHAIN && !d->points.empty()) {
         const Point2 s = d->points[0].line_point;
+        // The images keep their order along the line's image: the sort only
+        // measures the segments anew.
         const int kept = elem_dim_sort_chain_points(
             s.x, s.y, s.x + 10 * std::cos(d->direction), s.y + 10 * std::sin(d->direction),
             static_cast<int>(d->points.size()), d->points.data(), DIM_CHAIN);
+        if (kept == static_cast<int>(d->points.size()))
+          for (std::size_t k = 1; k < d->points.size(); ++k)
+            set_figure_shift(d->direction, d->points[k], shifts[k].x, shifts[k].y);
         if (kept >= 0 && kept < static_cast<int>(d->points.size()))
           d->points.resize(static_cast<std::size_t>(kept));
       } else if (det < 0 && d->points.size() >= 3) {
@@ -554,12 +615,15 @@ int place_element(ElemHeader* e, const Placement& p, double scale) {
       }
       map(pt->origin);
       map(pt->offset);
-      const double s = std::sqrt(std::fabs(det));
-      pt->angle1 = dir(pt->angle1, nullptr);
-      pt->angle2 = dir(pt->angle2, nullptr);
+      // Lines of direction u, spacing apart, become lines along M u; the
+      // strip between two of them keeps its area ratio |det M|, so the
+      // spacing becomes |det M| * spacing / |M u|.
+      double along1 = 1.0, along2 = 1.0;
+      pt->angle1 = dir(pt->angle1, &along1);
+      pt->angle2 = dir(pt->angle2, &along2);
       if (pt->type != PATTERN_FILLING) {
-        pt->spacing1 *= s;
-        pt->spacing2 *= s;
+        pt->spacing1 *= along1 > 0.0 ? std::fabs(det) / along1 : 0.0;
+        pt->spacing2 *= along2 > 0.0 ? std::fabs(det) / along2 : 0.0;
       }
       break;
     }

@@ -28,9 +28,25 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
       {"90", "0", true, deg(90), deg(270)},
       {"-30", "30", true, deg(330), deg(60)},
       {"0", "720.5", true, 0, deg(0.5)},
-      // Angles far beyond a turn come into one, the start too.
-      {"1e300", "-1e300", true, std::fmod(deg(1e300), 2 * PI), std::fmod(deg(-2e300), 2 * PI) + 2 * PI},
-      {"-1e300", "1e300", true, std::fmod(deg(-1e300), 2 * PI) + 2 * PI, std::fmod(deg(2e300), 2 * PI)},
+      // A full turn however the file rounded it, or more turns: the angles
+      // differ by whole turns but are not the same.
+      {"0", "360.0000001", true, 0, 2 * PI},
+      {"0", "359.9999999", true, 0, 2 * PI},
+      {"30", "390.000000", true, deg(30), 2 * PI},
+      {"360", "0", true, 0, 2 * PI},
+      {"0", "720", true, 0, 2 * PI},
+      {"-180", "180", true, deg(180), 2 * PI},
+      // The same angle, however rounded: nothing to draw.
+      {"10", "10.0000001", false, 0, 0},
+      {"0", "0.00001", false, 0, 0},
+      // Angles far beyond a turn are reduced in degrees, where the remainder
+      // is exact: 1e15 is 2777777777777 turns and 280 degrees.
+      {"1e15", "1000000000000100", true, deg(280), deg(100)},
+      {"-1e15", "1e15", true, deg(80), deg(200)},
+      {"1e15", "-999999999999990", true, deg(280), deg(170)},
+      // 1e300 is a whole number of turns (the double is a multiple of 360),
+      // and so is -1e300: a full turn, not the same angle.
+      {"1e300", "-1e300", true, 0, 2 * PI},
   };
   for (const Case& c : cases) {
     DxfImport r =
@@ -38,6 +54,8 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
     auto arcs = dxf_of<ArcElem>(r);
     ASSERT_EQ(arcs.size(), c.made ? 1u : 0u) << c.from << " " << c.to;
     EXPECT_EQ(r.stats.arc, c.made ? 1 : 0);
+    // Nothing goes without a word.
+    EXPECT_EQ(dxf_left_out_text(r), c.made ? "" : "1 ARC of no sweep not imported") << c.from << " " << c.to;
     if (!c.made) continue;
     EXPECT_NEAR(arcs[0]->sweep, c.sweep, 1e-9) << c.from << " " << c.to;
     EXPECT_NEAR(arcs[0]->start, c.start, 1e-9) << c.from << " " << c.to;
@@ -196,6 +214,52 @@ TEST_F(DxfEntities, Ellipses) {
   EXPECT_NEAR(arcs[0]->rotation, 5e-6, 1e-12);
 }
 
+// A full ellipse as other programs write it: its end parameter a full turn
+// past its start however rounded (LibreCAD writes 6.28318530718, 4.1e-13
+// past 2 pi), or more turns, or none at all. The same parameters make nothing
+// (and that is said), in every unit.
+TEST_F(DxfEntities, FullEllipsesHoweverRounded) {
+  struct Case {
+    const char* params;
+    int unit;
+    bool made;
+    double start, sweep;
+  } cases[] = {
+      {"41 0|42 6.28318530718", 0, true, 0, 2 * PI},
+      {"41 0|42 6.283185307179586", 0, true, 0, 2 * PI},
+      {"41 0|42 6.283185308179586", 0, true, 0, 2 * PI},  // 2 pi + 1e-9
+      {"41 0|42 6.283185", 0, true, 0, 2 * PI},           // six decimals, 3e-7 short
+      {"41 0|42 12.566370614359172", 0, true, 0, 2 * PI},
+      {"41 1.5707963267948966|42 7.853981633974483", 0, true, PI / 2, 2 * PI},
+      {"41 1.570796|42 7.853982", 0, true, 1.570796, 2 * PI},
+      {"41 -3.141592653589793|42 3.141592653589793", 0, true, PI, 2 * PI},
+      {"41 6.28318530718|42 0", 0, true, 0, 2 * PI},
+      {"41 0", 0, true, 0, 2 * PI},  // no end parameter
+      {"41 0|42 6.28318530718", 2, true, 0, 2 * PI},
+      {"41 0|42 6.28318530718", 3, true, 0, 2 * PI},
+      {"41 0|42 3.14159265359", 2, true, 0, 3.14159265359},
+      {"41 1|42 1", 0, false, 0, 0},
+      {"41 1|42 1.0000001", 2, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.params) + " unit " + std::to_string(c.unit));
+    DxfImportOptions o;
+    o.unit = c.unit;
+    const double metres = c.unit == 2 ? 0.001 : c.unit == 3 ? 0.0254 : 1;
+    DxfImport r =
+        dxf_read_text(dxf_entities(std::string("0 ELLIPSE|10 0|20 0|11 2|21 0|40 0.5|") + c.params), o);
+    auto arcs = dxf_of<ArcElem>(r);
+    ASSERT_EQ(arcs.size(), c.made ? 1u : 0u);
+    EXPECT_EQ(r.stats.ellipse, c.made ? 1 : 0);
+    EXPECT_EQ(dxf_left_out_text(r), c.made ? "" : "1 ELLIPSE of no sweep not imported");
+    if (!c.made) continue;
+    EXPECT_NEAR(arcs[0]->radius_x, 2 * metres, 1e-12);
+    EXPECT_NEAR(arcs[0]->radius_y, metres, 1e-12);
+    EXPECT_NEAR(arcs[0]->start, c.start, 1e-12);
+    EXPECT_NEAR(arcs[0]->sweep, c.sweep, 1e-12);
+  }
+}
+
 std::string spline(int degree, const std::vector<std::pair<double, double>>& points,
                    const std::string& extra = "") {
   std::string s = "0 SPLINE|70 8|71 " + std::to_string(degree) + "|72 0|73 " + std::to_string(points.size());
@@ -332,6 +396,33 @@ TEST_F(DxfEntities, AnglesFarBeyondATurnComeIntoOne) {
   }
 }
 
+// Huge angles keep their directions whatever entity gives them: the whole
+// turns go in degrees, where the remainder is exact (1e15 degrees are
+// 2777777777777 turns and 280 degrees).
+TEST_F(DxfEntities, HugeAnglesKeepTheirDirections) {
+  const std::string file =
+      dxf_groups("0 SECTION|2 BLOCKS|0 BLOCK|2 B|10 0|20 0|0 LINE|10 0|20 0|11 1|21 0|0 ENDBLK|0 ENDSEC") +
+      dxf_entities("0 TEXT|10 0|20 0|40 1|50 1000000000000030|1 t|0 HATCH|70 0" + square_path() +
+                   "|78 1|53 1000000000000125|43 0|44 0|45 0|46 1|79 0|"
+                   "0 INSERT|2 B|10 5|20 5|50 1000000000000170|"
+                   "0 DIMENSION|70 32|10 0|20 2|13 0|23 0|14 0|24 4|50 -999999999999990");
+  DxfImport r = dxf_read_text(file);
+  ASSERT_EQ(r.error, DxfError::NONE);
+  auto texts = dxf_of<TextElem>(r);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NEAR(texts[0]->angle, deg(310), 1e-12);
+  auto patterns = dxf_of<PatternElem>(r);
+  ASSERT_EQ(patterns.size(), 1u);
+  EXPECT_NEAR(patterns[0]->angle1, deg(45), 1e-12);
+  auto lines = dxf_of<LineElem>(r);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0]->p2.x, 5, 1e-12);  // turned by 90 degrees
+  EXPECT_NEAR(lines[0]->p2.y, 6, 1e-12);
+  auto dims = dxf_of<DimElem>(r);
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_NEAR(dims[0]->direction, deg(90), 1e-12);  // -1e15 is 80 degrees, 10 more
+}
+
 TEST_F(DxfEntities, HatchFillsAndPatterns) {
   struct Case {
     const char* what;
@@ -407,6 +498,23 @@ TEST_F(DxfEntities, HatchFillsAndPatterns) {
     EXPECT_NEAR(p[0]->spacing2, c.spacing2, 1e-12) << c.what;
     EXPECT_EQ(p[0]->points.size(), 9u) << c.what;
   }
+}
+
+// A hatch seen from below (extrusion (0, 0, -1)) lies mirrored in x with its
+// pattern: lines at 30 degrees in its plane run at 150 degrees, its base
+// point mirrored, the spacing the same.
+TEST_F(DxfEntities, HatchPatternSeenFromBelow) {
+  DxfImport r = dxf_read_text(dxf_entities("0 HATCH|70 0|210 0|220 0|230 -1" + square_path() +
+                                           "|77 1|78 1|53 30|43 2|44 1|45 0|46 0.5|79 0"));
+  auto p = dxf_of<PatternElem>(r);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NEAR(p[0]->angle1, deg(150), 1e-12);
+  EXPECT_NEAR(p[0]->angle2, deg(60), 1e-12);  // the doubled lines at 120 degrees, mirrored
+  EXPECT_NEAR(p[0]->spacing1, 0.5 * std::cos(deg(30)), 1e-12);
+  EXPECT_NEAR(p[0]->spacing2, 0.5 * std::cos(deg(30)), 1e-12);
+  EXPECT_EQ(p[0]->origin.x, -2.0);
+  EXPECT_EQ(p[0]->origin.y, 1.0);
+  EXPECT_EQ(p[0]->points[1].x, -1.0);
 }
 
 // A spline without the points for a curve, and hatch boundary edges of a

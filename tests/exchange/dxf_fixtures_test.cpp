@@ -8,7 +8,12 @@
 #include <fstream>
 #include <map>
 
+#include "display/font.h"
+#include "display/outdev.h"
+#include "display/outdev_breakdown.h"
+#include "display/text_layout.h"
 #include "dxf_test_util.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -364,6 +369,194 @@ TEST_F(DxfFixtures, LettersThatCannotBeShownAreCounted) {
     EXPECT_EQ(r.lost_characters, c.lost);
     EXPECT_EQ(dxf_left_out_text(r), c.line);
   }
+}
+
+// Full ellipses, circles and hatch edges as ezdxf writes them (end
+// parameters 6.28318530718, 2 pi and 2 pi + 1e-9; 360.0000001 degrees),
+// also inside a block inserted scaled and turned, come in whole.
+TEST_F(DxfFixtures, FullTurnsComeInWhole) {
+  DxfImport r = read_fixture("full_turns_r2000.dxf", {});
+  ASSERT_EQ(r.error, DxfError::NONE);
+  EXPECT_EQ(dxf_left_out_text(r), "");
+  const double pi = 3.141592653589793;
+  auto arcs = dxf_of<ArcElem>(r);
+  ASSERT_EQ(arcs.size(), 7u);
+  struct Want {
+    double x, y, rx, ry, rotation;
+  } want[] = {
+      {0, 0, 2, 1, 0},
+      {10, 0, 2, 1, 0},
+      {20, 0, 2, 1, 0},
+      {30, 0, 2, 1, 0},
+      {0, 10, 1, 1, 0},
+      {0, 30, 1, 0.5, 0},
+      // (1, 0.5) scaled by (2, 1) and turned a quarter: the long axis upright.
+      {10, 30, 2, 0.5, pi / 2},
+  };
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(arcs[i]->centre.x, want[i].x, 1e-9);
+    EXPECT_NEAR(arcs[i]->centre.y, want[i].y, 1e-9);
+    EXPECT_NEAR(arcs[i]->radius_x, want[i].rx, 1e-9);
+    EXPECT_NEAR(arcs[i]->radius_y, want[i].ry, 1e-9);
+    EXPECT_NEAR(arcs[i]->rotation, want[i].rotation, 1e-9);
+    EXPECT_NEAR(arcs[i]->sweep, 2 * pi, 1e-12);
+  }
+  EXPECT_EQ(r.stats.ellipse, 5);
+  EXPECT_EQ(r.stats.arc, 1);
+  // The hatches' edges: 72 points round, and the contour's end.
+  auto hatches = dxf_of<PatternElem>(r);
+  ASSERT_EQ(hatches.size(), 2u);
+  for (const PatternElem* h : hatches) EXPECT_EQ(h->points.size(), 73u);
+  EXPECT_NEAR(hatches[0]->points[36].x, -2, 1e-9);  // halfway round the ellipse about (0, 20)
+  EXPECT_NEAR(hatches[0]->points[36].y, 20, 1e-9);
+  EXPECT_NEAR(hatches[1]->points[36].x, 10 - std::cos(pi / 6), 1e-9);  // from 30 degrees
+  EXPECT_NEAR(hatches[1]->points[36].y, 20 - 0.5, 1e-9);
+}
+
+// A cube of 2 m whose triangles each hide their diagonal with a negative
+// vertex number comes in whole: 12 faces, volume 8 and area 24.
+TEST_F(DxfFixtures, PolyfaceWithHiddenEdges) {
+  DxfImport r = read_fixture("hidden_edges_r2000.dxf", {});
+  ASSERT_EQ(r.error, DxfError::NONE);
+  EXPECT_EQ(dxf_left_out_text(r), "");
+  EXPECT_EQ(r.stats.polyface, 1);
+  auto faces = dxf_of<MeshElem>(r);
+  ASSERT_EQ(faces.size(), 12u);
+  double volume = 0, area = 0;
+  for (const MeshElem* f : faces) {
+    ASSERT_EQ(f->vertex_count(), 3);
+    const Point3 &a = f->vertices[0], &b = f->vertices[1], &c = f->vertices[2];
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    area += std::sqrt(nx * nx + ny * ny + nz * nz) / 2;
+    volume +=
+        (a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6;
+  }
+  EXPECT_NEAR(volume, 8, 1e-12);
+  EXPECT_NEAR(area, 24, 1e-12);
+}
+
+// A millimetre file read in millimetres: grid spacings are lengths like
+// the points, turned with their insert.
+TEST_F(DxfFixtures, GridSpacingsInTheFilesUnit) {
+  DxfImportOptions mm;
+  mm.unit = 2;
+  DxfImport r = read_fixture("millimetres_r2000.dxf", mm);
+  ASSERT_EQ(r.error, DxfError::NONE);
+  auto lines = dxf_of<LineElem>(r);
+  ASSERT_EQ(lines.size(), 5u);
+  const double want[5][4] = {
+      {0, 0, 0.05, 0}, {0.1, 0, 0.15, 0}, {1, 0, 1, 0.05}, {0.75, 0, 0.75, 0.05}, {0.5, 0, 0.5, 0.05}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(lines[i]->p1.x, want[i][0], 1e-12);
+    EXPECT_NEAR(lines[i]->p1.y, want[i][1], 1e-12);
+    EXPECT_NEAR(lines[i]->p2.x, want[i][2], 1e-12);
+    EXPECT_NEAR(lines[i]->p2.y, want[i][3], 1e-12);
+  }
+  auto texts = dxf_of<TextElem>(r);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NEAR(texts[0]->pos.y, 0.5, 1e-12);
+  EXPECT_NEAR(texts[0]->height, 0.0025 * 1000 / 100, 1e-12);
+}
+
+// Hatch patterns in a block inserted unevenly scaled, and mirrored and
+// turned: each family of lines along u becomes lines along M u, spacing
+// |det M| * spacing / |M u| apart (worked out from two transformed lines).
+TEST_F(DxfFixtures, PatternSpacingInUnevenlyScaledInserts) {
+  DxfImport r = read_fixture("scaled_hatches_r2000.dxf", {});
+  ASSERT_EQ(r.error, DxfError::NONE);
+  auto p = dxf_of<PatternElem>(r);
+  ASSERT_EQ(p.size(), 4u);
+  const double deg = 3.141592653589793 / 180;
+  struct Want {
+    uint8_t type;
+    double angle1, spacing1, angle2, spacing2;
+  } want[] = {
+      // Scales (1, 3): ANSI31, then the doubled user pattern.
+      {PATTERN_ONE_LINE, 71.56505117707799 * deg, 4.2597094971370995, 71.56505117707799 * deg,
+       4.2597094971370995},
+      {PATTERN_TWO_LINES, 0, 3, 90 * deg, 1},
+      // Scales (-2, 1) turned by 30 degrees.
+      {PATTERN_ONE_LINE, 183.434948822922 * deg, 4.016092628413841, 183.434948822922 * deg,
+       4.016092628413841},
+      {PATTERN_TWO_LINES, 210 * deg, 1, 120 * deg, 2},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p[i]->type, want[i].type);
+    EXPECT_NEAR(p[i]->angle1, want[i].angle1, 1e-9);
+    EXPECT_NEAR(p[i]->spacing1, want[i].spacing1, 1e-9);
+    EXPECT_NEAR(p[i]->angle2, want[i].angle2, 1e-9);
+    EXPECT_NEAR(p[i]->spacing2, want[i].spacing2, 1e-9);
+  }
+}
+
+// The centre of the box of the first text drawn, as the draw pass puts it,
+// and its width.
+Point2 caught_centre;
+double caught_width = 0.0;
+bool caught = false;
+void catch_figure(const OutdevText& t) {
+  if (caught || !t.text || !*t.text) return;
+  const double w =
+      font_text_width(t.height, t.width_factor, t.spacing, t.font ? t.font : "", t.text, TEXT_LEFT, 0.0);
+  caught_width = w;
+  const double h = t.height * drawing_scale / 1000.0, c = std::cos(t.angle), s = std::sin(t.angle);
+  caught_centre = {t.x + w / 2 * c - h / 2 * s, t.y + w / 2 * s + h / 2 * c, 0};
+  caught = true;
+}
+
+// The centre of a dimension's figure as the draw pass puts it.
+Point2 figure_centre(const DimElem& d) {
+  OutdevInstall guard;
+  outdev.text = catch_figure;
+  outdev.line = [](uint8_t, uint8_t, double, double, double, double) {};
+  outdev.arc = [](uint8_t, uint8_t, double, double, double, double, double, double, double) {};
+  outdev.fill = [](double, double, double, int32_t, const Point2*) {};
+  outdev.active = 1;
+  caught = false;
+  outdev_screen_dimension(d);
+  EXPECT_TRUE(caught);
+  return caught_centre;
+}
+
+// Linear dimensions whose texts the user placed (ezdxf's location, bit
+// 128): the figure's centre stands on the file's text point, along a line
+// running right, up or left (where the figure turns to read upright), and
+// in a block inserted turned. A text the file left at the middle keeps the
+// program's place above the line.
+TEST_F(DxfFixtures, MovedDimensionFiguresStayWhereTheFilePutsThem) {
+  // The program's stroke fonts, so that the figures have their widths.
+  struct StagedFonts {
+    std::string saved = font_stroke_dir;
+    StagedFonts() { font_stroke_dir = std::string(KAVRO_STAGE_DIR) + "/dat/fonts"; }
+    ~StagedFonts() {
+      font_slots_clear();
+      font_stroke_dir = saved;
+    }
+  } fonts;
+  DxfImportOptions o;
+  o.drawing_scale = drawing_scale;
+  DxfImport r = read_fixture("moved_figures_r2000.dxf", o);
+  ASSERT_EQ(r.error, DxfError::NONE);
+  auto dims = dxf_of<DimElem>(r);
+  ASSERT_EQ(dims.size(), 5u);
+  const double want[4][2] = {{5, 3}, {-1, 1.5}, {1, 2.5}, {17, 1}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Point2 c = figure_centre(*dims[i]);
+    EXPECT_GT(caught_width, 0.1);
+    EXPECT_NEAR(c.x, want[i][0], 1e-9);
+    EXPECT_NEAR(c.y, want[i][1], 1e-9);
+  }
+  const Point2 c = figure_centre(*dims[4]);
+  EXPECT_NEAR(c.x, 2, 1e-9);
+  EXPECT_GT(c.y, 12);
+  EXPECT_EQ(dims[4]->points[1].text_dx, 0.0);
+  EXPECT_EQ(dims[4]->points[1].text_dy, 0.0);
 }
 
 }  // namespace

@@ -166,14 +166,22 @@ TEST_F(DxfPolylines, PolyfaceMeshes) {
   pf += "|0 VERTEX|8 Skin|70 128|71 1|72 2|73 -3|0 VERTEX|8 Skin|70 128|71 1|72 2|73 3|74 -4";
   pf += "|0 VERTEX|8 Skin|70 128|71 1|72 2|73 3|74 4|0 VERTEX|70 128|71 1|72 2|73 9|0 SEQEND";
   DxfImport r = dxf_read_text(dxf_entities(pf));
+  // A negative number hides the edge from its vertex; the face is made all
+  // the same.
   auto faces = dxf_of<MeshElem>(r);
-  ASSERT_EQ(faces.size(), 2u);
+  ASSERT_EQ(faces.size(), 3u);
   EXPECT_EQ(faces[0]->vertex_count(), 3);
   EXPECT_EQ(faces[0]->material.view(), "Skin");
+  EXPECT_EQ(faces[0]->vertices[2].x, 1.0);
+  EXPECT_EQ(faces[0]->vertices[2].y, 1.0);
   EXPECT_EQ(faces[1]->vertex_count(), 4);
-  EXPECT_EQ(faces[1]->vertices[2].y, 1.0);
+  EXPECT_EQ(faces[1]->vertices[3].x, 0.0);
+  EXPECT_EQ(faces[1]->vertices[3].y, 1.0);
+  EXPECT_EQ(faces[2]->vertex_count(), 4);
+  EXPECT_EQ(faces[2]->vertices[2].y, 1.0);
   EXPECT_EQ(r.stats.polyface, 1);
   EXPECT_EQ(r.stats.vertex, 8);
+  EXPECT_EQ(dxf_left_out_text(r), "1 polyface faces with vertex numbers out of range not imported");
 }
 
 // What a polyface or polygon mesh cannot use is left out and said in the
@@ -194,11 +202,15 @@ TEST_F(DxfPolylines, MeshPartsLeftOutAreSaid) {
       {"good faces", square + face("71 1|72 2|73 3|74 0") + face("71 1|72 3|73 4|74 2") + "|0 SEQEND", 2, ""},
       {"fourth numbers -2 and 5",
        square + face("71 1|72 3|73 4|74 -2") + face("71 1|72 2|73 3|74 5") + "|0 SEQEND", 2,
-       "2 polyface face corners with vertex numbers out of range not imported"},
-      {"faces naming vertices 0, -3 and 5",
+       "1 polyface face corners with vertex numbers out of range not imported"},
+      {"faces naming vertices 0, -5 and 5",
        square + face("71 0|72 2|73 3") + face("71 1|72 2|73 -3") + face("71 1|72 5|73 3") +
-           face("71 1|72 2|73 3") + "|0 SEQEND",
-       1, "3 polyface faces with vertex numbers out of range not imported"},
+           face("71 1|72 -5|73 3") + face("71 1|72 2|73 3") + "|0 SEQEND",
+       2, "3 polyface faces with vertex numbers out of range not imported"},
+      {"hidden edges from every corner, and numbers at the ends of the range",
+       square + face("71 -1|72 -2|73 -3|74 -4") + face("71 -2147483648|72 1|73 2") +
+           face("71 2147483647|72 1|73 2") + "|0 SEQEND",
+       1, "2 polyface faces with vertex numbers out of range not imported"},
       {"a polyface vertex beyond its count",
        square + vertex(5, 5, "|70 192") + face("71 1|72 2|73 3") + "|0 SEQEND", 1,
        "1 polyface vertices beyond its count not imported"},
@@ -309,6 +321,39 @@ TEST_F(DxfPolylines, HatchBoundaryPaths) {
                 "72 1|10 0.8|20 0.8|11 0.2|21 0.8|72 1|10 0.2|20 0.8|11 0.2|21 0.2|75 0");
   EXPECT_EQ(pts.size(), 18u);
   EXPECT_EQ(ends(pts), 2u);
+}
+
+// Circular and elliptic hatch edges of a full turn, however the file
+// rounded it or however many turns it gives, are whole circles and
+// ellipses (72 points); the same angles sweep nothing; huge angles keep
+// their directions.
+TEST_F(DxfPolylines, HatchEdgesOfAFullTurn) {
+  struct Case {
+    const char* edge;  // groups from 40 to 51
+    std::size_t points;
+    double first_x, first_y;  // the first point, about the centre (0, 0)
+  } cases[] = {
+      {"40 1|50 0|51 360.0000001", 72, 1, 0},
+      {"40 1|50 0|51 359.9999999", 72, 1, 0},
+      {"40 1|50 30|51 750", 72, std::cos(PI / 6), 0.5},
+      {"40 1|50 360|51 0", 72, 1, 0},
+      {"40 1|50 1e15|51 1000000000000100", 20, std::cos(280 * PI / 180), std::sin(280 * PI / 180)},
+      {"40 1|50 10|51 10.0000001", 12, std::cos(PI / 18), std::sin(PI / 18)},
+      // An ellipse of half axes 2 and 1 along x.
+      {"11 2|21 0|40 0.5|50 0|51 360.0000001", 72, 2, 0},
+      {"11 2|21 0|40 0.5|50 90|51 450", 72, 0, 1},
+      {"11 0|21 2|40 0.5|50 0|51 359.9999999", 72, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    const bool elliptic = c.edge[0] == '1';
+    const auto pts = outline(std::string("|91 1|92 1|93 1|72 ") + (elliptic ? "3" : "2") + "|10 0|20 0|" +
+                             c.edge + "|73 1|97 0|75 0");
+    ASSERT_EQ(pts.size(), c.points + 1);
+    EXPECT_EQ(ends(pts), 1u);
+    EXPECT_NEAR(pts[0].first, c.first_x, 1e-9);
+    EXPECT_NEAR(pts[0].second, c.first_y, 1e-9);
+  }
 }
 
 // A spline edge is sampled and ends its path; its weights are no bulges.

@@ -510,31 +510,35 @@ TEST_F(DxfImportCommand, GoodFileIsOneUndoStep) {
   EXPECT_EQ(elements().size(), 1u);
 }
 
-// A unit the import offers none for ($INSUNITS of decimetres, kilometres,
-// yards, ...) is said in the end-of-import line with the unit the lengths
-// were read in; no unit (0) and the units it offers say nothing.
+// A unit without a fixed length ($INSUNITS 0, unitless, or a number the
+// format does not define) is said in the end-of-import line with the unit
+// the lengths were read in; units of a fixed length were offered before
+// the import and say nothing, nor does a file that gives no unit.
 TEST_F(DxfReader, AUnitTheImportDoesNotOfferIsSaid) {
   struct Case {
-    const char* insunits;
+    const char* insunits;  // nullptr: none given
     int unit;
     const char* said;
   } cases[] = {
-      {"14", DXF_UNIT_M, "unit 14 of the file unknown, lengths read in m"},
-      {"7", DXF_UNIT_MM, "unit 7 of the file unknown, lengths read in mm"},
+      {"0", DXF_UNIT_M, "the file gives no unit, lengths read in m"},
+      {"0", DXF_UNIT_FEET, "the file gives no unit, lengths read in feet"},
+      {"25", DXF_UNIT_MM, "unit 25 of the file unknown, lengths read in mm"},
       {"-3", DXF_UNIT_M, "unit -3 of the file unknown, lengths read in m"},
-      {"0", DXF_UNIT_M, ""},
+      {"14", DXF_UNIT_M, ""},
+      {"7", DXF_UNIT_MM, ""},
+      {"24", DXF_UNIT_MM, ""},
       {"4", DXF_UNIT_M, ""},
       {"6", DXF_UNIT_CM, ""},
+      {nullptr, DXF_UNIT_CM, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.insunits);
+    SCOPED_TRACE(c.insunits ? c.insunits : "none");
     DxfImportOptions o;
     o.unit = c.unit;
+    std::string header = "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015";
+    if (c.insunits) header += std::string("|9 $INSUNITS|70 ") + c.insunits;
     DxfImport r =
-        dxf_read_text(dxf_groups(std::string("0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|9 $INSUNITS|70 ") +
-                                 c.insunits + "|0 ENDSEC") +
-                          dxf_entities("0 LINE|10 0|20 0|11 1|21 0"),
-                      o);
+        dxf_read_text(dxf_groups(header + "|0 ENDSEC") + dxf_entities("0 LINE|10 0|20 0|11 1|21 0"), o);
     ASSERT_EQ(r.error, DxfError::NONE);
     EXPECT_EQ(r.elements.size(), 1u);
     EXPECT_EQ(dxf_left_out_text(r), c.said);
@@ -602,9 +606,36 @@ TEST_F(DxfImportCommand, TheFilesUnitIsPreselected) {
        DXF_UNIT_M,
        1000},
       {"4", DXF_UNIT_MM, {}, nullptr, DXF_UNIT_MM, 1},
-      {"0", DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},  // unitless
-      {"3", DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},  // miles: not offered
+      {"0", DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},   // unitless
+      {"99", DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},  // no unit of the format
       {nullptr, DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},
+      // Units the dialog does not list are read in for this file; the
+      // dialog keeps its unit.
+      {"3",
+       DXF_UNIT_CM,
+       {1},
+       "ask The file gives its lengths in miles, the import is set to cm. Read them in: [miles] [cm] "
+       "[Cancel]",
+       DXF_UNIT_CM,
+       1609344},
+      {"14",
+       DXF_UNIT_M,
+       {1},
+       "ask The file gives its lengths in dm, the import is set to m. Read them in: [dm] [m] [Cancel]",
+       DXF_UNIT_M,
+       100},
+      {"14",
+       DXF_UNIT_M,
+       {2},
+       "ask The file gives its lengths in dm, the import is set to m. Read them in: [dm] [m] [Cancel]",
+       DXF_UNIT_M,
+       1000},
+      {"14",
+       DXF_UNIT_M,
+       {3},
+       "ask The file gives its lengths in dm, the import is set to m. Read them in: [dm] [m] [Cancel]",
+       DXF_UNIT_M,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.insunits ? c.insunits : "none");
@@ -630,6 +661,67 @@ TEST_F(DxfImportCommand, TheFilesUnitIsPreselected) {
   }
 }
 
+// Every unit the format defines with a fixed length is offered first and,
+// taken, reads a length of 1 as its length in metres (from the units'
+// definitions: the inch 25.4 mm, the foot 12 inches, the mile 5280 feet,
+// the yard 3 feet, the astronomical unit 149597870700 m, the light year
+// 365.25 days of light, the parsec 648000/pi AU, the US survey foot
+// 1200/3937 m).
+TEST_F(DxfImportCommand, EveryUnitOfAFixedLengthIsOffered) {
+  struct Case {
+    int insunits;
+    const char* name;
+    double metres;
+  } cases[] = {
+      {1, "inch", 0.0254},
+      {2, "feet", 0.3048},
+      {3, "miles", 1609.344},
+      {4, "mm", 0.001},
+      {5, "cm", 0.01},
+      {6, "m", 1},
+      {7, "km", 1000},
+      {8, "microinches", 0.0254e-6},
+      {9, "mils", 0.0254e-3},
+      {10, "yards", 0.9144},
+      {11, "angstroms", 1e-10},
+      {12, "nm", 1e-9},
+      {13, "microns", 1e-6},
+      {14, "dm", 0.1},
+      {15, "dam", 10},
+      {16, "hm", 100},
+      {17, "Gm", 1e9},
+      {18, "AU", 149597870700},
+      {19, "light years", 299792458.0 * 86400 * 365.25},
+      {20, "parsecs", 3.0856775814913673e16},
+      {21, "US survey feet", 0.3048006096012192},
+      {22, "US survey inches", 0.0254000508001016},
+      {23, "US survey yards", 0.9144018288036576},
+      {24, "US survey miles", 1609.3472186944373},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawing_free();
+    ui_.calls.clear();
+    ui_.answers.assign({1});
+    dxf_settings.import_unit = DXF_UNIT_FEET;
+    run(dxf_groups("0 SECTION|2 HEADER|9 $INSUNITS|70 " + std::to_string(c.insunits) + "|0 ENDSEC") +
+        dxf_entities("0 LINE|10 0|20 0|11 1|21 0"));
+    const auto asked = ui_.calls_starting("ask");
+    if (c.insunits == 2) {
+      EXPECT_TRUE(asked.empty());
+    } else {
+      EXPECT_EQ(asked, std::vector<std::string>{std::string("ask The file gives its lengths in ") + c.name +
+                                                ", the import is set to feet. Read them in: [" + c.name +
+                                                "] [feet] [Cancel]"});
+    }
+    const auto lines = elements();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(elem_as<LineElem>(lines[0])->p2.x, c.metres, c.metres * 1e-12);
+    EXPECT_EQ(ui_.calls_starting("progress_finish"),
+              std::vector<std::string>{"progress_finish 1 element made"});
+  }
+}
+
 TEST_F(DxfImportCommand, RefusedFilesChangeNothing) {
   elem_new_line(0, 0, 0, 5, 5, 6, 6);
   undo_record(UNDO_CREATED, 1);
@@ -639,12 +731,12 @@ TEST_F(DxfImportCommand, RefusedFilesChangeNothing) {
     const char* message;
   } cases[] = {
       {dxf_groups("0 SECTION|2 HEADER|0 ENDSEC|0 EOF"),
-       "error The ENTITIES section is missing.. file is corrupt!"},
+       "error The ENTITIES section is missing: the file is corrupt!"},
       {"AutoCAD Binary DXF\r\n", "error This is a binary DXF file. Please save it as ASCII DXF."},
       {"0\nSECTION\n2\nENTITIES\n0\nLINE\nten\n1\n",
-       "error Line 7 of the DXF file holds no group code.. file is corrupt!"},
+       "error Line 7 of the DXF file holds no group code: the file is corrupt!"},
       {dxf_groups("0 SECTION|2 ENTITIES|0 LINE|10 0|20 0"),
-       "error The DXF file ends inside the ENTITIES section.. file is truncated!"},
+       "error The DXF file ends inside the ENTITIES section: the file is truncated!"},
       {dxf_groups("0 SECTION|2 BLOCKS|0 BLOCK|2 L|10 0|20 0|0 LINE|10 0|20 0|11 1|21 0|0 ENDBLK|"
                   "0 BLOCK|2 G|10 0|20 0|0 INSERT|2 L|70 32767|71 32767|0 ENDBLK|0 ENDSEC") +
            dxf_entities("0 INSERT|2 G|70 4|71 1"),

@@ -161,6 +161,48 @@ TEST_F(DxfTexts, Dimensions) {
   }
 }
 
+// A linear dimension's figure stays where the file puts its text (point 1,
+// the text's middle) when the file says the user placed it (bit 128) or the
+// text stands away from the middle along the line; otherwise it stands
+// where the program puts it. The offsets move the figure's centre (2.5 mm
+// high at 1:100, 1.5 heights above the line: 0.5 m from the line to the
+// centre) to the text point, along and across the figure as it reads.
+TEST_F(DxfTexts, LinearDimensionFigures) {
+  dim_preset.figure_size = 2.5;
+  dim_preset.chain_space = 1.5;
+  dim_settings.move_figures = 0;
+  struct Case {
+    const char* what;
+    const char* groups;
+    double dx, dy;
+  } cases[] = {
+      {"at the middle", "70 32|10 0|20 2|13 0|23 0|14 4|24 0|50 0|11 2|21 2.5", 0, 0},
+      {"at the middle, no text point", "70 32|10 0|20 2|13 0|23 0|14 4|24 0|50 0", 0, 0},
+      {"raised, not placed by hand", "70 32|10 0|20 2|13 0|23 0|14 4|24 0|50 0|11 2|21 4", 0, 0},
+      {"raised by hand", "70 160|10 0|20 2|13 0|23 0|14 4|24 0|50 0|11 2|21 4", 0, 1.5},
+      {"beside the line", "70 32|10 0|20 2|13 0|23 0|14 4|24 0|50 0|11 6|21 2.5", 4, 0},
+      {"beside and below by hand", "70 160|10 0|20 2|13 0|23 0|14 4|24 0|50 0|11 -1|21 1", -3, -1.5},
+      // Along 180 degrees the figure is turned to read upright: its centre
+      // stands above the line too, (2, 2.5), and its offsets run as it
+      // reads, rightwards and up.
+      {"along 180 degrees by hand", "70 160|10 0|20 2|13 4|23 0|14 0|24 0|50 180|11 1|21 4", -1, 1.5},
+      // Aligned along (0.6, 0.8), 2 to its left: the middle (-0.1, 3.2),
+      // the centre 0.5 further; the text 1 along and 1 across from there.
+      {"aligned by hand", "70 161|10 -1.6|20 1.2|13 0|23 0|14 3|24 4|11 -0.7|21 4.9", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DxfImport r = dxf_read_text(dxf_entities(std::string("0 DIMENSION|") + c.groups));
+    auto d = dxf_of<DimElem>(r);
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0]->points.size(), 2u);
+    EXPECT_EQ(d[0]->points[0].text_dx, 0.0);
+    EXPECT_EQ(d[0]->points[0].text_dy, 0.0);
+    EXPECT_NEAR(d[0]->points[1].text_dx, c.dx, 1e-9);
+    EXPECT_NEAR(d[0]->points[1].text_dy, c.dy, 1e-9);
+  }
+}
+
 TEST_F(DxfTexts, RadiusAndDiameterDimensions) {
   struct Case {
     const char* groups;
@@ -279,6 +321,20 @@ TEST_F(DxfTexts, GridInsertsMakeEveryCopy) {
       EXPECT_NEAR(lines[i]->p1.y, c.starts[i].second, 1e-9) << c.insert << " " << i;
     }
     EXPECT_EQ(r.stats.insert, 1);
+  }
+  // The spacings are lengths of the file like its points: in millimetres
+  // 100 apart is 0.1 m, in inches 39.37 apart a metre.
+  for (const auto& [unit, spacing] : {std::pair<int, const char*>{2, "100"}, {3, "39.37007874015748"}}) {
+    DxfImportOptions o;
+    o.unit = unit;
+    DxfImport r = dxf_read_text(
+        defs + dxf_entities(std::string("0 INSERT|2 B|70 2|71 2|44 ") + spacing + "|45 " + spacing), o);
+    auto lines = dxf_of<LineElem>(r);
+    ASSERT_EQ(lines.size(), 4u);
+    const double step = unit == 2 ? 0.1 : 1.0;
+    EXPECT_NEAR(lines[1]->p1.x, step, 1e-12);
+    EXPECT_NEAR(lines[2]->p1.y, step, 1e-12);
+    EXPECT_NEAR(lines[3]->p1.x, step, 1e-12);
   }
   // A grid beyond measure is refused before anything is copied.
   DxfImport r = dxf_read_text(defs + dxf_entities("0 INSERT|2 B|70 100000|71 100000|44 1|45 1"));

@@ -867,12 +867,12 @@ TEST_F(DxfExport, RoundTripThroughTheReader) {
 
 // An arc read with angles far beyond a turn is written with the angles it
 // has in the drawing, and reads back as the same arc. Start and sweep
-// worked out with Python's math.fmod of the same radians.
+// worked out by hand: 1e15 degrees are 2777777777777 turns and 280 degrees.
 TEST_F(DxfExport, ArcOfAnglesFarBeyondATurnReadsBack) {
   DxfImportOptions options;
   options.unit = DXF_UNIT_M;
   options.drawing_scale = drawing_scale;
-  DxfImport first = dxf_read_text(dxf_entities("0 ARC|10 1|20 2|40 3|50 1e300|51 -1e300"), options);
+  DxfImport first = dxf_read_text(dxf_entities("0 ARC|10 1|20 2|40 3|50 1e15|51 1000000000000100"), options);
   ASSERT_EQ(first.elements.size(), 1u);
   dxf_import_commit(first);
   std::istringstream in(dxf("turns.dxf", DXF_OUT_2D, DXF_UNIT_M));
@@ -881,8 +881,8 @@ TEST_F(DxfExport, ArcOfAnglesFarBeyondATurnReadsBack) {
   ASSERT_EQ(back.elements.size(), 1u);
   const auto* arc = elem_as<ArcElem>(back.elements[0].get());
   ASSERT_NE(arc, nullptr);
-  EXPECT_NEAR(arc->start, 3.0770332080374345, 1e-7);
-  EXPECT_NEAR(arc->sweep, 0.1291188911047172, 1e-7);
+  EXPECT_NEAR(arc->start, 280 * GEOM_PI / 180, 1e-7);
+  EXPECT_NEAR(arc->sweep, 100 * GEOM_PI / 180, 1e-7);
   EXPECT_NEAR(arc->radius_x, 3, 1e-6);
   EXPECT_NEAR(arc->centre.x, 1, 1e-6);
   EXPECT_NEAR(arc->centre.y, 2, 1e-6);
