@@ -1,6 +1,7 @@
 // Exporting meshes and walls to a GTS file and importing one as a mesh.
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,6 +34,14 @@ bool marked_points_finite() {
   return true;
 }
 
+// The failed export's message: the file and why it could not be written.
+std::string gts_write_failed(const std::string& path, const FioSafeWriter& out) {
+  std::string text = "***ERROR***\nWriting .gts file failed\n" + path;
+  const std::string why = out.cause();
+  if (!why.empty()) text += "\n" + why;
+  return text;
+}
+
 }  // namespace
 
 void cmd_p_file_export_gts() {
@@ -53,10 +62,11 @@ void cmd_p_file_export_gts() {
         view_redraw();
         return;
       }
-      const int written = gts_write_marked(out.stream());
-      if (!(written && out.commit())) ui().msgbox_error("***ERROR***\nWriting .gts file failed\n");
+      errno = 0;
+      if (!gts_write_marked(out.stream())) out.abandon(errno);
+      if (!out.commit()) ui().msgbox_error(gts_write_failed(path, out).c_str());
     } else {
-      ui().msgbox_error("***ERROR***\nWriting .gts file failed\n");
+      ui().msgbox_error(gts_write_failed(path, out).c_str());
     }
   }
   select_clear_flags();

@@ -1,6 +1,7 @@
 #include "display/font.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -332,11 +333,14 @@ void cmd_p_file_import_truetype() {
   // loader would find it.
   FioSafeWriter out(target.string());
   bool written = out.stream() != nullptr;
+  int write_error = 0;
   if (written)
     read_error =
         fio_read_pieces(in.get(), static_cast<std::size_t>(std::max<int64_t>(size, 0)),
-                        "Import TTF Font file", [&out, &written](std::string_view piece) {
+                        "Import TTF Font file", [&out, &written, &write_error](std::string_view piece) {
+                          errno = 0;
                           written = std::fwrite(piece.data(), 1, piece.size(), out.stream()) == piece.size();
+                          if (!written) write_error = errno;
                           return written;
                         });
   if (read_error == FioReadError::CANCELLED) {
@@ -349,7 +353,11 @@ void cmd_p_file_import_truetype() {
     cannot_read(read_error);
     return;
   }
-  if (!(written && out.commit()))
-    ui().msgbox_error(
-        (std::string(nls_translate("Cannot write the font file")) + " " + target.string()).c_str());
+  if (!written) out.abandon(write_error);
+  if (!out.stream() || !out.commit()) {
+    std::string message = std::string(nls_translate("Cannot write the font file")) + " " + target.string();
+    const std::string why = out.cause();
+    if (!why.empty()) message += "\n" + why;
+    ui().msgbox_error(message.c_str());
+  }
 }

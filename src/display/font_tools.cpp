@@ -1,5 +1,6 @@
 #include "display/font_tools.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -352,9 +353,16 @@ bool read_description(const std::string& path, std::string& text) {
 
 bool write_font_file(const std::string& path, const std::string& text) {
   FioSafeWriter writer(path);
-  bool ok = writer.stream() && std::fwrite(text.data(), 1, text.size(), writer.stream()) == text.size();
-  ok = writer.commit() && ok;
-  if (!ok) ui().msgbox_error((std::string(nls_translate("Cannot write the font file")) + " " + path).c_str());
+  errno = 0;
+  if (writer.stream() && std::fwrite(text.data(), 1, text.size(), writer.stream()) != text.size())
+    writer.abandon(errno);
+  const bool ok = writer.stream() && writer.commit();
+  if (!ok) {
+    std::string message = std::string(nls_translate("Cannot write the font file")) + " " + path;
+    const std::string why = writer.cause();
+    if (!why.empty()) message += "\n" + why;
+    ui().msgbox_error(message.c_str());
+  }
   return ok;
 }
 

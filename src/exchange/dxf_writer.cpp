@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -966,21 +967,23 @@ void dxf_export() {
   const bool three_d = mode == DXF_OUT_3D || mode == DXF_OUT_3D_ENTITIES;
   FioSafeWriter file(path);
   if (!file.stream()) {
-    ui().msgbox_error(nls_translate("Cannot open file"));
+    ui().msgbox_error(file.failure_message("Cannot open file").c_str());
     return;
   }
   if (path.size() < import_file.capacity) import_file = path;
   bool written;
   int fills_left_out = 0;
   export_refused_clear();
+  errno = 0;
   if (three_d) {
     WallTempMeshes meshes;
-    written = dxf_write(file.stream(), mode) && file.commit();
+    written = dxf_write(file.stream(), mode);
   } else {
-    written = dxf_write(file.stream(), mode, &fills_left_out) && file.commit();
+    written = dxf_write(file.stream(), mode, &fills_left_out);
   }
-  if (!written) {
-    ui().msgbox_error(export_refused().empty() ? nls_translate("Cannot write file")
+  if (!written) file.abandon(errno);
+  if (!file.commit()) {
+    ui().msgbox_error(export_refused().empty() ? file.failure_message("Cannot write file").c_str()
                                                : export_refused().c_str());
     return;
   }

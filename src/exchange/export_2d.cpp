@@ -1,6 +1,7 @@
 #include "exchange/export_2d.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -122,20 +123,23 @@ std::string export_spool_path(const char* name) {
 bool export_write_file(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   FioSafeWriter out(path);
   if (!out.stream()) {
-    ui().msgbox_error(nls_translate("Cannot open file"));
+    ui().msgbox_error(out.failure_message("Cannot open file").c_str());
     return false;
   }
   if (path.size() < export_file.capacity) export_file = path;
   export_refused_clear();
+  errno = 0;
   const bool written = write(out.stream());
+  const int write_error = errno;
   // A writer that found it could not write a sound file says why; what it
   // wrote so far is dropped with the temporary file.
   if (!export_refused().empty()) {
     ui().msgbox_error(export_refused().c_str());
     return false;
   }
-  if (!(written && out.commit())) {
-    ui().msgbox_error(nls_translate("Cannot write file"));
+  if (!written) out.abandon(write_error);
+  if (!out.commit()) {
+    ui().msgbox_error(out.failure_message("Cannot write file").c_str());
     return false;
   }
   return true;

@@ -187,7 +187,7 @@ void lwo_export() {
 
   FioSafeWriter file(path);
   if (!file.stream()) {
-    ui().msgbox_error(nls_translate("Cannot open file"));
+    ui().msgbox_error(file.failure_message("Cannot open file").c_str());
     return;
   }
   if (path.size() < export_file.capacity) export_file = path;
@@ -195,9 +195,11 @@ void lwo_export() {
   bool written = false;
   {
     ExportCoordinates limits(EXPORT_FLOAT_LIMIT, "LightWave", false);
+    errno = 0;
     written = lwo_write(file.stream(), ref);
+    if (!written) file.abandon(errno);
   }
   // A point no float holds spoils the file: it goes with the temporary file.
   if (export_refusal_shown()) return;
-  if (!(written && file.commit())) ui().msgbox_error(nls_translate("Cannot write file"));
+  if (!file.commit()) ui().msgbox_error(file.failure_message("Cannot write file").c_str());
 }

@@ -300,10 +300,13 @@ void m3ds_export() {
   // A point no float holds: the file is not even begun.
   if (export_refusal_shown()) return;
   FioSafeWriter out(path);
-  if (!file || !out.stream() || !m3ds_write(file.get(), out.stream()) || !out.commit()) {
+  const bool opened = out.stream() != nullptr;
+  errno = 0;
+  if (opened && !(file && m3ds_write(file.get(), out.stream()))) out.abandon(errno);
+  if (!opened || !out.commit()) {
     std::printf("lib3ds error: Writing %s\n", path.c_str());
     std::fflush(stdout);
-    ui().msgbox_error(nls_translate("Cannot write file"));
+    ui().msgbox_error(out.failure_message(opened ? "Cannot write file" : "Cannot open file").c_str());
     return;
   }
   std::fflush(stdout);

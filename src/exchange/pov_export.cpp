@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -911,14 +912,16 @@ void pov_export(int mode) {
   }
   FioSafeWriter file(path);
   if (!file.stream()) {
-    ui().msgbox_error(nls_translate("Cannot open file"));
+    ui().msgbox_error(file.failure_message("Cannot open file").c_str());
     return;
   }
   export_refused_clear();
+  errno = 0;
   const bool written = write(file.stream());
+  if (!written) file.abandon(errno);
   if (export_refusal_shown()) return;
-  if (!(written && file.commit())) {
-    ui().msgbox_error(nls_translate("Cannot write file"));
+  if (!file.commit()) {
+    ui().msgbox_error(file.failure_message("Cannot write file").c_str());
     return;
   }
   pov_run();

@@ -293,7 +293,11 @@ TEST_F(PresetDialogs, AFailedSaveKeepsTheValuesAndSaysSo) {
   click(w.save);
   fs::rename(home / "dia/away", home / "dia/light");
   EXPECT_NE(stdout_text().find("/light/Kept* error"), std::string::npos);
-  EXPECT_EQ(ui().calls_starting("error"), (std::vector<std::string>{"error Cannot open file"}));
+  // The message names the file and why it could not be written.
+  const std::vector<std::string> errors = ui().calls_starting("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("error Cannot open file\n" + (home / "dia").string(), 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("/light/Kept\nThe folder does not exist."), std::string::npos) << errors[0];
   EXPECT_EQ(light_preset.size, 5.0);
   EXPECT_EQ(text_of(w.of(&light_preset.size)), "5.0000m");
   EXPECT_EQ(text_of(entry_of(w.combo)), "Kept");
@@ -308,7 +312,10 @@ TEST_F(PresetDialogs, NamesLeavingTheFolderAreRefused) {
   click(w.trash);
   EXPECT_FALSE(fs::exists(home / "dia/x"));
   EXPECT_TRUE(fs::exists(home / "dia/opening/Default"));
-  EXPECT_EQ(ui().calls_starting("error"), (std::vector<std::string>{"error Cannot open file"}));
+  const std::vector<std::string> errors = ui().calls_starting("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("error Cannot open file\n", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("/opening/../x"), std::string::npos) << errors[0];
   EXPECT_EQ(preset_name(PresetKind::OPENING), "../x");
 }
 

@@ -994,7 +994,9 @@ TEST_F(DxfExport, EndsWithoutFile) {
   ui.paths = {file("missing/folder/x.dxf")};
   dxf_export();
   EXPECT_TRUE(nothing_marked());
-  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{"error Cannot open file"});
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Cannot open file\n" + file("missing/folder/x.dxf") +
+                                     "\nThe folder does not exist."});
   EXPECT_FALSE(std::filesystem::exists(file("never.dxf")));
 }
 

@@ -300,13 +300,17 @@ TEST_F(LwoExport, EveryWayOutClearsTheMarks) {
     std::deque<int> answers;
     int clicks;
     std::vector<std::string> paths;
-    const char* error;
+    std::string error;  // the error box, if any
   } cases[] = {
-      {"scope cancelled", {4}, 0, {}, nullptr},
-      {"point cancelled", {1}, -1, {}, nullptr},
-      {"chooser cancelled", {1}, 2, {}, nullptr},
-      {"material cancelled", {1, 2}, 2, {"out.lwo"}, nullptr},
-      {"folder missing", {1, 1}, 2, {"none/out.lwo"}, "error Cannot open file"},
+      {"scope cancelled", {4}, 0, {}, ""},
+      {"point cancelled", {1}, -1, {}, ""},
+      {"chooser cancelled", {1}, 2, {}, ""},
+      {"material cancelled", {1, 2}, 2, {"out.lwo"}, ""},
+      {"folder missing",
+       {1, 1},
+       2,
+       {"none/out.lwo"},
+       "error Cannot open file\n" + (dir / "none/out.lwo").string() + "\nThe folder does not exist."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -324,7 +328,7 @@ TEST_F(LwoExport, EveryWayOutClearsTheMarks) {
     EXPECT_EQ(script.remaining(), 0u);
     EXPECT_EQ(written(), "old");
     EXPECT_EQ(ui.calls_starting("error"),
-              c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+              !c.error.empty() ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     EXPECT_TRUE(nothing_marked());
     EXPECT_EQ(temporary_elements(), 0);
     EXPECT_EQ(elements().size(), 2u);

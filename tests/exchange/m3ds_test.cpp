@@ -366,7 +366,9 @@ TEST_F(M3ds, AFileThatCannotBeWrittenIsReported) {
   new_cube("Glas");
   const std::string printed = export_all("no/such/folder/x.3ds");
   EXPECT_EQ(printed, "lib3ds error: Writing " + file("no/such/folder/x.3ds") + "\n");
-  EXPECT_EQ(ui.calls_starting("error Cannot write file").size(), 1u);
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Cannot open file\n" + file("no/such/folder/x.3ds") +
+                                     "\nThe folder does not exist."});
   EXPECT_TRUE(nothing_marked());
   EXPECT_EQ(import_file.view(), "");
 }

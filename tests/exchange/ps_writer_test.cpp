@@ -206,14 +206,16 @@ TEST_F(EpsExport, EveryWayOutClearsTheMarksAndLeavesNoFile) {
   struct Case {
     std::vector<int> answers;
     std::vector<std::string> paths;
-    const char* error;  // the error box, if any
+    std::string error;  // the error box, if any
   };
   const std::string missing_folder = file("no/such/folder/x.eps");
   const Case cases[] = {
-      {{1, 3}, {}, nullptr},                                 // text mode cancelled
-      {{1, 0}, {}, nullptr},                                 // question closed
-      {{1, 1}, {}, nullptr},                                 // chooser cancelled
-      {{1, 1}, {missing_folder}, "error Cannot open file"},  // cannot be opened
+      {{1, 3}, {}, ""},  // text mode cancelled
+      {{1, 0}, {}, ""},  // question closed
+      {{1, 1}, {}, ""},  // chooser cancelled
+      {{1, 1},
+       {missing_folder},
+       "error Cannot open file\n" + missing_folder + "\nThe folder does not exist."},  // cannot be opened
   };
   for (const Case& c : cases) {
     ui.calls.clear();
@@ -221,8 +223,8 @@ TEST_F(EpsExport, EveryWayOutClearsTheMarksAndLeavesNoFile) {
     ui.paths.assign(c.paths.begin(), c.paths.end());
     eps_export();
     EXPECT_TRUE(nothing_marked());
-    EXPECT_EQ(ui.calls_starting("error").size(), c.error ? 1u : 0u);
-    if (c.error) {
+    EXPECT_EQ(ui.calls_starting("error").size(), c.error.empty() ? 0u : 1u);
+    if (!c.error.empty()) {
       EXPECT_EQ(ui.calls_starting("error").at(0), c.error);
     }
   }
@@ -248,7 +250,8 @@ TEST_F(EpsExport, AWriteThatFailsKeepsTheOldFile) {
   dir.write("old.eps", "old");
   EXPECT_FALSE(export_write_file(file("old.eps"), [](std::FILE*) { return false; }));
   EXPECT_EQ(read_file(file("old.eps")), "old");
-  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{"error Cannot write file"});
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Cannot write file\n" + file("old.eps")});
 }
 
 class PsPrint : public ExportTest {

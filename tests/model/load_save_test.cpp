@@ -355,16 +355,20 @@ TEST_F(LoadSave, FailedSaveKeepsTheOldFileAndTheModifiedDrawing) {
   // A folder that does not exist: nothing can be opened.
   ui.paths = {dir / "no/such/folder/plan.kav"};
   EXPECT_EQ(kavfile_save_drawing(0), 0);
-  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{"error Cannot open file"});
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Cannot open file\n" + (dir / "no/such/folder/plan.kav") +
+                                     "\nThe folder does not exist."});
   EXPECT_EQ(drawing_modified, 1);
   EXPECT_EQ(drawing_file, dir / "current.kav");
 
-  // A target that cannot be replaced: the write fails at the end.
+  // A target that cannot be replaced: a folder of that name.
   fs::create_directories(dir / "taken.kav/inside");
   ui.calls.clear();
   ui.paths = {dir / "taken.kav"};
   EXPECT_EQ(kavfile_save_drawing(0), 0);
-  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{"error Cannot write file"});
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Cannot open file\n" + (dir / "taken.kav") +
+                                     "\nThis is a folder, not a file."});
   EXPECT_EQ(drawing_modified, 1);
   EXPECT_TRUE(fs::is_directory(dir / "taken.kav/inside"));
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"taken.kav"});  // no temporary file left
@@ -390,7 +394,9 @@ TEST_F(LoadSave, BackupHoldsMarkedElementsAndLeavesTheDrawingModified) {
 
   drawing_file = dir / "gone/plan.kav";
   EXPECT_EQ(kavfile_save_drawing(1), 0);
-  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{"error Cannot open Backup File"});
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Cannot open Backup File\n" + (dir / "gone/plan.kav.bak") +
+                                     "\nThe folder does not exist."});
 }
 
 TEST_F(LoadSave, HandOffFileHoldsTheMarkedElementsOnly) {
@@ -417,7 +423,9 @@ TEST_F(LoadSave, HandOffFileHoldsTheMarkedElementsOnly) {
   EXPECT_EQ(elem_as<MeshElem>(elem_list_tail)->material, "B");
 
   EXPECT_EQ(kavfile_write_marked((dir / "no/folder/gl.kav").c_str()), 0);
-  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{"error Cannot open file"});
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Cannot open file\n" + (dir / "no/folder/gl.kav") +
+                                     "\nThe folder does not exist."});
 }
 
 }  // namespace

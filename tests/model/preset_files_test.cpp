@@ -327,7 +327,11 @@ TEST_F(PresetFiles, SaveRefusesWhatItCannotWrite) {
   EXPECT_FALSE(fs::exists(dia / "escape"));
   EXPECT_NE(out.find("*" + dia.path().string() + "//pattern/../escape* error\n"), std::string::npos) << out;
   EXPECT_NE(out.find("*" + dia.path().string() + "//light/L* error\n"), std::string::npos) << out;
-  EXPECT_EQ(ui.calls, (std::vector<std::string>{"error Cannot open file", "error Cannot open file"}));
+  EXPECT_EQ(ui.calls,
+            (std::vector<std::string>{
+                "error Cannot open file\n" + dia.path().string() + "//pattern/../escape",
+                "error Cannot open file\n" + dia.path().string() + "//light/L\nThe folder does not exist.",
+            }));
 }
 
 TEST_F(PresetFiles, LoadChangesNothingWithoutAFile) {

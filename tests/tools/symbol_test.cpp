@@ -179,7 +179,9 @@ TEST_F(SymbolTest, ACutThatCannotBeWrittenDeletesNothing) {
   save_all(2, 2, 3);
   EXPECT_EQ(chunks(), before);
   EXPECT_EQ(undo_used, 0);
-  EXPECT_EQ(errors(), (std::vector<std::string>{"error Cannot open file"}));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors()[0].rfind("error Cannot open file\n" + (dir / "blocked" / "tmp").string(), 0), 0u)
+      << errors()[0];
   EXPECT_TRUE(nothing_marked());
   expect_clean_surface();
 }

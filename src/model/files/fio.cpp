@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "model/elem.h"
 #include "model/files/bytes.h"
+#include "model/nls.h"
 #include "platform/process.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -44,6 +47,11 @@ bool sync_folder_of(const std::string& path) {
 // user's own files and from those of writers that still run, here or on
 // another machine sharing the folder.
 constexpr std::string_view TEMP_MARK = ".kavro-tmp.";
+// The copy of a file's old contents while it is written in place. Never
+// removed by other writers: after a crash it may be all that is left of
+// the old file.
+constexpr std::string_view OLD_MARK = ".kavro-old.";
+
 constexpr std::size_t NAME_BYTES_MAX = 255;
 
 std::string host_name() {
@@ -103,13 +111,23 @@ void remove_abandoned_temps(const std::string& folder) {
   ::closedir(dir);
 }
 
-// The pattern of a new temporary file beside path (mkostemp fills the Xs);
-// a long target name is cut so that the name stays within the file system's
-// limit (a host name is at most 64 bytes, so the tail always fits).
-std::string temp_pattern(const std::string& path) {
-  const int pid = static_cast<int>(::getpid());
-  const std::string tail = std::string(TEMP_MARK) + host_name() + "." + std::to_string(pid) + "." +
-                           std::to_string(process_start_ticks(pid)) + ".XXXXXX";
+// The last part of a path.
+std::string base_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The pattern of a new file beside path (mkostemp fills the Xs), marked as
+// ours; a temporary file's name also says which process writes it. A long
+// target name is cut so that the name stays within the file system's limit
+// (a host name is at most 64 bytes, so the tail always fits).
+std::string temp_pattern(const std::string& path, std::string_view mark, bool with_writer) {
+  std::string tail(mark);
+  if (with_writer) {
+    const int pid = static_cast<int>(::getpid());
+    tail += host_name() + "." + std::to_string(pid) + "." + std::to_string(process_start_ticks(pid)) + ".";
+  }
+  tail += "XXXXXX";
   const std::size_t slash = path.rfind('/');
   const std::size_t base_at = slash == std::string::npos ? 0 : slash + 1;
   std::string base = path.substr(base_at);
@@ -117,10 +135,69 @@ std::string temp_pattern(const std::string& path) {
   return path.substr(0, base_at) + base + tail;
 }
 
+// Copies what is left of from into to; false (err set) on a failure.
+bool copy_bytes(int from, int to, int& err) {
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(from, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        return false;
+      }
+      done += w;
+    }
+  }
+}
+
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the system would refuse to follow the link at path, which st
+// describes: in a folder anyone may write to, with the sticky bit (/tmp),
+// a link that neither the user nor the folder's owner made is not followed,
+// so that nobody can lead another user's save to a file of theirs.
+bool untrusted_link(const std::string& path, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return false;
+  struct stat folder;
+  if (::stat(folder_of(path).c_str(), &folder) != 0) return true;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && folder.st_uid != st.st_uid;
+}
+
+// Where the symbolic links of path end: the file a write must replace so
+// that the links keep pointing at it. Nothing when they go round in a
+// loop (or further than the system would follow) or when one of them is
+// one the system would not follow (err says which).
+std::optional<std::string> final_target(const std::string& path, int& err) {
+  std::string at = path;
+  err = ELOOP;
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (untrusted_link(at, st)) {
+      err = EACCES;
+      return std::nullopt;
+    }
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return at;
+    to.resize(static_cast<std::size_t>(n));
+    if (to[0] != '/') to = folder_of(at) + "/" + to;
+    at = to;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -271,46 +348,263 @@ int fio_shell_rm(const char* path) {
   return std::filesystem::remove(path, ec) && !ec ? 0 : -1;
 }
 
-FioSafeWriter::FioSafeWriter(const std::string& path) : path_(path) {
-  if (path.empty()) return;
-  remove_abandoned_temps(folder_of(path));
-  std::string name = temp_pattern(path);
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  tmp_ = name;
-  // mkostemp makes the file private; give it the target's permissions, or
-  // those any new file gets under the user's mask.
+FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links) : path_(path) {
+  if (path.empty()) {
+    fail(ENOENT);
+    return;
+  }
+  int link_error = 0;
+  const std::optional<std::string> target = links == FioLinks::FOLLOW ? final_target(path, link_error) : path;
+  if (!target) {
+    fail(link_error);
+    return;
+  }
+  target_ = *target;
+  remove_abandoned_temps(folder_of(target_));
   struct stat st;
-  mode_t mode;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    mode = st.st_mode & 07777;
+  const bool exists =
+      (links == FioLinks::FOLLOW ? ::stat(target_.c_str(), &st) : ::lstat(target_.c_str(), &st)) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    fail(EISDIR);
+    return;
+  }
+  const bool old_file = exists && S_ISREG(st.st_mode);
+  if (old_file && st.st_nlink > 1) {
+    open_in_place();  // a rename would take this name away from the file's other names
+    return;
+  }
+  if (old_file) {
+    open_temp(true, st.st_mode & 07777, st.st_uid, st.st_gid);
   } else {
     const mode_t mask = ::umask(0);  // reading the mask sets it: put it back (one thread)
     ::umask(mask);
-    mode = 0666 & ~mask;
+    open_temp(false, 0666 & ~mask, 0, 0);
   }
+}
+
+void FioSafeWriter::open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid) {
+  std::string name = temp_pattern(target_, TEMP_MARK, true);
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // A folder where no file can be made may still hold a file the user
+    // may write: write that one in place.
+    if (old_file && ::access(target_.c_str(), W_OK) == 0) {
+      open_in_place();
+      return;
+    }
+    fail(err);
+    return;
+  }
+  tmp_ = name;
+  if (old_file) {
+    // The new file keeps the old one's owner and group where the system
+    // lets this process give them; where it does not and the old file can
+    // be written, it is written in place, which keeps them.
+    struct stat now;
+    if (::fstat(fd, &now) == 0 && (now.st_uid != uid || now.st_gid != gid) &&
+        ::fchown(fd, now.st_uid != uid ? uid : static_cast<uid_t>(-1),
+                 now.st_gid != gid ? gid : static_cast<gid_t>(-1)) != 0 &&
+        ::access(target_.c_str(), W_OK) == 0) {
+      ::close(fd);
+      ::unlink(tmp_.c_str());
+      tmp_.clear();
+      open_in_place();
+      return;
+    }
+  }
+  // mkostemp makes the file private; give it the target's permissions, or
+  // those any new file gets under the user's mask (after the owner, whose
+  // change may clear the set-id bits).
   ::fchmod(fd, mode);
   stream_ = FioFile(::fdopen(fd, "wb"));
   if (!stream_) {
+    const int err = errno;
     ::close(fd);
     ::unlink(tmp_.c_str());
     tmp_.clear();
+    fail(err);
   }
 }
 
+void FioSafeWriter::open_in_place() {
+  // The old contents first, beside the target where a file can be made
+  // there, else in the program's own temporary folder.
+  int err = 0;
+  std::string copy = temp_pattern(target_, OLD_MARK, false);
+  int copy_fd = ::mkostemp(copy.data(), O_CLOEXEC);
+  if (copy_fd < 0 && !temp_folder().empty()) {
+    copy = temp_pattern(temp_folder() + "/" + base_of(target_), OLD_MARK, false);
+    copy_fd = ::mkostemp(copy.data(), O_CLOEXEC);
+  }
+  if (copy_fd < 0) {
+    fail(errno);
+    return;
+  }
+  const int old_fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old_fd < 0 || !copy_bytes(old_fd, copy_fd, err) || ::fsync(copy_fd) != 0) {
+    if (err == 0) err = errno;
+    if (old_fd >= 0) ::close(old_fd);
+    ::close(copy_fd);
+    ::unlink(copy.c_str());
+    fail(err);
+    return;
+  }
+  ::close(old_fd);
+  ::close(copy_fd);
+  const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    ::unlink(copy.c_str());
+    fail(err);
+    return;
+  }
+  old_copy_ = copy;
+  in_place_ = true;
+  stream_ = FioFile(::fdopen(fd, "wb"));
+  if (!stream_) {
+    err = errno;
+    ::close(fd);
+    put_old_back();
+    fail(err);
+  }
+}
+
+// Writes the old contents back over a target written in place; the copy
+// goes once they are back, and stays (named in the message) when they
+// could not be put back.
+void FioSafeWriter::put_old_back() {
+  if (old_copy_.empty()) return;
+  int err = 0;
+  const int copy_fd = ::open(old_copy_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const bool back = copy_fd >= 0 && fd >= 0 && copy_bytes(copy_fd, fd, err) && ::fsync(fd) == 0;
+  if (copy_fd >= 0) ::close(copy_fd);
+  if (fd >= 0) ::close(fd);
+  if (!back) return;
+  ::unlink(old_copy_.c_str());
+  old_copy_.clear();
+}
+
+// A failure the system gave no cause for (the caller's writing stopped
+// without one) is kept as -1: it says no more than that the write failed.
+void FioSafeWriter::fail(int err) {
+  if (err_ == 0) err_ = err != 0 ? err : -1;
+}
+
 FioSafeWriter::~FioSafeWriter() {
+  if (done_) return;
   stream_.close();
-  if (!tmp_.empty()) ::unlink(tmp_.c_str());
+  if (in_place_) {
+    put_old_back();
+  } else if (!tmp_.empty()) {
+    ::unlink(tmp_.c_str());
+  }
+}
+
+void FioSafeWriter::abandon(int err) {
+  if (done_) return;
+  fail(err);
+  stream_.close();
+  if (in_place_) {
+    put_old_back();
+  } else if (!tmp_.empty()) {
+    ::unlink(tmp_.c_str());
+    tmp_.clear();
+  }
+  done_ = true;
 }
 
 bool FioSafeWriter::commit() {
-  if (!stream_) return false;
+  if (!stream_ || done_) {
+    fail(EIO);
+    return false;
+  }
   std::FILE* f = stream_.get();
+  errno = 0;
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
   ok = ok && ::fsync(fileno(f)) == 0;  // the bytes are on disk before the name points at them
-  ok = stream_.close() && ok;
-  ok = ok && std::rename(tmp_.c_str(), path_.c_str()) == 0;
-  if (!ok) return false;  // the destructor removes the temporary file
-  tmp_.clear();           // renamed: nothing left to remove
-  return sync_folder_of(path_);
+  if (!ok) fail(errno);
+  if (!stream_.close() && ok) {
+    ok = false;
+    fail(errno);
+  }
+  if (in_place_) {
+    if (!ok) {
+      abandon(err_);
+      return false;
+    }
+    ::unlink(old_copy_.c_str());
+    old_copy_.clear();
+    done_ = true;
+    return true;
+  }
+  if (ok && std::rename(tmp_.c_str(), target_.c_str()) != 0) {
+    ok = false;
+    fail(errno);
+  }
+  if (!ok) {
+    abandon(err_);
+    return false;
+  }
+  tmp_.clear();  // renamed: nothing left to remove
+  done_ = true;
+  if (!sync_folder_of(target_)) {
+    fail(errno);
+    return false;
+  }
+  return true;
 }
+
+std::string FioSafeWriter::failure_message(const char* what) const {
+  std::string text = std::string(nls_translate(what)) + "\n" + path_;
+  const std::string why = cause();
+  if (!why.empty()) text += "\n" + why;
+  return text;
+}
+
+std::string FioSafeWriter::cause() const {
+  std::string text;
+  if (err_ > 0) {
+    const char* known = fio_write_error_text(err_);
+    text = *known ? nls_translate(known) : std::strerror(err_);
+  }
+  if (!old_copy_.empty()) {
+    std::string line = nls_translate("Its old contents are kept in %s.");
+    const std::size_t at = line.find("%s");
+    if (at != std::string::npos) line.replace(at, 2, old_copy_);
+    text += (text.empty() ? "" : "\n") + line;
+  }
+  return text;
+}
+
+const char* fio_write_error_text(int err) {
+  switch (err) {
+    case ENOSPC:
+      return nls_mark("There is no space left on the disk.");
+    case EDQUOT:
+      return nls_mark("Your disk quota is used up.");
+    case EACCES:
+    case EPERM:
+      return nls_mark("You have no permission to write there.");
+    case EROFS:
+      return nls_mark("The file system is read-only.");
+    case EFBIG:
+      return nls_mark("The file is larger than the file system allows.");
+    case ENOENT:
+    case ENOTDIR:
+      return nls_mark("The folder does not exist.");
+    case EISDIR:
+      return nls_mark("This is a folder, not a file.");
+    case ENAMETOOLONG:
+      return nls_mark("The name is too long.");
+    case ELOOP:
+      return nls_mark("The name leads through too many symbolic links.");
+    case EIO:
+      return nls_mark("The disk reported an error.");
+    default:
+      return "";
+  }
+}
+
+void fio_remove_abandoned_temps(const std::string& folder) { remove_abandoned_temps(folder); }

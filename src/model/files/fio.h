@@ -8,6 +8,8 @@
 // 0 otherwise; a failed read leaves the destination unchanged. Callers chain
 // them with && and stop at the first 0.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -97,27 +99,71 @@ class FioFile {
 // which process on which machine writes it
 // ("<path>.kavro-tmp.<host>.<pid>.<start>.XXXXXX", made exclusively as
 // mkstemp does), so no file or link a user keeps beside the target is ever
-// touched; it takes an existing target's permissions, or those a new file
-// gets. commit() syncs the file before the rename and the folder after it,
-// so a crash leaves either the old file or the whole new one. Such a file
-// left behind by a writer that was killed is removed by the next writer
-// into that folder once its process no longer runs.
+// touched; it takes an existing target's permissions, owner and group, or
+// those a new file gets. commit() syncs the file before the rename and the
+// folder after it, so a crash leaves either the old file or the whole new
+// one. Such a file left behind by a writer that was killed is removed by
+// the next writer into that folder once its process no longer runs.
+//
+// A target reached through symbolic links is written where the links end,
+// so the links stay links. Where the rename would lose something, the
+// target is written in place instead, after a copy of its old contents
+// (beside it, else in the program's temporary folder) that is put back if
+// the write fails and removed once it succeeded: a file with more than one
+// name (hard links), a file whose owner or group the new file could not
+// take, and a writable file in a folder where no file can be made.
+// Work files handed to other programs (FioLinks::REPLACE) replace a link
+// at their name instead: such a name is never meant to lead elsewhere.
+enum class FioLinks { FOLLOW, REPLACE };
+
 class FioSafeWriter {
  public:
-  explicit FioSafeWriter(const std::string& path);
+  explicit FioSafeWriter(const std::string& path, FioLinks links = FioLinks::FOLLOW);
   ~FioSafeWriter();
   FioSafeWriter(const FioSafeWriter&) = delete;
   FioSafeWriter& operator=(const FioSafeWriter&) = delete;
 
-  // The stream to write to, null when the temporary file could not be made.
+  // The stream to write to, null when no file could be opened to write.
   std::FILE* stream() const { return stream_.get(); }
   // Flushes, syncs and closes the stream, renames the temporary file over
   // the target and syncs the folder. Returns false on any failure; the
-  // temporary file is then gone.
+  // temporary file is then gone (a file written in place has its old
+  // contents back).
   bool commit();
+  // Gives the write up after the caller's writing failed: err is the
+  // system's error number of that failure (errno right after it). The old
+  // file stays as it was, as when the writer goes without commit().
+  void abandon(int err);
+  // The system's error number of the first failure, 0 while none, -1 for
+  // a failure the system gave no cause for.
+  int error() const { return err_; }
+  // A message box text: what failed (translated), the file, and on a line
+  // of its own why, as the system gave it.
+  std::string failure_message(const char* what) const;
+  // Only the why (translated), with where the old contents are kept if they
+  // could not be put back; empty while nothing failed.
+  std::string cause() const;
 
  private:
-  std::string path_;
+  void open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid);
+  void open_in_place();
+  void put_old_back();
+  void fail(int err);
+
+  std::string path_;    // as the caller named it
+  std::string target_;  // where the links end
   std::string tmp_;
+  std::string old_copy_;  // the old contents while the target is written in place
+  bool in_place_ = false;
+  bool done_ = false;
+  int err_ = 0;
   FioFile stream_;
 };
+
+// The cause of a failed write or open by the system's error number, in
+// English (translate it to show it).
+const char* fio_write_error_text(int err);
+
+// Removes the temporary files that writers killed before their rename left
+// in folder (those of this user whose writer no longer runs); nothing else.
+void fio_remove_abandoned_temps(const std::string& folder);

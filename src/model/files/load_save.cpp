@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -213,14 +214,16 @@ void KavSettingsSnapshot::put_back() const {
 }
 
 int kavfile_write_file(const std::string& path, int (*write)(std::FILE*), const char* cannot_open,
-                       const char* cannot_write) {
-  FioSafeWriter out(path);
+                       const char* cannot_write, FioLinks links) {
+  FioSafeWriter out(path, links);
   if (!out.stream()) {
-    error(cannot_open);
+    ui().msgbox_error(out.failure_message(cannot_open).c_str());
     return 0;
   }
-  if (!(write(out.stream()) && out.commit())) {
-    error(cannot_write);
+  errno = 0;
+  if (!write(out.stream())) out.abandon(errno);
+  if (!out.commit()) {
+    ui().msgbox_error(out.failure_message(cannot_write).c_str());
     return 0;
   }
   return 1;
@@ -264,6 +267,10 @@ int kavfile_load_drawing(int mode, const char* path) {
                           .c_str());
     return 0;
   }
+  // A write into this folder that was killed may have left a temporary
+  // file as large as a drawing: the user sees the folder now.
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  fio_remove_abandoned_temps(folder.empty() ? "." : folder);
   const int version = kavfile_read_header(in.get());
   if (version == 0) {
     error("This is not a Kavro file!");
@@ -331,5 +338,6 @@ int kavfile_save_drawing(int mode) {
 
 int kavfile_write_marked(const char* path) {
   auto write = [](std::FILE* f) -> int { return kavfile_write_header(f) && kavfile_write_elements(f, 1); };
-  return kavfile_write_file(path ? path : "", write, "Cannot open file", "Cannot write file");
+  return kavfile_write_file(path ? path : "", write, "Cannot open file", "Cannot write file",
+                            FioLinks::REPLACE);
 }

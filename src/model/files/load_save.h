@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "model/files/fio.h"
+
 // The current drawing's path.
 extern std::string drawing_file;
 
@@ -50,7 +52,7 @@ class KavSettingsSnapshot {
 // plan view.
 void kavfile_refresh_after_read(bool settings_file);
 // Writes path with write() through a temporary file that replaces path only
-// when complete; shows cannot_open or cannot_write (translated) on failure.
-// Returns 1 when written.
+// when complete (see FioSafeWriter); shows cannot_open or cannot_write
+// (translated) on failure, with the file and why. Returns 1 when written.
 int kavfile_write_file(const std::string& path, int (*write)(std::FILE*), const char* cannot_open,
-                       const char* cannot_write);
+                       const char* cannot_write, FioLinks links = FioLinks::FOLLOW);

@@ -205,6 +205,9 @@ int prefs_load(int mode) {
       redraw().view_zoom_to_extents(0);
     }
     kavfile_report_problems(report);
+    // What killed writes left in the drawing folder goes before the user
+    // looks into it.
+    fio_remove_abandoned_temps(draw_path.c_str());
   }
   in.close();
 

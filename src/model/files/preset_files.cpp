@@ -162,10 +162,10 @@ bool regular_file(std::FILE* f) {
   return ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void report_failed_save(const std::string& shown_path) {
+void report_failed_save(const std::string& shown_path, const std::string& message) {
   std::printf("*%s* error\n", shown_path.c_str());
   std::fflush(stdout);
-  ui().msgbox_error(nls_translate("Cannot open file"));
+  ui().msgbox_error(message.c_str());
 }
 
 }  // namespace
@@ -382,12 +382,17 @@ std::optional<std::string> preset_read_file(PresetKind kind, std::string_view na
   return text;
 }
 
-bool preset_write_file(const std::string& path, const PresetFields& fields) {
+bool preset_write_file(const std::string& path, const PresetFields& fields, std::string* failure) {
   if (path.empty()) return false;
   const std::string bytes = preset_format(fields);
   FioSafeWriter out(path);
-  return out.stream() && fio_write_block(out.stream(), bytes.data(), static_cast<int>(bytes.size())) &&
-         out.commit();
+  const bool opened = out.stream() != nullptr;
+  errno = 0;
+  if (opened && !fio_write_block(out.stream(), bytes.data(), static_cast<int>(bytes.size())))
+    out.abandon(errno);
+  if (opened && out.commit()) return true;
+  if (failure) *failure = out.failure_message(opened ? "Cannot write file" : "Cannot open file");
+  return false;
 }
 
 int preset_load(PresetKind kind) {
@@ -417,11 +422,13 @@ int preset_save(PresetKind kind) {
   const std::string name(preset_name(kind).c_str());
   const std::string path = preset_path(kind, name);
   if (path.empty()) {
-    report_failed_save(std::string(dialog_path.c_str()) + "/" + preset_kind_name(kind) + "/" + name);
+    const std::string shown = std::string(dialog_path.c_str()) + "/" + preset_kind_name(kind) + "/" + name;
+    report_failed_save(shown, std::string(nls_translate("Cannot open file")) + "\n" + shown);
     return 0;
   }
-  if (!preset_write_file(path, preset_fields(kind))) {
-    report_failed_save(path);
+  std::string failure;
+  if (!preset_write_file(path, preset_fields(kind), &failure)) {
+    report_failed_save(path, failure);
     return 0;
   }
   return 1;

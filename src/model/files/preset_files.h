@@ -98,7 +98,8 @@ int preset_parse(std::string_view text, const PresetFields& fields, int* adjuste
 // regular file or cannot be read.
 std::optional<std::string> preset_read_file(PresetKind kind, std::string_view name);
 // Writes the fields as the file at path, through a temporary file beside it.
-bool preset_write_file(const std::string& path, const PresetFields& fields);
+// On a failure the message box text that says why goes to failure, if given.
+bool preset_write_file(const std::string& path, const PresetFields& fields, std::string* failure = nullptr);
 
 // Loads the kind's current preset into its group: nothing without a name,
 // for a material named "con", or when the file cannot be read. Values

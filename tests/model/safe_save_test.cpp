@@ -1,0 +1,458 @@
+// Saving where a plain rename would go wrong: through symbolic links, over a
+// file with several names or another owner, into a folder where no new file
+// can be made; the messages of a failed save; and the temporary files of
+// killed writes, removed when the user opens their folder.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/file_test_util.h"
+#include "model/files/fio.h"
+#include "model/files/kavfile.h"
+#include "model/files/load_save.h"
+#include "model/files/prefs.h"
+#include "model/files/preset_files.h"
+#include "model/nls.h"
+#include "model/settings.h"
+#include "platform/process.h"
+#include "platform/temp_folder.h"
+#include "support/model_fixture.h"
+#include "support/recording_ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+constexpr gid_t NOGROUP = 65534;
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+// The user the folder tests write as: "nobody" when the tests run as root
+// (root may write anywhere), else the user who runs them.
+uid_t plain_uid() { return running_as_root() ? NOBODY : ::getuid(); }
+gid_t plain_gid() { return running_as_root() ? NOGROUP : ::getgid(); }
+
+// Runs body in a child process as the plain user and returns what it
+// returned ("child failed ..." when it could not run). The child gets a
+// temporary folder of its own, as the program of that user would.
+std::string as_plain_user(const std::function<std::string()>& body, rlim_t file_size_limit = RLIM_INFINITY) {
+  int out[2];
+  if (::pipe(out) != 0) return "child failed: pipe";
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return "child failed: fork";
+  if (pid == 0) {
+    ::close(out[0]);
+    if (running_as_root() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(NOGROUP) != 0 || ::setuid(NOBODY) != 0))
+      ::_exit(3);
+    if (file_size_limit != RLIM_INFINITY) {
+      // Writes beyond the limit fail with EFBIG instead of ending the process.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{file_size_limit, file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(4);
+    }
+    temp_folder_remove();  // the parent's folder is not this user's
+    const std::string said = body();
+    temp_folder_remove();
+    for (std::size_t done = 0; done < said.size();) {
+      const ssize_t n = ::write(out[1], said.data() + done, said.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(out[0], buf, sizeof buf)) > 0) said.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child failed with status " + std::to_string(status) + ": " + said;
+  return said;
+}
+
+// The German texts of the messages below, as the shipped table has them.
+const char* german_text(const char* key) {
+  const std::string_view k(key);
+  if (k == "Cannot write file") return "Datei kann nicht geschrieben werden";
+  if (k == "The file is larger than the file system allows.")
+    return "Die Datei ist größer, als das Dateisystem erlaubt.";
+  return key;
+}
+
+ByteVec bytes_of(const std::string& s) { return ByteVec(s.begin(), s.end()); }
+
+// A write of text through the same function the drawing save uses.
+int write_text(const std::string& path, const std::string& text) {
+  static std::string pending;
+  pending = text;
+  return kavfile_write_file(
+      path,
+      [](std::FILE* f) -> int { return std::fwrite(pending.data(), 1, pending.size(), f) == pending.size(); },
+      "Cannot open file", "Cannot write file");
+}
+
+std::string errors(const RecordingUi& ui) {
+  std::string out;
+  for (const std::string& c : ui.calls_starting("error")) out += c + "|";
+  return out;
+}
+
+// What a save returned, then the messages it showed (the save has run by
+// the time the messages are read).
+std::string outcome(int result, const RecordingUi& ui) { return std::to_string(result) + errors(ui); }
+
+class SafeSave : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    // The plain user of the folder tests must reach the test's folder.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  }
+  // A folder the plain user may write into, or not.
+  fs::path folder(const std::string& name, bool writable) {
+    const fs::path p = dir.path() / name;
+    fs::create_directories(p);
+    if (::chown(p.c_str(), plain_uid(), plain_gid()) != 0 && running_as_root()) ADD_FAILURE() << "chown";
+    fs::permissions(p, writable ? fs::perms::all : fs::perms(0555));
+    return p;
+  }
+  // A file of the plain user, which that user may write.
+  std::string plain_file(const fs::path& p, const std::string& text) {
+    put_file(p, bytes_of(text));
+    if (::chown(p.c_str(), plain_uid(), plain_gid()) != 0 && running_as_root()) ADD_FAILURE() << "chown";
+    fs::permissions(p, fs::perms(0644));
+    return p.string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path(), ec))
+      if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::all, ec);
+    ModelTest::TearDown();
+  }
+  TempDir dir;
+  RecordingUi ui;
+};
+
+// A drawing opened through a link is saved into the file the link names:
+// the link stays a link, whatever form it has.
+TEST_F(SafeSave, SavesThroughLinksWriteWhereTheLinksEnd) {
+  struct Case {
+    const char* what;
+    std::string link;                                        // the name the user opened
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+    std::string real;                                        // where the drawing is
+    bool real_exists;
+  };
+  const std::string d = dir.path().string();
+  const Case cases[] = {
+      {"relative link into another folder",
+       "link.kav",
+       {{"link.kav", "real/house.kav"}},
+       "real/house.kav",
+       true},
+      {"absolute link", "abs.kav", {{"abs.kav", d + "/real/abs-house.kav"}}, "real/abs-house.kav", true},
+      {"link to a link", "a.kav", {{"a.kav", "b.kav"}, {"b.kav", "real/chain.kav"}}, "real/chain.kav", true},
+      {"relative link inside a linked folder",
+       "sub/up.kav",
+       {{"sub/up.kav", "../real/up.kav"}},
+       "real/up.kav",
+       true},
+      {"link to a drawing not yet saved",
+       "new.kav",
+       {{"new.kav", "real/new-house.kav"}},
+       "real/new-house.kav",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(dir.path() / "real");
+    fs::create_directories(dir.path() / "sub");
+    if (c.real_exists) put_file(dir.path() / c.real, bytes_of("old"));
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, dir.path() / link);
+    ASSERT_EQ(write_text(dir / c.link, "new"), 1) << errors(ui);
+    for (const auto& [link, target] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir.path() / link)) << link << " was replaced";
+      EXPECT_EQ(fs::read_symlink(dir.path() / link).string(), target);
+    }
+    EXPECT_EQ(file_bytes(dir.path() / c.real), bytes_of("new"));
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+      EXPECT_EQ(e.path().filename().string().find(".kavro-"), std::string::npos)
+          << e.path() << " left behind";
+    for (const auto& [link, target] : c.links) fs::remove(dir.path() / link);
+    fs::remove(dir.path() / c.real);
+  }
+
+  // Links that go round in a circle name no file: the save says so and
+  // changes nothing.
+  fs::create_symlink("loop2.kav", dir.path() / "loop1.kav");
+  fs::create_symlink("loop1.kav", dir.path() / "loop2.kav");
+  ui.calls.clear();
+  EXPECT_EQ(write_text(dir / "loop1.kav", "new"), 0);
+  EXPECT_EQ(errors(ui), "error Cannot open file\n" + (dir / "loop1.kav") +
+                            "\nThe name leads through too many symbolic links.|");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "loop1.kav"));
+}
+
+// In a folder anyone may write to, such as /tmp, a link another user put
+// there is not followed: nobody can lead a save to the saving user's files.
+TEST_F(SafeSave, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
+  if (!running_as_root()) GTEST_SKIP() << "a link of another user needs the tests to run as root";
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms(01777));
+  const std::string victim = dir / "victim.kav";
+  put_file(victim, bytes_of("mine"));
+  const std::string link = (shared / "plan.kav").string();
+  fs::create_symlink(victim, link);
+  ASSERT_EQ(::lchown(link.c_str(), NOBODY, NOGROUP), 0);
+  EXPECT_EQ(write_text(link, "new"), 0);
+  EXPECT_EQ(errors(ui), "error Cannot open file\n" + link + "\nYou have no permission to write there.|");
+  EXPECT_EQ(file_bytes(victim), bytes_of("mine"));
+  EXPECT_TRUE(fs::is_symlink(link));
+
+  // The user's own link there is followed.
+  ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+  ui.calls.clear();
+  EXPECT_EQ(write_text(link, "new"), 1) << errors(ui);
+  EXPECT_EQ(file_bytes(victim), bytes_of("new"));
+}
+
+// The drawing's own save, as the user does it: open the link, Save.
+TEST_F(SafeSave, TheDrawingSavedThroughALinkStaysWhereTheLinkPoints) {
+  put_file(dir.path() / "real/house.kav", written_by(kavfile_write_drawing));
+  fs::create_symlink("real/house.kav", dir.path() / "link.kav");
+  ASSERT_EQ(kavfile_load_drawing(1, (dir / "link.kav").c_str()), 1);
+  elem_new_line(0, 1, 0, 0, 0, 3, 4);
+  drawing_modified = 1;
+  ui.paths = {dir / "link.kav"};
+  ASSERT_EQ(kavfile_save_drawing(0), 1) << errors(ui);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.kav"));
+  EXPECT_EQ(drawing_file, dir / "link.kav");
+  EXPECT_EQ(file_bytes(dir.path() / "real/house.kav"), written_by(kavfile_write_drawing));
+  EXPECT_EQ(names_in(dir.path() / "real"), std::vector<std::string>{"house.kav"});
+}
+
+// A file with more names than one keeps them all: each shows the new
+// contents, and no copy of the old ones stays.
+TEST_F(SafeSave, AFileWithSeveralNamesKeepsThem) {
+  fs::create_directories(dir.path() / "other");
+  put_file(dir.path() / "plan.kav", bytes_of("old contents"));
+  fs::create_hard_link(dir.path() / "plan.kav", dir.path() / "same.kav");
+  fs::create_hard_link(dir.path() / "plan.kav", dir.path() / "other/plan-copy.kav");
+  ::chmod((dir / "plan.kav").c_str(), 0640);
+  ASSERT_EQ(write_text(dir / "plan.kav", "new"), 1) << errors(ui);
+  for (const char* name : {"plan.kav", "same.kav", "other/plan-copy.kav"}) {
+    EXPECT_EQ(file_bytes(dir.path() / name), bytes_of("new")) << name;
+    EXPECT_TRUE(fs::equivalent(dir.path() / name, dir.path() / "plan.kav")) << name;
+  }
+  EXPECT_EQ(fs::hard_link_count(dir.path() / "plan.kav"), 3u);
+  EXPECT_EQ(fs::status(dir.path() / "plan.kav").permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"other", "plan.kav", "same.kav"}));
+
+  // A write that fails part way leaves every name with the old contents.
+  {
+    FioSafeWriter w(dir / "same.kav");
+    ASSERT_NE(w.stream(), nullptr);
+    std::fputs("half of a new fi", w.stream());
+    std::fflush(w.stream());
+    w.abandon(ENOSPC);
+    EXPECT_EQ(w.failure_message("Cannot write file"),
+              "Cannot write file\n" + (dir / "same.kav") + "\nThere is no space left on the disk.");
+  }
+  {
+    FioSafeWriter w(dir / "plan.kav");
+    ASSERT_NE(w.stream(), nullptr);
+    std::fputs("dropped without commit", w.stream());
+  }
+  for (const char* name : {"plan.kav", "same.kav", "other/plan-copy.kav"})
+    EXPECT_EQ(file_bytes(dir.path() / name), bytes_of("new")) << name;
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"other", "plan.kav", "same.kav"}));
+}
+
+// A save keeps the file's owner, group and mode, also where the saving
+// user may not give the new file that owner.
+TEST_F(SafeSave, TheFileKeepsItsOwnerGroupAndMode) {
+  if (!running_as_root()) GTEST_SKIP() << "files of another owner need the tests to run as root";
+  const std::string path = dir / "plan.kav";
+  put_file(path, bytes_of("old"));
+  ASSERT_EQ(::chown(path.c_str(), NOBODY, NOGROUP), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  ASSERT_EQ(write_text(path, "new"), 1) << errors(ui);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, NOBODY);
+  EXPECT_EQ(st.st_gid, NOGROUP);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(file_bytes(path), bytes_of("new"));
+
+  // Root's file that the group may write, saved by "nobody" of that group
+  // in a folder it may write: the file stays root's.
+  const fs::path shared = folder("shared", true);
+  const std::string team_file = (shared / "team.kav").string();
+  put_file(team_file, bytes_of("old"));
+  ASSERT_EQ(::chown(team_file.c_str(), 0, NOGROUP), 0);
+  ASSERT_EQ(::chmod(team_file.c_str(), 0664), 0);
+  EXPECT_EQ(as_plain_user([&] { return outcome(write_text(team_file, "new"), ui); }), "1");
+  ASSERT_EQ(::stat(team_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, NOGROUP);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(file_bytes(team_file), bytes_of("new"));
+  EXPECT_EQ(names_in(shared), std::vector<std::string>{"team.kav"});
+}
+
+// A drawing the user may write in a folder where no file can be made is
+// saved in place, with no word more than any save, and nothing left over.
+TEST_F(SafeSave, AWritableFileInAReadOnlyFolderIsSaved) {
+  const fs::path locked = folder("locked", false);
+  fs::permissions(locked, fs::perms::all);
+  const std::string path = plain_file(locked / "plan.kav", "old drawing");
+  fs::permissions(locked, fs::perms(0555));
+  const std::string said = as_plain_user([&] {
+    const int saved = write_text(path, "new drawing, longer than the old one");
+    std::string leftovers;
+    for (const auto& e : fs::directory_iterator(temp_folder()))
+      leftovers += e.path().filename().string() + " ";
+    return outcome(saved, ui) + leftovers;
+  });
+  EXPECT_EQ(said, "1");
+  EXPECT_EQ(file_bytes(path), bytes_of("new drawing, longer than the old one"));
+  EXPECT_EQ(names_in(locked), std::vector<std::string>{"plan.kav"});
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0644));
+
+  // A write that fails there puts the old contents back and says why.
+  const std::string big(64 * 1024, 'x');
+  const std::string failed = as_plain_user([&] { return outcome(write_text(path, big), ui); }, 4096);
+  EXPECT_EQ(failed,
+            "0error Cannot write file\n" + path + "\nThe file is larger than the file system allows.|");
+  EXPECT_EQ(file_bytes(path), bytes_of("new drawing, longer than the old one"));
+  EXPECT_EQ(names_in(locked), std::vector<std::string>{"plan.kav"});
+}
+
+// A failed save names the file and the cause the system gave, in the
+// language shown; the old file stays whole and nothing is left beside it.
+TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
+  const fs::path locked = folder("locked", false);
+  const fs::path open = folder("open", true);
+  const std::string old_path = plain_file(open / "plan.kav", "old");
+  struct Case {
+    const char* what;
+    std::string path;
+    rlim_t limit;
+    std::string said;
+  };
+  const std::string big(64 * 1024, 'x');
+  const Case cases[] = {
+      {"no file may be made in the folder", (locked / "plan.kav").string(), RLIM_INFINITY,
+       "0error Cannot open file\n" + (locked / "plan.kav").string() +
+           "\nYou have no permission to write there.|"},
+      {"the folder is missing", (open / "gone/plan.kav").string(), RLIM_INFINITY,
+       "0error Cannot open file\n" + (open / "gone/plan.kav").string() + "\nThe folder does not exist.|"},
+      {"the file outgrows what the system allows", old_path, 4096,
+       "0error Cannot write file\n" + old_path + "\nThe file is larger than the file system allows.|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(as_plain_user([&] { return outcome(write_text(c.path, big), ui); }, c.limit), c.said);
+  }
+  EXPECT_EQ(file_bytes(old_path), bytes_of("old"));
+  EXPECT_EQ(names_in(open), std::vector<std::string>{"plan.kav"});
+  EXPECT_TRUE(names_in(locked).empty());
+
+  // The same in German.
+  const std::string german = as_plain_user(
+      [&] {
+        nls_set_lookup(german_text);
+        const std::string said = outcome(write_text(old_path, big), ui);
+        nls_set_lookup(nullptr);
+        return said;
+      },
+      4096);
+  EXPECT_EQ(german, "0error Datei kann nicht geschrieben werden\n" + old_path +
+                        "\nDie Datei ist größer, als das Dateisystem erlaubt.|");
+
+  // A preset save says the same.
+  dialog_path = open.c_str();
+  fs::create_directories(open / "wall");
+  fs::permissions(open / "wall", fs::perms::all);
+  preset_name(PresetKind::WALL) = "tall";
+  const std::string preset = (open / "wall/tall").string();
+  EXPECT_EQ(as_plain_user([&] { return outcome(preset_save(PresetKind::WALL), ui); }, 16),
+            "0error Cannot write file\n" + preset + "\nThe file is larger than the file system allows.|");
+  EXPECT_FALSE(fs::exists(preset));
+}
+
+// The causes the system gives that no test can bring about each have their
+// own words.
+TEST(SafeSaveCauses, EveryCommonCauseIsNamed) {
+  const std::pair<int, const char*> causes[] = {
+      {ENOSPC, "There is no space left on the disk."},
+      {EDQUOT, "Your disk quota is used up."},
+      {EROFS, "The file system is read-only."},
+      {EACCES, "You have no permission to write there."},
+      {EIO, "The disk reported an error."},
+  };
+  for (const auto& [err, text] : causes) EXPECT_STREQ(fio_write_error_text(err), text) << err;
+}
+
+// What a killed write left goes when the user opens a drawing of that
+// folder or the settings that name the drawing folder; a running writer's
+// file and the copy of a file written in place stay.
+TEST_F(SafeSave, OpeningAFolderRemovesWhatKilledWritesLeftThere) {
+  char host[HOST_NAME_MAX + 1] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string mark = std::string(".kavro-tmp.") + (host[0] ? host : "localhost") + ".";
+  const std::string dead = "plan.kav" + mark + std::to_string(gone) + ".77.AbC123";
+  const std::string live = "plan.kav" + mark + std::to_string(::getpid()) + "." +
+                           std::to_string(process_start_ticks(::getpid())) + ".x1y2z3";
+  const std::string old_copy = "plan.kav.kavro-old.q1w2e3";
+
+  const fs::path drawings = dir.path() / "drawings";
+  put_file(drawings / "plan.kav", written_by(kavfile_write_drawing));
+  for (const std::string& name : {dead, live, old_copy}) put_file(drawings / name, ByteVec(1000, 'x'));
+  ASSERT_EQ(kavfile_load_drawing(1, (drawings / "plan.kav").c_str()), 1);
+  EXPECT_EQ(names_in(drawings), (std::vector<std::string>{"plan.kav", old_copy, live}));
+
+  // The settings loaded at start name the drawing folder.
+  const fs::path home = dir.path() / "home";
+  const fs::path user_drawings = home / "KAVRO3/draw";
+  put_file(user_drawings / dead, ByteVec(1000, 'x'));
+  put_file(home / ".kavro3/kavro.version", bytes_of("1"));  // not the first start
+  base_dir = "";
+  draw_path = (user_drawings.string() + "/").c_str();
+  put_file(home / "KAVRO3/prefs/default.prefs", written_by(prefs_write_settings_file));
+  draw_path = "./dat/draw/";
+  const char* old_home = std::getenv("HOME");
+  const std::string kept_home = old_home ? old_home : "";
+  ::setenv("HOME", home.c_str(), 1);
+  const int loaded = prefs_load(0);
+  ::setenv("HOME", kept_home.c_str(), 1);
+  ASSERT_EQ(loaded, 1) << errors(ui);
+  EXPECT_EQ(std::string(draw_path.c_str()), user_drawings.string() + "/");
+  EXPECT_TRUE(names_in(user_drawings).empty());
+}
+
+}  // namespace
