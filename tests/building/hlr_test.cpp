@@ -617,7 +617,10 @@ Mesh hills(int n, unsigned seed) {
 TEST(Hlr, FastRendererMatchesTheReferenceOnRandomScenes) {
   // The perspective view from among the solids: faces cut at the near
   // plane reach far out of the picture.
-  const ViewCamera saved_camera = view_camera;
+  struct KeepCamera {
+    ViewCamera saved = view_camera;
+    ~KeepCamera() { view_camera = saved; }
+  } keep_camera;
   view_camera.eye_x = 1.5, view_camera.eye_y = 1, view_camera.eye_z = 1.2;
   view_camera.target_x = 6, view_camera.target_y = 6, view_camera.target_z = 1;
   view_camera_update_angles();
@@ -652,7 +655,6 @@ TEST(Hlr, FastRendererMatchesTheReferenceOnRandomScenes) {
     }
   }
   EXPECT_GT(compared, 1000);
-  view_camera = saved_camera;
 }
 
 }  // namespace

@@ -220,6 +220,10 @@ TEST_F(HlrToolTest, PerspectiveFromInsideARoomShowsTheRoomsEdgesOnly) {
       {{0.4, 3.6, 2.6}, {6, 0, 0}},      // from a corner under the ceiling, down
       {{4.8, 3, 1.5}, {5.2, 3.3, 3}},    // steeply up into a corner of the ceiling
   };
+  struct KeepCamera {
+    ViewCamera saved = view_camera;
+    ~KeepCamera() { view_camera = saved; }
+  } keep_camera;
   view_camera.view_angle = 60.0;
   for (const Camera& cam : cameras) {
     SCOPED_TRACE(testing::Message() << "eye " << cam.eye[0] << "," << cam.eye[1] << "," << cam.eye[2]);
