@@ -2,16 +2,20 @@
 // points (79,202 triangles) within 3 s, and a house of 40 walls with two
 // windows each within 0.3 s, collection of the faces included; the same
 // house with floor slabs that pass into its walls, columns through the
-// slabs and a ball on the roof, where solids meet.
+// slabs and a ball on the roof, where solids meet; the terrain and that
+// house seen in perspective from inside.
 #include "building/solid/hlr.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "building/solid/solid_mesh.h"
 #include "building/solid/wall_mesh.h"
+#include "model/camera.h"
 #include "model/elem.h"
 #include "model/geom.h"
 #include "model/settings.h"
@@ -140,11 +144,29 @@ HlrUvd iso(const Point3& p) {
   return {geo_result.view_u, geo_result.view_v, geo_result.view_depth};
 }
 
-void render(benchmark::State& state, const Meshes& meshes) {
-  view_type = VIEW_ISO_FRONT_LEFT;
+// The perspective view of the hidden-line command, cut 0.01 in front of
+// the eye.
+HlrUvd perspective(const Point3& p) {
+  view_project(p.x, p.y, p.z);
+  return {10 * geo_result.view_u, 10 * geo_result.view_v, 10 * geo_result.view_depth};
+}
+
+HlrClipPlane look_from(double ex, double ey, double ez, double tx, double ty, double tz) {
+  view_type = VIEW_PERSPECTIVE;
+  view_camera.eye_x = ex, view_camera.eye_y = ey, view_camera.eye_z = ez;
+  view_camera.target_x = tx, view_camera.target_y = ty, view_camera.target_z = tz;
+  view_camera_update_angles();
+  const double dx = tx - ex, dy = ty - ey, dz = tz - ez, len = std::sqrt(dx * dx + dy * dy + dz * dz);
+  return {dx / len, dy / len, dz / len, -(dx * ex + dy * ey + dz * ez) / len - 0.01};
+}
+
+void render(benchmark::State& state, const Meshes& meshes,
+            const std::function<HlrUvd(const Point3&)>& project = iso,
+            const std::optional<HlrClipPlane>& near = std::nullopt) {
+  if (!near) view_type = VIEW_ISO_FRONT_LEFT;
   HlrCounts counts;
   for (auto _ : state) {
-    HlrScene scene = hlr_build(meshes.inputs(), iso);
+    HlrScene scene = hlr_build(meshes.inputs(), project, near);
     CountingSink sink;
     HlrOptions options;
     counts = hlr_render(scene, options, sink);
@@ -173,5 +195,21 @@ void BM_HlrHouseWithSlabs(benchmark::State& state) {
   render(state, meshes);
 }
 BENCHMARK(BM_HlrHouseWithSlabs)->Unit(benchmark::kMillisecond);
+
+// Seen from inside: standing on the terrain, and in a room of the house's
+// ground floor under its slab. Walls, slabs and slopes reach past the eye
+// and are cut at the near plane.
+void BM_HlrTerrain200FromInside(benchmark::State& state) {
+  static const Meshes meshes = terrain(200);
+  const double z = 8 * std::sin(100 * 0.15) * std::cos(100 * 0.12) + 0.5 * std::sin(100 * 0.3 + 100 * 0.2);
+  render(state, meshes, perspective, look_from(100, 100, z + 1.7, 180, 140, z));
+}
+BENCHMARK(BM_HlrTerrain200FromInside)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HlrHouseWithSlabsFromInside(benchmark::State& state) {
+  static const Meshes meshes = house_with_slabs();
+  render(state, meshes, perspective, look_from(3, 2, 1.6, 11, 3, 1.2));
+}
+BENCHMARK(BM_HlrHouseWithSlabsFromInside)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "building/hlr_tools.h"
@@ -45,6 +46,25 @@ HlrUvd project(const Point3& p) {
   return r;
 }
 
+// How far in front of the eye the perspective view begins. Whatever lies
+// nearer is cut away, as by the near plane of other programs' cameras;
+// everything from there on hides and shows as seen from outside.
+constexpr double kNearDistance = 0.01;
+
+// The near plane of the perspective view; the other views show everything.
+std::optional<HlrClipPlane> near_plane() {
+  if (view_type != VIEW_PERSPECTIVE) return std::nullopt;
+  // The distance ahead of the eye is linear in the point: its gradient is
+  // the line of sight.
+  const ViewCamera& c = view_camera;
+  HlrClipPlane plane;
+  plane.nx = view_camera_ahead(c.eye_x + 1, c.eye_y, c.eye_z);
+  plane.ny = view_camera_ahead(c.eye_x, c.eye_y + 1, c.eye_z);
+  plane.nz = view_camera_ahead(c.eye_x, c.eye_y, c.eye_z + 1);
+  plane.offset = -(plane.nx * c.eye_x + plane.ny * c.eye_y + plane.nz * c.eye_z) - kNearDistance;
+  return plane;
+}
+
 bool collected_layer(int layer) { return layer == cur_layer || layer_shown(layer) || layer == LAYER_TEMP_3D; }
 
 HlrScene collect() {
@@ -57,7 +77,7 @@ HlrScene collect() {
     if (!m || !collected_layer(e->layer)) continue;
     inputs.push_back({&m->vertices, &m->face_sizes, &m->indices, e->pen, e->line_type});
   }
-  HlrScene scene = hlr_build(inputs, project);
+  HlrScene scene = hlr_build(inputs, project, near_plane());
   select_clear_flags();
   return scene;
 }

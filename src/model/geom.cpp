@@ -528,8 +528,29 @@ void geom_reverse_polygon3(int n, Point3* pts) { reverse_points(n, pts); }
 
 // ---- Projection ----
 
+namespace {
+
+// A world point in the perspective camera's frame: across to the right,
+// ahead along the line of sight, and up.
+void camera_frame(double x, double y, double z, double& across, double& ahead, double& up) {
+  const ViewCamera& cam = view_camera;
+  geom_rotate_point(0.0, 0.0, x - cam.eye_x, y - cam.eye_y, cam.azimuth);
+  across = geo_result.rot_x;
+  const double level = geo_result.rot_y;
+  geom_rotate_point(0.0, 0.0, level, z - cam.eye_z, -cam.elevation);
+  ahead = geo_result.rot_x;
+  up = geo_result.rot_y;
+}
+
+}  // namespace
+
+double view_camera_ahead(double x, double y, double z) {
+  double across = 0, ahead = 0, up = 0;
+  camera_frame(x, y, z, across, ahead, up);
+  return ahead;
+}
+
 void view_project(double x, double y, double z) {
-  GeoResult& r = geo_result;
   auto set_view = [](double u, double v, double depth) {
     geo_result.view_u = u;
     geo_result.view_v = v;
@@ -564,13 +585,8 @@ void view_project(double x, double y, double z) {
       set_view(-0.866 * x + 0.866 * y, z - 0.5 * y - 0.5 * x, -0.5 * x - 0.5 * y - z);
       break;
     case VIEW_PERSPECTIVE: {
-      const ViewCamera& cam = view_camera;
-      geom_rotate_point(0.0, 0.0, x - cam.eye_x, y - cam.eye_y, cam.azimuth);
-      const double r1 = r.rot_x;
-      const double r2 = r.rot_y;
-      geom_rotate_point(0.0, 0.0, r2, z - cam.eye_z, -cam.elevation);
-      const double f = r.rot_x;
-      const double h = r.rot_y;
+      double r1 = 0, f = 0, h = 0;
+      camera_frame(x, y, z, r1, f, h);
       // Level with the eye or behind it; the tiny margin keeps the division
       // finite for points on the camera plane.
       if (!(f > TOL_DEGENERATE)) {

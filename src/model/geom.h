@@ -121,6 +121,10 @@ void geom_reverse_polygon3(int n, Point3* pts);
 // A view type outside 0..9 writes nothing.
 void view_project(double x, double y, double z);
 void view_unproject(double u, double v);
+// How far a world point lies in front of the perspective view's eye along
+// its line of sight (negative behind it): the distance view_project divides
+// by. Writes geo_result's rotation fields.
+double view_camera_ahead(double x, double y, double z);
 
 // Value-returning forms of the routines above. Each calls its routine, so
 // geo_result is written just the same.

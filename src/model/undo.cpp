@@ -140,20 +140,6 @@ void undo_record_snapshot(bool change) {
   undo_step_recorded(step);
 }
 
-void undo_discard_redo() {
-  uint32_t masks = 0;
-  while (undo_undone > 0) {
-    UndoStep& step = undo_steps[undo_used - 1];
-    masks |= step.mask;
-    step_free(step);
-    step = UndoStep{};
-    --undo_used;
-    --undo_undone;
-  }
-  undo_clear_bits(masks);
-  ui().redo_button_enable(false);
-}
-
 void undo_clear_all() {
   for (UndoStep& step : undo_steps) {
     step_free(step);
@@ -179,9 +165,24 @@ bool newest_step_in_force() {
 
 }  // namespace
 
+void undo_discard_redo() {
+  if (undo_undone == 0) return;
+  uint32_t masks = 0;
+  while (undo_undone > 0) {
+    UndoStep& step = undo_steps[undo_used - 1];
+    masks |= step.mask;
+    step_free(step);
+    step = UndoStep{};
+    --undo_used;
+    --undo_undone;
+  }
+  undo_clear_bits(masks);
+  ui().redo_button_enable(false);
+}
+
 void undo_record(int mode, int n) {
   elem_restart_scans();
-  if (undo_undone > 0) undo_discard_redo();
+  undo_discard_redo();
   switch (mode & 0xFF) {
     case UNDO_CLEAR:
       undo_clear_all();

@@ -40,6 +40,10 @@ extern uint8_t undo_with_point_marks;
 // UNDO_CREATED and is ignored otherwise. Any call first discards the steps
 // taken back. Modes above 4 record nothing.
 void undo_record(int mode, int n);
+// Forgets the steps taken back, so that redo is no longer possible: the
+// elements they saved are freed and their bits cleared. Steps in force and
+// the drawing stay as they are; with nothing taken back it does nothing.
+void undo_discard_redo();
 // The commands p_undo and p_redo. With nothing to do they print "No undo!" or
 // "No redo!" on standard output.
 void undo_step_back();

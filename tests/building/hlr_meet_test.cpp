@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,8 +94,9 @@ Solid turned_box(double cx, double cy, double hx, double hy, double angle, doubl
 // A wall along x from x0 to x1, 0.3 thick about y = 0 and 2.75 high, with
 // an opening from xa to xb at the sill and height given, as the walls' own
 // mesh; the ray caster sees the wall beside, below and above the opening.
-Solid wall_with_opening(double x0, double x1, int kind, double xa, double xb, double sill, double height) {
-  WallElem* w = new_axis_wall(x0, 0, x1, 0, 0.15, "brick");
+Solid wall_with_opening(double x0, double x1, int kind, double xa, double xb, double sill, double height,
+                        double y = 0) {
+  WallElem* w = new_axis_wall(x0, y, x1, y, 0.15, "brick");
   w = cut_axis_opening(w, kind, xa, xb, sill, height);
   wall_to_mesh(*w, 0);
   const auto* m = elem_as<MeshElem>(elem_list_tail);
@@ -102,10 +104,10 @@ Solid wall_with_opening(double x0, double x1, int kind, double xa, double xb, do
   s.mesh.vertices = m->vertices;
   s.mesh.face_sizes = m->face_sizes;
   s.mesh.indices = m->indices;
-  const double h = 0.15;
-  s.pieces = {box_piece({x0, -h, 0}, {xa, h, 2.75}), box_piece({xb, -h, 0}, {x1, h, 2.75}),
-              box_piece({xa, -h, sill + height}, {xb, h, 2.75})};
-  if (sill > 0) s.pieces.push_back(box_piece({xa, -h, 0}, {xb, h, sill}));
+  const double lo = y - 0.15, hi = y + 0.15;
+  s.pieces = {box_piece({x0, lo, 0}, {xa, hi, 2.75}), box_piece({xb, lo, 0}, {x1, hi, 2.75}),
+              box_piece({xa, lo, sill + height}, {xb, hi, 2.75})};
+  if (sill > 0) s.pieces.push_back(box_piece({xa, lo, 0}, {xb, hi, sill}));
   return s;
 }
 
@@ -116,11 +118,16 @@ Solid wall_with_window(double x0, double x1, double xa, double xb) {
 
 // A parallel view looking against `towards` (the direction to the viewer),
 // or a perspective view from an eye; u to the right, v up on the screen.
+// A perspective view with a near distance shows only what lies at least
+// that far ahead of the eye, and only the picture within `window` of the
+// middle in u and v, as the program's perspective view does.
 struct View {
   bool perspective = false;
   V3 towards;  // unit, from the scene to the viewer
   V3 eye;
   V3 u_axis, v_axis;
+  double near = 0;
+  double window = 0;
 };
 
 View make_view(V3 towards, bool perspective = false, V3 eye = {}) {
@@ -135,6 +142,20 @@ View make_view(V3 towards, bool perspective = false, V3 eye = {}) {
 }
 
 View perspective_view(V3 eye, V3 target) { return make_view(eye - target, true, eye); }
+
+// A view from inside a room: cut 0.01 in front of the eye, the picture
+// within 1 of its middle (a little wider than the program's 60 degrees).
+View inside_view(V3 eye, V3 target) {
+  View view = perspective_view(eye, target);
+  view.near = 0.01;
+  view.window = 1.0;
+  return view;
+}
+
+bool cut_at_near(const View& view) { return view.perspective && view.near > 0; }
+
+// How far p lies ahead of a perspective view's eye.
+double ahead(const View& view, V3 p) { return -dot(p - view.eye, view.towards); }
 
 HlrUvd project(const View& view, V3 p) {
   if (!view.perspective) return {dot(p, view.u_axis), dot(p, view.v_axis), -dot(p, view.towards)};
@@ -162,7 +183,8 @@ bool ray_enters(const Piece& piece, V3 p, V3 dir, double tmax) {
 
 bool visible(const View& view, const std::vector<Solid>& solids, V3 p) {
   const V3 dir = view.perspective ? view.eye - p : view.towards;
-  const double tmax = view.perspective ? 1.0 : 1e9;
+  // Cut at the near plane, the way to the eye ends there.
+  const double tmax = !view.perspective ? 1e9 : cut_at_near(view) ? 1.0 - view.near / ahead(view, p) : 1.0;
   for (const Solid& s : solids)
     for (const Piece& piece : s.pieces)
       if (ray_enters(piece, p, dir, tmax)) return false;
@@ -258,10 +280,35 @@ std::string str(V3 p) {
   return s.str();
 }
 
+// Keeps the lines, cut to the square within `window` of the middle when
+// one is given (Liang-Barsky).
 class Recorder : public HlrSink {
  public:
   std::vector<HlrLine> lines;
-  bool clip(HlrLine&) override { return true; }
+  double window = 0;
+  bool clip(HlrLine& l) override {
+    if (window <= 0) return true;
+    double t0 = 0, t1 = 1;
+    const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {l.x1 + window, window - l.x1, l.y1 + window, window - l.y1};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return false;
+        continue;
+      }
+      const double t = q[i] / p[i];
+      if (p[i] < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    const HlrLine in = l;
+    l.x1 = in.x1 + t0 * dx, l.y1 = in.y1 + t0 * dy;
+    l.x2 = in.x1 + t1 * dx, l.y2 = in.y1 + t1 * dy;
+    return true;
+  }
   void line_new(const HlrLine& l) override { lines.push_back(l); }
   void line_extend(double x2, double y2) override {
     lines.back().x2 = x2;
@@ -270,14 +317,24 @@ class Recorder : public HlrSink {
 };
 
 std::vector<HlrLine> render(const std::vector<Solid>& solids,
-                            const std::function<HlrUvd(const Point3&)>& proj,
-                            const HlrOptions& options = {}) {
+                            const std::function<HlrUvd(const Point3&)>& proj, const HlrOptions& options = {},
+                            const std::optional<HlrClipPlane>& near = {}, double window = 0) {
   std::vector<HlrMeshInput> in;
   for (const Solid& s : solids) in.push_back({&s.mesh.vertices, &s.mesh.face_sizes, &s.mesh.indices, 1, 0});
-  HlrScene scene = hlr_build(in, proj);
+  HlrScene scene = hlr_build(in, proj, near);
   Recorder sink;
+  sink.window = window;
   hlr_render(scene, options, sink);
   return sink.lines;
+}
+
+// The part of the segment at least the near distance ahead of the eye.
+std::optional<Seg> in_front(const View& view, Seg s) {
+  const double da = ahead(view, s.a) - view.near, db = ahead(view, s.b) - view.near;
+  if (da < 0 && db < 0) return std::nullopt;
+  if (da < 0) s.a = s.a + (s.b - s.a) * (da / (da - db));
+  if (db < 0) s.b = s.b + (s.a - s.b) * (db / (db - da));
+  return s;
 }
 
 // Compares the drawing of the solids in the view with the ray caster, both
@@ -285,8 +342,23 @@ std::vector<HlrLine> render(const std::vector<Solid>& solids,
 // have no lines where they meet but their edges, and an edge they share is
 // drawn by each. Returns the faults found.
 std::vector<std::string> faults(const std::vector<Solid>& solids, const View& view, bool touching = false) {
-  const std::vector<HlrLine> lines = render(solids, [&](const Point3& p) { return project(view, v3(p)); });
-  const std::vector<Seg> candidates = candidate_lines(solids, !touching);
+  std::optional<HlrClipPlane> near;
+  if (cut_at_near(view)) {
+    const V3 f = view.towards * -1.0;
+    near = HlrClipPlane{f.x, f.y, f.z, -dot(f, view.eye) - view.near};
+  }
+  const std::vector<HlrLine> lines = render(
+      solids, [&](const Point3& p) { return project(view, v3(p)); }, {}, near, view.window);
+  std::vector<Seg> candidates;
+  for (const Seg& c : candidate_lines(solids, !touching)) {
+    if (!cut_at_near(view))
+      candidates.push_back(c);
+    else if (const auto kept = in_front(view, c))
+      candidates.push_back(*kept);
+  }
+  auto in_window = [&](const HlrUvd& q) {
+    return view.window <= 0 || (std::fabs(q.u) <= view.window && std::fabs(q.v) <= view.window);
+  };
   std::vector<std::string> out;
   constexpr double kTol = 1e-7;
   constexpr int kSamples = 40;
@@ -300,8 +372,8 @@ std::vector<std::string> faults(const std::vector<Solid>& solids, const View& vi
   for (const Seg& c : candidates)
     for (int k = 0; k < kSamples; ++k) {
       const V3 p = c.a + (c.b - c.a) * ((k + 0.5) / kSamples + 0.0013);
-      if (!visible(view, solids, p)) continue;
       const HlrUvd q = project(view, p);
+      if (!in_window(q) || !visible(view, solids, p)) continue;
       if (!on_drawing(q.u, q.v)) out.push_back("visible point not drawn: " + str(p));
     }
   // Every drawn point is the picture of a visible point of some line.
@@ -510,6 +582,62 @@ TEST_F(HlrMeetTest, SolidsThatOnlyTouchGainNoLines) {
                                  << " faults, first " << found.front();
     }
   }
+}
+
+// Views from inside rooms, the eye at several places and looking level,
+// up, down and askew: walls, floor and ceiling reach past the eye and are
+// cut 0.01 in front of it; what lies behind them must stay hidden and the
+// room's own edges must show, up to the cut. The solids only touch.
+TEST_F(HlrMeetTest, ViewsFromInsideARoomMatchRayCasting) {
+  struct Scene {
+    const char* name;
+    std::vector<Solid> solids;
+    std::vector<std::pair<V3, V3>> eyes;  // eye, target
+  };
+  std::vector<Scene> scenes;
+  // A closed box room 6 x 4 x 3 of walls, floor and ceiling slabs, a table
+  // in it, a beam above the ceiling and boxes outside beyond the walls.
+  scenes.push_back(
+      {"closed box room",
+       {box({-0.3, -0.3, -0.25}, {6.3, 4.3, 0}), box({-0.3, -0.3, 3}, {6.3, 4.3, 3.25}),
+        box({-0.3, -0.3, 0}, {6.3, 0, 3}), box({-0.3, 4, 0}, {6.3, 4.3, 3}), box({-0.3, 0, 0}, {0, 4, 3}),
+        box({6, 0, 0}, {6.3, 4, 3}), box({2, 1, 0}, {3, 2, 0.8}), box({1, 1.8, 3.6}, {5, 2.2, 3.9}),
+        box({7, 1, 0}, {8, 2, 1}), box({-2, 1, 0.5}, {-1, 3, 1.5})},
+       {{{1.5, 2, 1.5}, {6, 2, 1.5}},
+        {{3, 3.5, 1.6}, {1, 0.5, 0.8}},
+        {{5, 1, 1.6}, {1, 3.5, 2.9}},
+        {{3, 2, 1.5}, {3.2, 2.1, 3}},
+        {{0.3, 3.7, 2.7}, {5, 0.5, 0.3}},
+        {{4, 2, 0.4}, {4, -5, 0.4}}}});
+  // A house: walls between a floor slab and a ceiling slab, a door with a
+  // threshold in the south wall and a window in the north wall, gable
+  // walls on the ceiling slab with a ridge beam between them, a table in
+  // the room, a bin outside the door and a tree outside the window.
+  scenes.push_back(
+      {"house",
+       {box({-1, -1, -0.25}, {7, 5, 0}), wall_with_opening(-0.15, 6.15, OPENING_DOOR, 2, 3, 0, 2.1),
+        wall_with_opening(-0.15, 6.15, OPENING_WINDOW, 3, 4.2, 0.9, 1.3, 4),
+        box({-0.15, 0.15, 0}, {0.15, 3.85, 2.75}), box({5.85, 0.15, 0}, {6.15, 3.85, 2.75}),
+        box({-0.5, -0.5, 2.75}, {6.5, 4.5, 3}),
+        prism({{-0.15, -0.15, 3}, {-0.15, 4.15, 3}, {-0.15, 2, 5}}, {0.3, 0, 0}),
+        prism({{5.85, -0.15, 3}, {5.85, 4.15, 3}, {5.85, 2, 5}}, {0.3, 0, 0}),
+        box({0.15, 1.9, 4.6}, {5.85, 2.1, 4.8}), box({2, -0.15, 0}, {3, 0.15, 0.02}),
+        box({2, 1.5, 0}, {3, 2.5, 0.75}), box({2.2, -3, 0}, {2.8, -2, 1.5}),
+        box({3.3, 5.5, 0}, {3.9, 6.5, 4})},
+       {{{1, 2, 1.6}, {5.85, 2, 1.6}},
+        {{3, 3.2, 1.6}, {2.5, 0, 0.5}},
+        {{4.5, 1, 1.6}, {3.6, 4, 1.5}},
+        {{5, 3, 1.6}, {1, 1, 2.75}},
+        {{3, 2, 1.6}, {3.3, 2.2, 2.75}},
+        {{0.5, 0.5, 2.5}, {5, 3.5, 0}},
+        {{2.5, 0.5, 1.6}, {2.5, -5, 1.0}}}});
+  for (const Scene& scene : scenes)
+    for (size_t k = 0; k < scene.eyes.size(); ++k) {
+      const View view = inside_view(scene.eyes[k].first, scene.eyes[k].second);
+      const std::vector<std::string> found = faults(scene.solids, view, true);
+      EXPECT_TRUE(found.empty()) << scene.name << ", eye " << k << ": " << found.size() << " faults, first "
+                                 << found.front();
+    }
 }
 
 }  // namespace

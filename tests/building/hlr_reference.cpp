@@ -85,7 +85,7 @@ HlrCounts hlr_render_reference(HlrScene& scene, const HlrOptions& options, HlrSi
     std::vector<Line> lines;
     for (int i = 0; i < pf.n; ++i) {
       const int cls = scene.classes[pf.first + i];
-      if (cls == 1 || cls == 2)
+      if ((cls == 1 || cls == 2) && !scene.near_edges[pf.first + i])
         lines.push_back({-1, cls, scene.uvd[corner(scene, pf, i)], scene.uvd[corner(scene, pf, i + 1)]});
     }
     for (const HlrCut& c : cuts)
@@ -151,7 +151,7 @@ HlrCounts hlr_render_reference(HlrScene& scene, const HlrOptions& options, HlrSi
     for (int i = 0; i < rf.n; ++i) {
       if (scene.classes[rf.first + i] != -1) continue;
       classify(scene, options, 0, false, r, i);
-      if (scene.classes[rf.first + i] != 1) continue;
+      if (scene.classes[rf.first + i] != 1 || scene.near_edges[rf.first + i]) continue;
       const HlrUvd s = scene.uvd[corner(scene, rf, i)];
       const HlrUvd e = scene.uvd[corner(scene, rf, i + 1)];
       if (!(length(s.u, s.v, e.u, e.v) > 1e-9)) continue;

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "building/solid/solid_mesh.h"
 #include "hlr_reference.h"
+#include "model/camera.h"
 #include "model/geom.h"
 #include "model/settings.h"
 #include "model/view_rec.h"
@@ -71,10 +73,23 @@ HlrScene build(const std::vector<Mesh>& meshes, int type) {
     in.push_back({&m.mesh.vertices, &m.mesh.face_sizes, &m.mesh.indices, m.pen, m.line_type});
   const int32_t saved = view_type;
   view_type = type;
-  HlrScene scene = hlr_build(in, [](const Point3& p) {
-    view_project(p.x, p.y, p.z);
-    return HlrUvd{geo_result.view_u, geo_result.view_v, geo_result.view_depth};
-  });
+  // The perspective view is cut 0.01 in front of the eye, across the line
+  // from the eye to the target.
+  std::optional<HlrClipPlane> near;
+  if (type == VIEW_PERSPECTIVE) {
+    const ViewCamera& c = view_camera;
+    const double dx = c.target_x - c.eye_x, dy = c.target_y - c.eye_y, dz = c.target_z - c.eye_z;
+    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    near = HlrClipPlane{dx / len, dy / len, dz / len,
+                        -(dx * c.eye_x + dy * c.eye_y + dz * c.eye_z) / len - 0.01};
+  }
+  HlrScene scene = hlr_build(
+      in,
+      [](const Point3& p) {
+        view_project(p.x, p.y, p.z);
+        return HlrUvd{geo_result.view_u, geo_result.view_v, geo_result.view_depth};
+      },
+      near);
   view_type = saved;
   return scene;
 }
@@ -324,6 +339,184 @@ TEST(Hlr, FacesBehindThePerspectiveCameraHideNothing) {
   EXPECT_EQ(hlr_front_window(scene)->umax, 1.0);
 }
 
+// A perspective view of the tests' own: the eye at the origin looking along
+// +y, u to the right (x), v up (z); a point level with the eye or behind it
+// gets the program's mark.
+HlrUvd along_y(const Point3& p) {
+  if (p.y <= 0) return {999, 999, 999};
+  return {p.x / p.y, p.z / p.y, -1.0 / p.y};
+}
+constexpr double kNear = 0.01;
+const HlrClipPlane kNearPlane{0, 1, 0, -kNear};
+
+// The picture of a world point in that view.
+std::pair<double, double> pic(double x, double y, double z) { return {x / y, z / y}; }
+
+struct PicSeg {
+  std::pair<double, double> a, b;
+};
+
+Result render_along_y(const std::vector<Mesh>& meshes, const HlrOptions& options = {}) {
+  std::vector<HlrMeshInput> in;
+  for (const Mesh& m : meshes)
+    in.push_back({&m.mesh.vertices, &m.mesh.face_sizes, &m.mesh.indices, m.pen, m.line_type});
+  HlrScene scene = hlr_build(in, along_y, kNearPlane);
+  RecordingSink sink;
+  Result r;
+  r.counts = hlr_render(scene, options, sink);
+  r.lines = sink.lines;
+  return r;
+}
+
+// Distance of (u, v) from the segment, relative to the size of the numbers.
+double off_segment(double u, double v, const PicSeg& s) {
+  const double dx = s.b.first - s.a.first, dy = s.b.second - s.a.second;
+  const double t = std::clamp(((u - s.a.first) * dx + (v - s.a.second) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  const double scale = std::max({1.0, std::fabs(u), std::fabs(v)});
+  return std::hypot(u - s.a.first - t * dx, v - s.a.second - t * dy) / scale;
+}
+
+// The drawing is exactly the expected segments: every drawn point on one
+// of them, every point of them drawn, and nothing drawn twice (the lengths
+// add up).
+void expect_drawing(const std::vector<HlrLine>& lines, const std::vector<PicSeg>& expected,
+                    const char* what) {
+  double drawn = 0, wanted = 0;
+  for (const HlrLine& l : lines) {
+    drawn += std::hypot(l.x2 - l.x1, l.y2 - l.y1);
+    for (int k = 0; k <= 16; ++k) {
+      const double u = l.x1 + (l.x2 - l.x1) * k / 16.0, v = l.y1 + (l.y2 - l.y1) * k / 16.0;
+      const bool on = std::any_of(expected.begin(), expected.end(),
+                                  [&](const PicSeg& s) { return off_segment(u, v, s) < 1e-9; });
+      EXPECT_TRUE(on) << what << ": drawn point (" << u << ", " << v << ") of no expected line";
+    }
+  }
+  for (const PicSeg& s : expected) {
+    wanted += std::hypot(s.b.first - s.a.first, s.b.second - s.a.second);
+    for (int k = 0; k <= 16; ++k) {
+      const double u = s.a.first + (s.b.first - s.a.first) * k / 16.0;
+      const double v = s.a.second + (s.b.second - s.a.second) * k / 16.0;
+      const bool on = std::any_of(lines.begin(), lines.end(), [&](const HlrLine& l) {
+        return off_segment(u, v, {{l.x1, l.y1}, {l.x2, l.y2}}) < 1e-9;
+      });
+      EXPECT_TRUE(on) << what << ": expected point (" << u << ", " << v << ") not drawn";
+    }
+  }
+  EXPECT_NEAR(drawn, wanted, 1e-9 * wanted) << what;
+}
+
+// A cuboid with its faces turned inside out: the inside of a room.
+SolidMesh inside_out(SolidMesh m) {
+  size_t at = 0;
+  for (int32_t n : m.face_sizes) {
+    std::reverse(m.indices.begin() + static_cast<long>(at), m.indices.begin() + static_cast<long>(at + n));
+    at += n;
+  }
+  return m;
+}
+
+// Faces that reach past the eye, cut at the near plane 0.01 in front of
+// it: their parts in front hide and show as seen from outside, and the
+// lines along the cut are not drawn. The lines are worked out by hand:
+// a point (x, y, z) shows at (x / y, z / y).
+TEST(Hlr, FacesReachingPastTheEyeAreCutAtTheNearPlane) {
+  const double n = kNear;
+  struct Case {
+    const char* what;
+    std::vector<Mesh> meshes;
+    std::vector<PicSeg> expected;
+  };
+  const std::vector<Case> cases = {
+      // A ceiling slab from behind the eye to 10 ahead, its underside at
+      // z 1: its far edge and its two long edges show; the beam above it
+      // is hidden.
+      {"ceiling over a beam",
+       {{solid_cuboid(-5, -5, 5, 10, 1, 1.2), 1, 0}, {solid_cuboid(-1, 4, 1, 5, 1.5, 2), 2, 0}},
+       {{pic(-5, 10, 1), pic(5, 10, 1)}, {pic(-5, n, 1), pic(-5, 10, 1)}, {pic(5, n, 1), pic(5, 10, 1)}}},
+      // The inside of a room from 3 behind the eye to 8 ahead: the far
+      // wall's four edges and the four long edges where walls, floor and
+      // ceiling meet, each once.
+      {"room from inside",
+       {{inside_out(solid_cuboid(-2, -3, 2, 8, -1.5, 1.5)), 1, 0}},
+       {{pic(-2, 8, -1.5), pic(2, 8, -1.5)},
+        {pic(2, 8, -1.5), pic(2, 8, 1.5)},
+        {pic(2, 8, 1.5), pic(-2, 8, 1.5)},
+        {pic(-2, 8, 1.5), pic(-2, 8, -1.5)},
+        {pic(-2, n, -1.5), pic(-2, 8, -1.5)},
+        {pic(2, n, -1.5), pic(2, 8, -1.5)},
+        {pic(2, n, 1.5), pic(2, 8, 1.5)},
+        {pic(-2, n, 1.5), pic(-2, 8, 1.5)}}},
+      // A plate along the line of sight, 5 mm to the right of the eye: the
+      // near plane cuts it in the middle of the picture (at u 0.5), yet no
+      // line is drawn there; the box behind the plate is hidden.
+      {"plate cut in view",
+       {{solid_cuboid(0.005, -1, 0.05, 5, -1, 1), 1, 0}, {solid_cuboid(0.5, 3, 1, 4, -0.2, 0.2), 2, 0}},
+       {{pic(0.005, 5, -1), pic(0.005, 5, 1)},
+        {pic(0.005, n, 1), pic(0.005, 5, 1)},
+        {pic(0.005, n, -1), pic(0.005, 5, -1)}}},
+      // A face wholly behind the near plane is gone; one with a corner on
+      // the plane keeps its corner there.
+      {"behind and on the plane",
+       {{solid_cuboid(-1, -4, 1, n / 2, -1, 1), 1, 0},
+        {quads({{0, n, 2}, {1, 3, 2}, {-1, 3, 2}}, {{0, 1, 2}}), 1, 0}},
+       {{pic(0, n, 2), pic(1, 3, 2)}, {pic(1, 3, 2), pic(-1, 3, 2)}, {pic(-1, 3, 2), pic(0, n, 2)}}},
+  };
+  for (const Case& c : cases) expect_drawing(render_along_y(c.meshes).lines, c.expected, c.what);
+}
+
+// With hidden edges every line is still the picture of an edge of the
+// model in front of the near plane: the lines along the cut are drawn
+// neither full nor dashed.
+TEST(Hlr, HiddenEdgesLeaveOutTheCutAtTheNearPlane) {
+  const std::vector<Mesh> meshes = {{solid_cuboid(-5, -5, 5, 10, 1, 1.2), 1, 0},
+                                    {solid_cuboid(-1, 4, 1, 5, 1.5, 2), 2, 0}};
+  // The edges of both cuboids, cut at the near plane.
+  std::vector<PicSeg> edges;
+  for (const Mesh& m : meshes) {
+    size_t at = 0;
+    for (int32_t k : m.mesh.face_sizes) {
+      for (int i = 0; i < k; ++i) {
+        Point3 a = m.mesh.vertices[m.mesh.indices[at + i]];
+        Point3 b = m.mesh.vertices[m.mesh.indices[at + (i + 1) % k]];
+        if (a.y < kNear && b.y < kNear) continue;
+        if (a.y < kNear) std::swap(a, b);
+        if (b.y < kNear) {
+          const double t = (a.y - kNear) / (a.y - b.y);
+          b = {a.x + t * (b.x - a.x), kNear, a.z + t * (b.z - a.z)};
+        }
+        edges.push_back({pic(a.x, a.y, a.z), pic(b.x, b.y, b.z)});
+      }
+      at += k;
+    }
+  }
+  HlrOptions hidden;
+  hidden.hidden_edges = 1;
+  const Result r = render_along_y(meshes, hidden);
+  int dashed_beam = 0;
+  for (const HlrLine& l : r.lines) {
+    for (int k = 0; k <= 16; ++k) {
+      const double u = l.x1 + (l.x2 - l.x1) * k / 16.0, v = l.y1 + (l.y2 - l.y1) * k / 16.0;
+      EXPECT_TRUE(std::any_of(edges.begin(), edges.end(),
+                              [&](const PicSeg& s) { return off_segment(u, v, s) < 1e-9; }))
+          << "(" << u << ", " << v << ") on no edge";
+    }
+    if (l.pen == 2) {
+      EXPECT_EQ(l.line_type, 1);
+      ++dashed_beam;
+    }
+  }
+  EXPECT_GT(dashed_beam, 0);
+  // The full lines are those drawn without the option.
+  std::vector<HlrLine> full;
+  for (const HlrLine& l : r.lines)
+    if (l.line_type == 0) full.push_back(l);
+  expect_drawing(full,
+                 {{pic(-5, 10, 1), pic(5, 10, 1)},
+                  {pic(-5, kNear, 1), pic(-5, 10, 1)},
+                  {pic(5, kNear, 1), pic(5, 10, 1)}},
+                 "full lines");
+}
+
 TEST(Hlr, ClippedLinesStayInTheWindowAndEmptySceneGivesNothing) {
   HlrScene empty = build({}, VIEW_ISO_FRONT_LEFT);
   RecordingSink none;
@@ -422,13 +615,24 @@ Mesh hills(int n, unsigned seed) {
 }
 
 TEST(Hlr, FastRendererMatchesTheReferenceOnRandomScenes) {
-  const int views[] = {VIEW_PLAN, VIEW_ISO_FRONT_LEFT, 3 /* iso front right */, 6 /* left elevation */};
+  // The perspective view from among the solids: faces cut at the near
+  // plane reach far out of the picture.
+  struct KeepCamera {
+    ViewCamera saved = view_camera;
+    ~KeepCamera() { view_camera = saved; }
+  } keep_camera;
+  view_camera.eye_x = 1.5, view_camera.eye_y = 1, view_camera.eye_z = 1.2;
+  view_camera.target_x = 6, view_camera.target_y = 6, view_camera.target_z = 1;
+  view_camera_update_angles();
+  const int views[] = {VIEW_PLAN, VIEW_ISO_FRONT_LEFT, 3 /* iso front right */, 6 /* left elevation */,
+                       VIEW_PERSPECTIVE};
   int compared = 0;
   for (unsigned seed = 1; seed <= 8; ++seed) {
     // Odd seeds: boxes and loose triangles; even seeds: hills.
     const std::vector<Mesh> scene =
         seed % 2 ? random_scene(seed, 30, 80) : std::vector<Mesh>{hills(14, seed)};
     for (int view : views) {
+      if (view == VIEW_PERSPECTIVE && seed > 4) continue;  // the reference is slow on its huge faces
       HlrOptions o;
       o.hidden_edges = (seed / 2) % 2;
       o.smoothing = (seed / 4) % 2;
@@ -436,7 +640,7 @@ TEST(Hlr, FastRendererMatchesTheReferenceOnRandomScenes) {
       o.single_colour = seed == 7;
       HlrScene a = build(scene, view);
       HlrScene b = build(scene, view);
-      ASSERT_GT(a.faces.size(), 250u);
+      ASSERT_GT(a.faces.size(), view == VIEW_PERSPECTIVE ? 100u : 250u);
       RecordingSink fast, plain;
       fast.windowed = plain.windowed = seed % 3 == 0;
       fast.x0 = plain.x0 = -2, fast.y0 = plain.y0 = -1, fast.x1 = plain.x1 = 3, fast.y1 = plain.y1 = 4;

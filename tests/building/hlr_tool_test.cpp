@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "building/hlr_tools.h"
 #include "building/solid/solid_mesh.h"
 #include "building/tool_3d_common.h"
+#include "model/camera.h"
 #include "model/layers.h"
 #include "model/view_rec.h"
 #include "solid_tool_fixture.h"
@@ -187,6 +189,142 @@ TEST_F(HlrToolTest, PerspectiveResultStaysInItsWindow) {
   EXPECT_GT(result.size(), 0u);
   for (LineElem* l : result)
     for (double c : {l->p1.x, l->p1.y, l->p2.x, l->p2.y}) EXPECT_LE(std::fabs(c), 6.0 + 1e-9);
+}
+
+// The hidden-line command in the perspective view from inside a closed
+// room of walls, floor and ceiling, with a beam above the ceiling and boxes
+// outside: from inside an empty box room the eye sees each of the room's
+// twelve inner edges as far as it lies in front of the eye, and nothing
+// else. The pictures are worked out with the eye's own frame (the line of
+// sight, right level with the floor, up), ten times the ratio to the
+// distance ahead as the perspective view draws.
+TEST_F(HlrToolTest, PerspectiveFromInsideARoomShowsTheRoomsEdgesOnly) {
+  const double room[2][3] = {{0, 0, 0}, {6, 4, 3}};
+  for (const auto& [lo, hi, z0, z1] : {std::tuple{Point2{-0.3, -0.3}, Point2{6.3, 4.3}, -0.25, 0.0},  // floor
+                                       {Point2{-0.3, -0.3}, Point2{6.3, 4.3}, 3.0, 3.25},  // ceiling
+                                       {Point2{-0.3, -0.3}, Point2{6.3, 0}, 0.0, 3.0},
+                                       {Point2{-0.3, 4}, Point2{6.3, 4.3}, 0.0, 3.0},
+                                       {Point2{-0.3, 0}, Point2{0, 4}, 0.0, 3.0},
+                                       {Point2{6, 0}, Point2{6.3, 4}, 0.0, 3.0},
+                                       {Point2{1, 1.8}, Point2{5, 2.2}, 3.6, 3.9},  // a beam above
+                                       {Point2{7, 1}, Point2{8, 2}, 0.0, 1.0},
+                                       {Point2{-2, 1}, Point2{-1, 3}, 0.5, 1.5}})
+    solid_append(solid_cuboid(lo.x, lo.y, hi.x, hi.y, z0, z1), 1, 0);
+  struct Camera {
+    double eye[3], target[3];
+  };
+  const Camera cameras[] = {
+      {{1.5, 2, 1.5}, {6, 2, 1.5}},      // level, along the room
+      {{3, 3.8, 2.2}, {3, 0, 0.5}},      // across it, looking down
+      {{5, 0.5, 1.2}, {0.5, 3.5, 2.5}},  // askew, up into a corner
+      {{0.4, 3.6, 2.6}, {6, 0, 0}},      // from a corner under the ceiling, down
+      {{4.8, 3, 1.5}, {5.2, 3.3, 3}},    // steeply up into a corner of the ceiling
+  };
+  struct KeepCamera {
+    ViewCamera saved = view_camera;
+    ~KeepCamera() { view_camera = saved; }
+  } keep_camera;
+  view_camera.view_angle = 60.0;
+  for (const Camera& cam : cameras) {
+    SCOPED_TRACE(testing::Message() << "eye " << cam.eye[0] << "," << cam.eye[1] << "," << cam.eye[2]);
+    for (LineElem* l : lines()) l->mark = 1;
+    elem_purge_marked();
+    view_camera.eye_x = cam.eye[0], view_camera.eye_y = cam.eye[1], view_camera.eye_z = cam.eye[2];
+    view_camera.target_x = cam.target[0], view_camera.target_y = cam.target[1],
+    view_camera.target_z = cam.target[2];
+    view_camera_update_angles();
+    // The eye's frame.
+    double d[3] = {cam.target[0] - cam.eye[0], cam.target[1] - cam.eye[1], cam.target[2] - cam.eye[2]};
+    const double dl = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (double& c : d) c /= dl;
+    double r[3] = {d[1], -d[0], 0};
+    const double rl = std::hypot(r[0], r[1]);
+    for (double& c : r) c /= rl;
+    const double up[3] = {r[1] * d[2] - r[2] * d[1], r[2] * d[0] - r[0] * d[2], r[0] * d[1] - r[1] * d[0]};
+    auto frame = [&](const double p[3], const double axis[3]) {
+      return (p[0] - cam.eye[0]) * axis[0] + (p[1] - cam.eye[1]) * axis[1] + (p[2] - cam.eye[2]) * axis[2];
+    };
+    // The room's inner edges from corner to corner, cut 1 mm ahead of the
+    // eye (what lies nearer shows far out of the window).
+    struct Pic {
+      double u1, v1, u2, v2;
+    };
+    std::vector<Pic> edges;
+    for (int i = 0; i < 8; ++i)
+      for (int axis = 0; axis < 3; ++axis) {
+        if (i & (1 << axis)) continue;
+        double a[3], b[3];
+        for (int k = 0; k < 3; ++k) a[k] = b[k] = room[(i >> k) & 1][k];
+        b[axis] = room[1][axis];
+        double fa = frame(a, d) - 0.001, fb = frame(b, d) - 0.001;
+        if (fa < 0 && fb < 0) continue;
+        if (fa < 0 || fb < 0) {
+          double* out = fa < 0 ? a : b;
+          const double t = fa / (fa - fb);
+          for (int k = 0; k < 3; ++k) out[k] = a[k] + t * (b[k] - a[k]);
+        }
+        const double ea = frame(a, d), eb = frame(b, d);
+        edges.push_back(
+            {10 * frame(a, r) / ea, 10 * frame(a, up) / ea, 10 * frame(b, r) / eb, 10 * frame(b, up) / eb});
+      }
+    auto off = [](double u, double v, const Pic& s) {
+      const double dx = s.u2 - s.u1, dy = s.v2 - s.v1;
+      const double t = std::clamp(((u - s.u1) * dx + (v - s.v1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      return std::hypot(u - s.u1 - t * dx, v - s.v1 - t * dy);
+    };
+    ui.answers = {1};
+    view_type = VIEW_PERSPECTIVE;
+    testing::internal::CaptureStdout();
+    run_tool(tool_3d_hlr);
+    testing::internal::GetCapturedStdout();
+    view_type = 0;
+    const auto result = lines();
+    ASSERT_GT(result.size(), 0u);
+    for (LineElem* l : result)
+      for (int k = 0; k <= 10; ++k) {
+        const double u = l->p1.x + (l->p2.x - l->p1.x) * k / 10, v = l->p1.y + (l->p2.y - l->p1.y) * k / 10;
+        EXPECT_TRUE(
+            std::any_of(edges.begin(), edges.end(), [&](const Pic& e) { return off(u, v, e) < 1e-7; }))
+            << "(" << u << ", " << v << ") on no edge of the room";
+      }
+    // Every point of an edge well inside the window is drawn: the part of
+    // its picture within 5.9 of the middle (Liang-Barsky).
+    for (const Pic& e : edges) {
+      double t0 = 0, t1 = 1;
+      const double du = e.u2 - e.u1, dv = e.v2 - e.v1;
+      for (auto [p, q] :
+           {std::pair{-du, e.u1 + 5.9}, {du, 5.9 - e.u1}, {-dv, e.v1 + 5.9}, {dv, 5.9 - e.v1}}) {
+        if (p == 0) {
+          if (q < 0) t0 = 2;
+        } else if (p < 0) {
+          t0 = std::max(t0, q / p);
+        } else {
+          t1 = std::min(t1, q / p);
+        }
+      }
+      for (int k = 0; k <= 50 && t0 <= t1; ++k) {
+        const double t = t0 + (t1 - t0) * k / 50;
+        const double u = e.u1 + du * t, v = e.v1 + dv * t;
+        EXPECT_TRUE(std::any_of(result.begin(), result.end(),
+                                [&](const LineElem* l) {
+                                  return off(u, v, {l->p1.x, l->p1.y, l->p2.x, l->p2.y}) < 1e-7;
+                                }))
+            << "(" << u << ", " << v << ") of an edge of the room not drawn";
+      }
+    }
+    // No piece twice: lines on one line do not overlap.
+    for (size_t i = 0; i < result.size(); ++i)
+      for (size_t j = i + 1; j < result.size(); ++j) {
+        const LineElem &a = *result[i], &b = *result[j];
+        const Pic pa{a.p1.x, a.p1.y, a.p2.x, a.p2.y};
+        if (off(b.p1.x, b.p1.y,
+                {pa.u1 - 1e3 * (pa.u2 - pa.u1), pa.v1 - 1e3 * (pa.v2 - pa.v1), pa.u2 + 1e3 * (pa.u2 - pa.u1),
+                 pa.v2 + 1e3 * (pa.v2 - pa.v1)}) > 1e-7)
+          continue;
+        const double mu = (b.p1.x + b.p2.x) / 2, mv = (b.p1.y + b.p2.y) / 2;
+        EXPECT_GT(off(mu, mv, pa), 1e-7) << "lines " << i << " and " << j << " overlap";
+      }
+  }
 }
 
 TEST_F(HlrToolTest, EmptyModelStillAsks) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/camera.h"
 #include "model/geom.h"
 #include "model/settings.h"
 #include "model/view_rec.h"
@@ -153,6 +154,40 @@ TEST_F(ViewMapping, Perspective) {
   view_project(0, 10, 10);
   EXPECT_NEAR(geo_result.view_u, 0, 1e-12);
   EXPECT_NEAR(geo_result.view_v, 0, 1e-12);
+}
+
+// The distance ahead of the eye is the one the perspective view divides
+// by, measured along the line from the eye to the target, for cameras
+// turned every way and tilted up and down.
+TEST_F(ViewMapping, CameraAheadIsTheDistanceAlongTheLineOfSight) {
+  view_type = VIEW_PERSPECTIVE;
+  struct Case {
+    double eye[3], target[3];
+  } cases[] = {
+      {{1.5, 2, 1.6}, {5.85, 2, 1.6}}, {{3, 3.5, 1.6}, {2.5, 0, 1.0}},  {{5, 1, 1.6}, {1, 3.5, 2.75}},
+      {{0.5, 0.5, 2.4}, {5, 3, 0.5}},  {{3, 2, 1.6}, {3.2, 2.1, 2.75}}, {{-4, 7, 0}, {-4, -2, 0}},
+      {{10, 10, 3}, {9, 11, 3}},       {{0, 0, 5}, {0.3, -0.2, 0}},
+  };
+  const double points[][3] = {{0, 0, 0}, {4, 1, 2}, {-3, 5, 1}, {6, -2, -1}, {2.5, 2.5, 2.5}};
+  for (const Case& c : cases) {
+    view_camera.eye_x = c.eye[0], view_camera.eye_y = c.eye[1], view_camera.eye_z = c.eye[2];
+    view_camera.target_x = c.target[0], view_camera.target_y = c.target[1],
+    view_camera.target_z = c.target[2];
+    view_camera_update_angles();
+    const double d[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (const auto& p : points) {
+      const double ahead =
+          ((p[0] - c.eye[0]) * d[0] + (p[1] - c.eye[1]) * d[1] + (p[2] - c.eye[2]) * d[2]) / len;
+      EXPECT_NEAR(view_camera_ahead(p[0], p[1], p[2]), ahead, 1e-12)
+          << c.eye[0] << "," << c.eye[1] << " " << p[0] << "," << p[1] << "," << p[2];
+      view_project(p[0], p[1], p[2]);
+      if (ahead > 1e-6)
+        EXPECT_NEAR(geo_result.view_depth, -1.0 / ahead, 1e-9);
+      else
+        EXPECT_EQ(geo_result.view_depth, 999);
+    }
+  }
 }
 
 TEST_F(ViewMapping, UnprojectionTable) {

@@ -246,6 +246,42 @@ TEST_F(Undo, NewStepAfterUndoDiscardsTheRedoHistory) {
   EXPECT_EQ(line_xs(), (std::vector<double>{2}));
 }
 
+// What a command calls when it takes back steps of its own that must not
+// come back by redo: the drawing and the older steps stay as they are.
+TEST_F(Undo, DiscardingRedoKeepsTheDrawingAndTheStepsInForce) {
+  RecordingUi rec;
+  add_line(1);
+  undo_record(UNDO_CREATED, 1);
+  add_line(2);
+  undo_record(UNDO_CREATED, 1);
+  elem_list_tail->mark = 1;
+  undo_record(UNDO_CHANGE, 0);
+  line_at(elem_list_tail)->p1.x = 3;
+  elem_list_tail->mark = 0;
+  undo_step_back();
+  undo_step_back();
+  ASSERT_EQ(line_xs(), (std::vector<double>{1}));
+
+  rec.calls.clear();
+  undo_discard_redo();
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"redo_button 0"}));
+  EXPECT_EQ(line_xs(), (std::vector<double>{1}));
+  EXPECT_EQ(undo_used, 1);
+  EXPECT_EQ(undo_undone, 0);
+  EXPECT_EQ(undo_forward_output(), "No redo!\n");
+  for (ElemHeader* e : elements()) EXPECT_EQ(e->undo_mask, undo_steps[0].mask);
+
+  // With nothing taken back it does nothing at all.
+  rec.calls.clear();
+  undo_discard_redo();
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_EQ(undo_used, 1);
+  undo_step_back();
+  EXPECT_TRUE(line_xs().empty());
+  undo_step_forward();
+  EXPECT_EQ(line_xs(), (std::vector<double>{1}));
+}
+
 TEST_F(Undo, OtherModesRecordNothingButStillDiscardRedo) {
   add_line(1);
   undo_record(UNDO_CREATED, 1);

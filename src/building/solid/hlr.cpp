@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "model/ui.h"
 
@@ -79,6 +80,7 @@ class FaceGrid {
   FaceGrid(const HlrScene& scene, Include include, double widen, const std::vector<WorldBox>* world = nullptr)
       : scene_(scene), stamp_(scene.faces.size(), 0), widen_(widen), world_(world) {
     std::vector<int> members;
+    std::vector<double> mid_u, mid_v;
     bool any = false;
     for (int i = 0; i < static_cast<int>(scene.faces.size()); ++i) {
       if (!include(i)) continue;
@@ -90,6 +92,22 @@ class FaceGrid {
       }
       u0_ = std::min(u0_, f.a0), u1_ = std::max(u1_, f.a1);
       v0_ = std::min(v0_, f.b0), v1_ = std::max(v1_, f.b1);
+      mid_u.push_back(0.5 * (f.a0 + f.a1));
+      mid_v.push_back(0.5 * (f.b0 + f.b1));
+    }
+    // The cells span where most faces lie, not the box of all of them: in
+    // a perspective view from inside, the few faces cut close to the eye
+    // reach thousands of times further out than the rest, and cells over
+    // all of that would put the whole picture into one cell. Faces beyond
+    // fall into the border cells, which a query beyond looks into as well.
+    if (members.size() >= 64) {
+      auto at = [](std::vector<double>& x, double q) {
+        auto k = x.begin() + static_cast<long>(q * static_cast<double>(x.size() - 1));
+        std::nth_element(x.begin(), k, x.end());
+        return *k;
+      };
+      const double a0 = at(mid_u, 0.01), a1 = at(mid_u, 0.99), b0 = at(mid_v, 0.01), b1 = at(mid_v, 0.99);
+      if (a1 > a0 && b1 > b0) u0_ = a0, u1_ = a1, v0_ = b0, v1_ = b1;
     }
     const double side = std::ceil(std::sqrt(static_cast<double>(members.size())));
     cols_ = rows_ = static_cast<int>(std::clamp(side, 1.0, 1024.0));
@@ -351,6 +369,89 @@ void edges_along(const HlrScene& scene, const HlrFace& f, const HlrUvd& a, const
   }
 }
 
+// Cuts faces at the near plane. The point where an edge is cut is made
+// once per body, from the edge's ends in one order, so that the faces on
+// both sides of the edge share it and still meet there.
+class NearCut {
+ public:
+  NearCut(HlrScene& scene, const std::function<HlrUvd(const Point3&)>& project)
+      : scene_(scene), project_(project) {}
+
+  void start_body() { made_.clear(); }
+
+  // Keeps the part of the polygon (vertex indices) on the plane's kept
+  // side; along[i] becomes 1 where edge i of the result runs along the
+  // plane. False when less than a face is left.
+  bool clip(const HlrClipPlane& plane, std::vector<int>& poly, std::vector<int8_t>& along) {
+    const int n = static_cast<int>(poly.size());
+    dist_.resize(n);
+    int start = -1;
+    for (int k = 0; k < n; ++k) {
+      dist_[k] = distance(plane, poly[k]);
+      if (start < 0 && dist_[k] >= 0) start = k;
+    }
+    if (start < 0) return false;
+    if (std::all_of(dist_.begin(), dist_.end(), [](double d) { return d >= 0; })) return true;
+    // From a kept corner round the polygon: the corners on the kept side
+    // and the points where an edge crosses the plane. Between two of them
+    // that had corners cut off in between runs the plane.
+    out_.clear();
+    gap_before_.clear();
+    bool gap = false;
+    for (int k = 0; k < n; ++k) {
+      const int i = (start + k) % n, j = (i + 1) % n;
+      if (dist_[i] >= 0) {
+        out_.push_back(poly[i]);
+        gap_before_.push_back(gap);
+        gap = false;
+      } else {
+        gap = true;
+      }
+      if ((dist_[i] > 0 && dist_[j] < 0) || (dist_[i] < 0 && dist_[j] > 0)) {
+        out_.push_back(crossing(poly[i], poly[j], dist_[i], dist_[j]));
+        gap_before_.push_back(gap);
+        gap = false;
+      }
+    }
+    const int m = static_cast<int>(out_.size());
+    if (m < 3) return false;
+    poly = out_;
+    along.assign(m, 0);
+    for (int k = 0; k + 1 < m; ++k) along[k] = gap_before_[k + 1] ? 1 : 0;
+    along[m - 1] = gap ? 1 : 0;
+    return true;
+  }
+
+ private:
+  double distance(const HlrClipPlane& plane, int v) const {
+    const Point3& p = scene_.world[v];
+    return plane.nx * p.x + plane.ny * p.y + plane.nz * p.z + plane.offset;
+  }
+
+  int crossing(int p, int q, double dp, double dq) {
+    if (q < p) std::swap(p, q), std::swap(dp, dq);
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(p)) << 32) | static_cast<uint32_t>(q);
+    const auto found = made_.find(key);
+    if (found != made_.end()) return found->second;
+    const double t = dp / (dp - dq);
+    const Point3& a = scene_.world[p];
+    const Point3& b = scene_.world[q];
+    const Point3 x{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), 0};
+    const int index = static_cast<int>(scene_.world.size());
+    scene_.world.push_back(x);
+    scene_.uvd.push_back(project_(x));
+    made_.emplace(key, index);
+    return index;
+  }
+
+  HlrScene& scene_;
+  const std::function<HlrUvd(const Point3&)>& project_;
+  std::unordered_map<uint64_t, int> made_;
+  std::vector<double> dist_;
+  std::vector<int> out_;
+  std::vector<char> gap_before_;
+};
+
 class Renderer {
  public:
   Renderer(HlrScene& scene, const HlrOptions& options, HlrSink& sink)
@@ -481,7 +582,7 @@ class Renderer {
     const HlrFace& pf = scene_.faces[p];
     for (int i = 0; i < pf.n; ++i) {
       const int cls = scene_.classes[pf.first + i];
-      if (cls != 1 && cls != 2) continue;
+      if ((cls != 1 && cls != 2) || scene_.near_edges[pf.first + i]) continue;
       const HlrUvd& s = scene_.uvd[scene_.corners[pf.first + i]];
       const HlrUvd& e = scene_.uvd[scene_.corners[pf.first + (i + 1 == pf.n ? 0 : i + 1)]];
       line_pieces(p, -1, cls, s, e);
@@ -580,7 +681,7 @@ class Renderer {
         if (scene_.classes[rf.first + i] != -1) continue;
         const int cls = classify_edge(scene_, table, r, i, 0, false, options_);
         scene_.classes[rf.first + i] = static_cast<int8_t>(cls);
-        if (cls != 1) continue;
+        if (cls != 1 || scene_.near_edges[rf.first + i]) continue;
         const HlrUvd& s = scene_.uvd[scene_.corners[rf.first + i]];
         const HlrUvd& e = scene_.uvd[scene_.corners[rf.first + (i + 1 == rf.n ? 0 : i + 1)]];
         hidden_line(scene_.bodies[rf.body], s, e);
@@ -623,20 +724,24 @@ class Renderer {
 }  // namespace
 
 HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
-                   const std::function<HlrUvd(const Point3&)>& project) {
+                   const std::function<HlrUvd(const Point3&)>& project,
+                   const std::optional<HlrClipPlane>& near) {
   HlrScene scene;
+  std::vector<int> poly;
+  std::vector<int8_t> along;
+  NearCut cut(scene, project);
   for (const HlrMeshInput& m : meshes) {
     HlrBody body;
     body.vertex_base = static_cast<int>(scene.uvd.size());
-    body.vertex_count = static_cast<int>(m.vertices->size());
+    const int own = static_cast<int>(m.vertices->size());
     body.pen = m.pen;
     body.line_type = m.line_type;
     const int b = static_cast<int>(scene.bodies.size());
-    scene.bodies.push_back(body);
     for (const Point3& p : *m.vertices) {
       scene.uvd.push_back(project(p));
       scene.world.push_back(p);
     }
+    cut.start_body();
     size_t at = 0;
     for (int32_t size : *m.face_sizes) {
       if (size <= 0 || at + static_cast<size_t>(size) > m.indices->size()) {
@@ -646,18 +751,21 @@ HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
       const size_t begin = at;
       at += static_cast<size_t>(size);
       bool ok = true;
+      poly.clear();
       for (size_t k = begin; k < at; ++k) {
         const int64_t idx = std::llabs(static_cast<int64_t>((*m.indices)[k]));
-        if (idx >= body.vertex_count) ok = false;
+        if (idx >= own) ok = false;
+        poly.push_back(body.vertex_base + static_cast<int>(std::min<int64_t>(idx, own)));
       }
       if (!ok) continue;
+      along.assign(poly.size(), 0);
+      if (near && !cut.clip(*near, poly, along)) continue;
       HlrFace f;
       f.body = b;
       f.first = static_cast<int>(scene.corners.size());
-      f.n = size;
-      for (size_t k = begin; k < at; ++k)
-        scene.corners.push_back(body.vertex_base +
-                                static_cast<int>(std::llabs(static_cast<int64_t>((*m.indices)[k]))));
+      f.n = static_cast<int>(poly.size());
+      scene.corners.insert(scene.corners.end(), poly.begin(), poly.end());
+      scene.near_edges.insert(scene.near_edges.end(), along.begin(), along.end());
       const int* c = scene.corners.data() + f.first;
       bool behind = false, finite = true;
       for (int i = 0; i < f.n; ++i) {
@@ -673,6 +781,7 @@ HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
       }
       if (!finite) {
         scene.corners.resize(f.first);
+        scene.near_edges.resize(f.first);
         continue;
       }
       newell_plane(
@@ -688,11 +797,17 @@ HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
       f.behind = behind ? 1 : 0;
       scene.faces.push_back(f);
     }
+    // The points where the near plane cut the body's edges are its own.
+    body.vertex_count = static_cast<int>(scene.uvd.size()) - body.vertex_base;
+    scene.bodies.push_back(body);
   }
+  // The size of the picture is that of the faces: a vertex cut off by the
+  // near plane may lie anywhere.
   double size = 1.0, world_size = 1.0;
-  for (const HlrUvd& p : scene.uvd)
-    if (std::isfinite(p.u) && std::isfinite(p.v) && std::isfinite(p.depth) && !behind_camera(p))
-      size = std::max({size, std::fabs(p.u), std::fabs(p.v), std::fabs(p.depth)});
+  for (int k : scene.corners) {
+    const HlrUvd& p = scene.uvd[k];
+    if (!behind_camera(p)) size = std::max({size, std::fabs(p.u), std::fabs(p.v), std::fabs(p.depth)});
+  }
   for (const Point3& p : scene.world)
     if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
       world_size = std::max({world_size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});

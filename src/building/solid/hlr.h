@@ -17,7 +17,9 @@
 //
 // The projection keeps planes flat and lines straight in every view (the
 // perspective one divides all three coordinates by the distance), so all
-// of this is worked out in (u, v, depth).
+// of this is worked out in (u, v, depth). That holds in front of the eye
+// only: the perspective view first cuts every face at a near plane a
+// little in front of it.
 
 #include <cstdint>
 #include <functional>
@@ -71,13 +73,18 @@ struct HlrFace {
 // The work records of one run. Corners hold indices into uvd (the body's
 // vertex base already added); classes run parallel to corners: -1 unset,
 // 0 not drawn, 1 inner edge, 2 outline edge (edge i runs from corner i to
-// corner i+1, the last back to corner 0).
+// corner i+1, the last back to corner 0). A body's vertices are its mesh's
+// followed by those made where the near plane cuts its edges.
 struct HlrScene {
   std::vector<HlrBody> bodies;
   std::vector<HlrUvd> uvd;
   std::vector<Point3> world;  // the vertices in the world, parallel to uvd
   std::vector<int> corners;
   std::vector<int8_t> classes;
+  // Parallel to corners: 1 where the edge runs along the near plane. Such
+  // an edge bounds its face, so it hides what lies behind it, but it is no
+  // edge of the model and is never drawn.
+  std::vector<int8_t> near_edges;
   std::vector<HlrFace> faces;  // sorted by nearest depth
   // Lengths and plane distances below this count as zero: a billionth of
   // the size of the projected scene, so a millimetre still counts in a
@@ -86,13 +93,26 @@ struct HlrScene {
   double world_tolerance = 1e-9;  // the same for the size of the world model
 };
 
+// A plane in the world: the points with nx x + ny y + nz z + offset >= 0
+// lie on its kept side.
+struct HlrClipPlane {
+  double nx = 0, ny = 0, nz = 0, offset = 0;
+};
+
 // Projects every vertex, builds the faces with their boxes and planes and
 // sorts them by nearest depth (stable, so equal depths keep mesh order).
 // Faces with a corner index outside their mesh's vertices, corners past the
 // end of the index list, or a corner that does not project to finite
 // numbers are left out: no depth order or box holds for them.
+//
+// With a near plane (a perspective view, a little in front of the eye)
+// every face is cut at it and only its part on the kept side stays, so
+// that a face reaching past the eye, as the walls, floor and ceiling of a
+// room seen from inside do, still hides and shows with the part in front.
+// Two faces that share an edge share the point where it is cut.
 HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
-                   const std::function<HlrUvd(const Point3&)>& project);
+                   const std::function<HlrUvd(const Point3&)>& project,
+                   const std::optional<HlrClipPlane>& near = std::nullopt);
 
 // The (u, v) box of the corners of all front faces; empty without one.
 struct HlrWindow {

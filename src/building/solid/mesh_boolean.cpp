@@ -742,10 +742,9 @@ class WallOperands {
   }
   void give_back() {
     if (!converted_) return;
-    // A mode above the recording ones only drops the steps taken back.
     undo_step_back();
     undo_step_back();
-    undo_record(UNDO_CHANGE_POINTS + 1, 0);
+    undo_discard_redo();
     converted_ = 0;
   }
 
