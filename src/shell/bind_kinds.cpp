@@ -149,7 +149,7 @@ ValueRange bind_value_range(BindKind kind, const void* var) {
     case BindKind::WENTRY:
       return {-2.0 * UNITS_PI, 2.0 * UNITS_PI, false, 0.0};
     case BindKind::PENTRY:
-      return {0.0, 500.0, false, 0.0};
+      return {0.0, RANGE_PAPER.hi, false, 0.0};
     default:
       return {-1e6, 1e6, false, 0.0};
   }
