@@ -11,6 +11,7 @@
 std::string mainwin_size_text(MainwinSize which);
 
 // The title from its format (the translation of "KAVRO  File: %s  Layer: %s
-// Scale: 1:%.0f", whose conversions the translation table has checked), the
-// drawing's path, the layer's name and the drawing scale; never cut.
+// Scale: %s", whose conversions the translation table has checked), the
+// drawing's path, the layer's name and the drawing scale shown as a ratio
+// (units_format_scale: "1:100", "2:1"); never cut.
 std::string mainwin_title_format(const char* format, const char* file, const char* layer, double scale);

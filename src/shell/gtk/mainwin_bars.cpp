@@ -203,7 +203,7 @@ void mainwin_set_prompt(const char* text) { set_entry(mainwin_widgets.prompt, te
 
 std::string mainwin_title_text() {
   gchar* file = g_filename_display_name(drawing_file.c_str());
-  std::string title = mainwin_title_format(nls_translate("KAVRO  File: %s  Layer: %s  Scale: 1:%.0f"), file,
+  std::string title = mainwin_title_format(nls_translate("KAVRO  File: %s  Layer: %s  Scale: %s"), file,
                                            latin1_to_utf8(layer_name(cur_layer)).c_str(), drawing_scale);
   g_free(file);
   return title;
