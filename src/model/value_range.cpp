@@ -23,9 +23,8 @@ namespace {
 
 constexpr double PI = 3.141592653589793;
 
-// The places a drawing holds: projected coordinates (eastings and
-// northings in metres, northings up to 10,000 km) and whatever lies
-// between them.
+// Projected coordinates: eastings and northings in metres, northings up
+// to 10,000 km.
 constexpr double PLACES_M = 1e7;
 // What the length entries take where nothing narrower is known: ±100 km,
 // an altitude on any site and the height of anything built.
@@ -46,6 +45,7 @@ const ValueRange RANGE_PEN_WIDTH{0.0, 10.0, false, 0.25};
 // A dash of 10 cm on paper is longer than any line type's.
 const ValueRange RANGE_DASH{0.0, 100.0, false, 0.0};
 const ValueRange RANGE_DASH_PERIOD{0.0, 600.0, false, 0.0};
+const ValueRange RANGE_COORDINATE{-PLACES_M, PLACES_M, false, 0.0};
 const ValueRange RANGE_COLOUR{0.0, 1.0, false, 0.0};
 // The limits of the Plot Setup's spin button.
 const ValueRange RANGE_PLOT_RESOLUTION{0.00001, 0.01, false, 0.0025};

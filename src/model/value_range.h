@@ -43,6 +43,9 @@ extern const ValueRange RANGE_PEN_WIDTH;
 extern const ValueRange RANGE_DASH;
 // A line type's period: its three dashes and gaps together.
 extern const ValueRange RANGE_DASH_PERIOD;
+// Places of the drawing, metres: projected coordinates (eastings and
+// northings, northings up to 10,000 km) and whatever lies between them.
+extern const ValueRange RANGE_COORDINATE;
 // Colour components.
 extern const ValueRange RANGE_COLOUR;
 // Centimetres per plotter unit.

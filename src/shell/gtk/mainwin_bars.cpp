@@ -100,9 +100,14 @@ void mainwin_build_view_bar(GtkWidget* box) {
   GtkWidget* coords = gui_hbox_new();
   w.coord_x = gui_entry_new(" X: 0.00000 ");
   w.coord_y = gui_entry_new(" Y: 0.00000 ");
-  // Wide enough for a coordinate with its unit in the interface font.
-  gui_set_width(w.coord_x, 130);
-  gui_set_width(w.coord_y, 130);
+  // Wide enough for any place of the drawing with its unit in the
+  // interface font, whichever axis a view shows in the field.
+  for (GtkWidget* field : {w.coord_x, w.coord_y}) {
+    std::vector<std::string> texts;
+    for (char axis : {'X', 'Y', 'Z'})
+      for (std::string& t : mainwin_coordinate_widest_texts(axis)) texts.push_back(std::move(t));
+    gui_fit_texts(field, texts);
+  }
   gui_pack(coords, w.coord_x, 1);
   gui_pack(coords, w.coord_y, 1);
   gui_table_attach(table, coords, 0, 1, 0, 1, 0);
