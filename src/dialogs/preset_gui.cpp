@@ -111,9 +111,14 @@ void preset_gui_load(PresetKind kind) {
       for (GtkWidget* combo : page_combos(kind)) bind_set_combo_text(combo, name.c_str());
       flag = false;
     }
-    preset_parse(*text, preset_fields(kind));
+    RangeNotes notes;
+    preset_parse(*text, preset_fields(kind), &notes);
     if (shown) dlg_show_values(kind);
     if (const int k = preview_of(kind)) dlg_preview_draw(k);
+    refresh_groups(kind);
+    // Said once the dialog shows what was loaded.
+    preset_report(kind, name, notes);
+    return;
   }
   refresh_groups(kind);
 }

@@ -65,7 +65,9 @@ int read_preset(MaterialDef& def) {
   // Values the file lacks read as 0, the image sizes as 1.
   MaterialPreset p;
   p.size_x = p.size_y = 1.0;
-  preset_parse(*text, preset_fields(p));
+  RangeNotes notes;
+  preset_parse(*text, preset_fields(p), &notes);
+  preset_report(PresetKind::MAT, def.name.view(), notes);
   mat_take_preset(def, p);
   if (def.texture_mode != 0 && !image_exists(def.image_file.c_str())) {
     if (ask("Image  > %s <  not found!", def.image_file.c_str(), "Use material without texture") == 2)

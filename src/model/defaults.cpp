@@ -1,7 +1,5 @@
 #include "model/defaults.h"
 
-#include <initializer_list>
-
 #include "model/layers.h"
 #include "model/presets.h"
 #include "model/settings.h"
@@ -17,20 +15,19 @@ void set_opening(OpeningPreset& p, double sill, double height) {
   p.stop_depth = 0.115;
 }
 
-// The period is given as written, so that stored files hold the exact
-// decimal and not the rounding of a sum.
-void set_line_type(int i, const char* name, double period, std::initializer_list<double> dash_gap) {
-  LineTypeDef& t = line_types[i];
-  t = LineTypeDef{};
-  t.name = name;
-  t.period = period;
-  int k = 0;
-  for (auto it = dash_gap.begin(); it != dash_gap.end(); it += 2, ++k) {
-    t.dash[k] = it[0];
-    t.gap[k] = it[1];
-  }
-  t.pairs = static_cast<uint8_t>(k);
-}
+struct LineTypeRow {
+  const char* name;
+  double period;  // as written, so that stored files hold the exact decimal
+  int pairs;
+  double dash_gap[6];
+};
+
+constexpr LineTypeRow line_type_rows[LINE_TYPE_COUNT] = {
+    {"CONTINUOUS", 0.0, 0, {}},          {"SHORTDASH", 4.0, 1, {2.5, 1.5}},
+    {"KAVLONGDASH", 5.5, 1, {4.0, 1.5}}, {"DASHDOT", 7.0, 2, {3.9, 1.5, 0.1, 1.5}},
+    {"DOT", 1.1, 1, {0.1, 1.0}},         {"DASHDASHDOT", 8.6, 3, {3.9, 1.5, 0.1, 1.5, 0.1, 1.5}},
+    {"CONTINUOUS", 0.0, 0, {}},          {"CONTINUOUS", 0.0, 0, {}},
+};
 
 }  // namespace
 
@@ -107,21 +104,15 @@ void defaults_init_settings() {
   print_settings = PrintSettings{};
   print_settings.command = "lpr";
   print_settings.printer_name = "Default";
-  print_settings.paper_width = 21.0;
-  print_settings.paper_height = 29.7;
   print_settings.scale = 100.0;
-  print_settings.margin_left = 0.25;
-  print_settings.margin_right = 0.25;
-  print_settings.margin_top = 0.25;
-  print_settings.margin_bottom = 1.75;
+  defaults_print_paper();
 
   plot_settings = PlotSettings{};
   plot_settings.file = "kavro.hpgl";
   plot_settings.start_sequence = "LT; SP0;";
   plot_settings.end_sequence = "LT; SP0; PU 0,0;";
   plot_settings.command = "lpr -Pgeneric_hpgl";
-  plot_settings.paper_width = 21.0;
-  plot_settings.paper_height = 29.7;
+  defaults_plot_paper();
   plot_settings.scale = 100.0;
   plot_settings.resolution = 0.0025;
 
@@ -170,7 +161,7 @@ void defaults_init_settings() {
   dim_settings.accuracy = 4;
   dim_settings.accuracy_architecture = 2;
 
-  screen_aspect = {10.0, 10.0};
+  defaults_screen_aspect();
   autobackup = 1;
   backup_interval = 5;
 
@@ -187,14 +178,7 @@ void defaults_init_settings() {
 }
 
 void defaults_init_pens_line_types() {
-  set_line_type(0, "CONTINUOUS", 0.0, {});
-  set_line_type(1, "SHORTDASH", 4.0, {2.5, 1.5});
-  set_line_type(2, "KAVLONGDASH", 5.5, {4.0, 1.5});
-  set_line_type(3, "DASHDOT", 7.0, {3.9, 1.5, 0.1, 1.5});
-  set_line_type(4, "DOT", 1.1, {0.1, 1.0});
-  set_line_type(5, "DASHDASHDOT", 8.6, {3.9, 1.5, 0.1, 1.5, 0.1, 1.5});
-  set_line_type(6, "CONTINUOUS", 0.0, {});
-  set_line_type(7, "CONTINUOUS", 0.0, {});
+  for (int i = 0; i < LINE_TYPE_COUNT; ++i) line_types[i] = defaults_line_type(i);
 
   static constexpr double widths[PEN_COUNT] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.5};
   static constexpr Rgb colours[4] = {{0, 0, 0}, {0.9, 0.8, 0.1}, {0.53, 0.06, 0.06}, {0.06, 0.06, 0.8}};
@@ -234,3 +218,34 @@ void defaults_init_paper_sizes() {
     p.height = rows[i].h;
   }
 }
+
+LineTypeDef defaults_line_type(int i) {
+  const LineTypeRow& row = line_type_rows[i >= 0 && i < LINE_TYPE_COUNT ? i : 0];
+  LineTypeDef t;
+  t.name = row.name;
+  t.period = row.period;
+  t.pairs = static_cast<uint8_t>(row.pairs);
+  for (int k = 0; k < row.pairs; ++k) {
+    t.dash[k] = row.dash_gap[2 * k];
+    t.gap[k] = row.dash_gap[2 * k + 1];
+  }
+  return t;
+}
+
+void defaults_print_paper() {
+  print_settings.paper_index = 0;
+  print_settings.paper_width = 21.0;
+  print_settings.paper_height = 29.7;
+  print_settings.margin_left = 0.25;
+  print_settings.margin_right = 0.25;
+  print_settings.margin_top = 0.25;
+  print_settings.margin_bottom = 1.75;
+}
+
+void defaults_plot_paper() {
+  plot_settings.paper_index = 0;
+  plot_settings.paper_width = 21.0;
+  plot_settings.paper_height = 29.7;
+}
+
+void defaults_screen_aspect() { screen_aspect = {10.0, 10.0}; }

@@ -172,6 +172,18 @@ std::string units_format_number(double v) {
   return fixed(v, decimals);
 }
 
+std::string units_format_scale(double n) {
+  if (!(n > 0.0) || !std::isfinite(n)) return "1:" + fixed(n, 0);
+  if (n >= 1.0) return "1:" + fixed(n, 0);
+  // An enlargement: the drawing is r times its true size on paper.
+  const double r = 1.0 / n;
+  if (std::fabs(r - std::round(r)) <= 1e-6 * r) return fixed(r, 0) + ":1";
+  std::string part = fixed(r, 3);
+  while (part.back() == '0') part.pop_back();
+  if (part.back() == '.') part.pop_back();
+  return part + ":1";
+}
+
 void units_format_length(double m, char* buf, std::size_t size) {
   copy_out(units_format_length(m), buf, size);
 }

@@ -28,6 +28,11 @@ std::string units_format_paper(double centimetres);
 // "%.2f", below 1 "%.3f", below 0.1 "%.4f" (so negative values get four decimals).
 std::string units_format_number(double value);
 
+// A scale 1:n as a person reads it: "1:100" (n rounded to a whole number)
+// from n = 1 up, and below 1 the enlargement it is, "2:1", "10:1", with the
+// decimals it needs ("2.5:1").
+std::string units_format_scale(double n);
+
 // The same into a caller's buffer of size bytes, cut to fit and terminated;
 // the buffer is left untouched when the unit code is out of range.
 void units_format_length(double metres, char* buf, std::size_t size);

@@ -1,9 +1,9 @@
 #include "model/value_range.h"
 
 #include <cmath>
-#include <vector>
 
-#include "model/presets.h"
+#include "model/files/preset_files.h"
+#include "model/nls.h"
 #include "model/settings.h"
 #include "model/settings_edit.h"
 
@@ -19,126 +19,169 @@ double ValueRange::clamp(double v) const {
   return above ? fallback : lo;
 }
 
-// A 1:10,000,000 map is the smallest scale anyone draws at; enlargements
-// stay possible down to any positive denominator.
-const ValueRange RANGE_SCALE{0.0, 1e7, true, 100.0};
-// From a label to a 5 m plotter roll.
-const ValueRange RANGE_PAPER{1.0, 500.0, false, 21.0};
-const ValueRange RANGE_MARGIN{0.0, 100.0, false, 0.0};
-const ValueRange RANGE_PEN_WIDTH{0.0, 10.0, false, 0.25};
-const ValueRange RANGE_DASH{0.0, 100.0, false, 0.0};
-const ValueRange RANGE_DASH_PERIOD{0.0, 600.0, false, 0.0};
-const ValueRange RANGE_COLOUR{0.0, 1.0, false, 0.0};
-// The limits of the Plot Setup's spin button.
-const ValueRange RANGE_PLOT_RESOLUTION{0.00001, 0.01, false, 0.0025};
-const ValueRange RANGE_SCREEN_ASPECT{1.0, 100.0, false, 10.0};
-
 namespace {
 
 constexpr double PI = 3.141592653589793;
 
-// Building parts and everything else measured in metres: a kilometre
-// either way is more than any building holds.
-constexpr ValueRange SIZE_M{0.0, 1000.0, true, 1.0};         // thicknesses, heights, widths
-constexpr ValueRange OFFSET_M{-1000.0, 1000.0, false, 0.0};  // bases, offsets
-constexpr ValueRange DEPTH_M{0.0, 1000.0, false, 0.0};       // may be 0: left out
-// Hatch spacings and texture tiles: below a millimetre a region would take
-// millions of lines or tiles.
-constexpr ValueRange FINE_M{0.001, 1000.0, false, 0.5};
-constexpr ValueRange ANGLE{-2.0 * PI, 2.0 * PI, false, 0.0};
-// Heights on paper, millimetres.
-constexpr ValueRange HEIGHT_MM{0.0, 1000.0, true, 2.5};
-// Factors of a text's or a figure's height.
-constexpr ValueRange WIDTH_FACTOR{0.0, 100.0, true, 1.0};
-constexpr ValueRange SPACING_FACTOR{-1.0, 10.0, false, 0.1};
-constexpr ValueRange LINE_SPACING{0.0, 100.0, true, 1.5};
-constexpr ValueRange CHAIN_SPACE{-100.0, 100.0, false, 1.5};
-constexpr ValueRange HELP_LINE{0.0, 1000.0, false, 1.0};
-constexpr ValueRange AREA_FACTOR{0.0, 10.0, false, 1.0};
+// Projected coordinates: eastings and northings in metres, northings up
+// to 10,000 km.
+constexpr double PLACES_M = 1e7;
+// What the length entries take where nothing narrower is known: ±100 km,
+// an altitude on any site and the height of anything built.
+constexpr double LENGTHS_M = 1e5;
+
+}  // namespace
+
+// A 1:10,000,000 map is the smallest scale anyone draws at; enlargements
+// (details at 2:1, 5:1, 10:1) stay possible down to any positive denominator.
+const ValueRange RANGE_SCALE{0.0, 1e7, true, 100.0};
+// From a label to a whole roll of plotter paper (rolls are 45 to 91 m long;
+// a street elevation at 1:100 is plotted in one piece).
+const ValueRange RANGE_PAPER{1.0, 10000.0, false, 21.0};
+// More than any printer leaves unprinted or any mount covers.
+const ValueRange RANGE_MARGIN{0.0, 100.0, false, 0.0};
+// The thickest drawing pens are 2 mm; markers stay below 10 mm.
+const ValueRange RANGE_PEN_WIDTH{0.0, 10.0, false, 0.25};
+// A dash of 10 cm on paper is longer than any line type's.
+const ValueRange RANGE_DASH{0.0, 100.0, false, 0.0};
+const ValueRange RANGE_DASH_PERIOD{0.0, 600.0, false, 0.0};
+const ValueRange RANGE_COORDINATE{-PLACES_M, PLACES_M, false, 0.0};
+const ValueRange RANGE_COLOUR{0.0, 1.0, false, 0.0};
+// The limits of the Plot Setup's spin button.
+const ValueRange RANGE_PLOT_RESOLUTION{0.00001, 0.01, false, 0.0025};
+// 300 pixels spanning 1 cm (a printer-like 7,600 dpi) to 1 m (a projector).
+const ValueRange RANGE_SCREEN_ASPECT{1.0, 100.0, false, 10.0};
+
+// A kilometre is thicker or wider than any wall, opening or profile.
+const ValueRange RANGE_PART_SIZE{0.0, 1000.0, true, 1.0};
+// Towers pass 1,000 m; a wall drawn from sea level or down a shaft is as
+// tall as the site is high or deep.
+const ValueRange RANGE_PART_HEIGHT{0.0, LENGTHS_M, true, 1.0};
+// A site drawn at its altitude (1,500 m; 4,000 m in the Andes) or a mine
+// below sea level puts the bases of its walls, rooms and openings there.
+const ValueRange RANGE_LEVEL{-LENGTHS_M, LENGTHS_M, false, 0.0};
+const ValueRange RANGE_DEPTH{0.0, 1000.0, false, 0.0};
+// Below a millimetre a region would take millions of lines; a kilometre is
+// a centimetre on a 1:100,000 map.
+const ValueRange RANGE_HATCH_SPACING{0.001, 1000.0, false, 0.5};
+// A texture may be a tile of a millimetre or an aerial photo laid over a
+// terrain of many kilometres.
+const ValueRange RANGE_TEXTURE_SIZE{0.001, LENGTHS_M, false, 1.0};
+// A photo laid over a terrain in projected coordinates starts at its own
+// easting and northing.
+const ValueRange RANGE_TEXTURE_OFFSET{-PLACES_M, PLACES_M, false, 0.0};
+const ValueRange RANGE_ANGLE{-2.0 * PI, 2.0 * PI, false, 0.0};
+const ValueRange RANGE_PAPER_HEIGHT{0.0, 1000.0, true, 2.5};
+const ValueRange RANGE_WIDTH_FACTOR{0.0, 100.0, true, 1.0};
+const ValueRange RANGE_SPACING_FACTOR{-1.0, 10.0, false, 0.1};
+const ValueRange RANGE_LINE_SPACING{0.0, 100.0, true, 1.5};
+const ValueRange RANGE_CHAIN_SPACE{-100.0, 100.0, false, 1.5};
+const ValueRange RANGE_HELP_LINE{0.0, 1000.0, false, 1.0};
+const ValueRange RANGE_AREA_FACTOR{0.0, 10.0, false, 1.0};
+
+namespace {
 
 struct Bound {
   const void* var;
   const ValueRange* range;
+  bool zero_means_none;
 };
 
-void add_opening(std::vector<Bound>& to, const OpeningPreset& p) {
-  to.push_back({&p.base, &OFFSET_M});
-  to.push_back({&p.height, &SIZE_M});
-  to.push_back({&p.stop_width, &DEPTH_M});
-  to.push_back({&p.stop_depth, &DEPTH_M});
-}
-
 // Every number variable a dialog binds to a value entry or a spin button of
-// doubles.
+// doubles. The creation parameters take the ranges their preset files give.
 std::vector<Bound> bound_table() {
   std::vector<Bound> to = {
-      {&drawing_scale, &RANGE_SCALE},
-      {&print_settings.scale, &RANGE_SCALE},
-      {&print_settings.paper_width, &RANGE_PAPER},
-      {&print_settings.paper_height, &RANGE_PAPER},
-      {&print_settings.margin_left, &RANGE_MARGIN},
-      {&print_settings.margin_right, &RANGE_MARGIN},
-      {&print_settings.margin_top, &RANGE_MARGIN},
-      {&print_settings.margin_bottom, &RANGE_MARGIN},
-      {&plot_settings.scale, &RANGE_SCALE},
-      {&plot_settings.paper_width, &RANGE_PAPER},
-      {&plot_settings.paper_height, &RANGE_PAPER},
-      {&plot_settings.resolution, &RANGE_PLOT_RESOLUTION},
-      {&screen_aspect.width, &RANGE_SCREEN_ASPECT},
-      {&screen_aspect.height, &RANGE_SCREEN_ASPECT},
-      {&settings_pen_edit.width, &RANGE_PEN_WIDTH},
-      {&settings_linetype_edit.line[0], &RANGE_DASH},
-      {&settings_linetype_edit.line[1], &RANGE_DASH},
-      {&settings_linetype_edit.line[2], &RANGE_DASH},
-      {&settings_linetype_edit.space[0], &RANGE_DASH},
-      {&settings_linetype_edit.space[1], &RANGE_DASH},
-      {&settings_linetype_edit.space[2], &RANGE_DASH},
-      {&text_size, &HEIGHT_MM},
-      {&opening_width, &SIZE_M},
-      {&window_width, &SIZE_M},
-      {&door_width, &SIZE_M},
-      {&profile_size, &SIZE_M},
-      {&symbol_angle, &ANGLE},
-      {&text_preset.spacing, &SPACING_FACTOR},
-      {&text_preset.width, &WIDTH_FACTOR},
-      {&text_preset.line_spacing, &LINE_SPACING},
-      {&wall_preset.thickness, &SIZE_M},
-      {&wall_preset.base, &OFFSET_M},
-      {&wall_preset.height, &SIZE_M},
-      {&room_preset.base, &OFFSET_M},
-      {&room_preset.height, &SIZE_M},
-      {&room_preset.factor, &AREA_FACTOR},
-      {&material_preset.size_x, &FINE_M},
-      {&material_preset.size_y, &FINE_M},
-      {&material_preset.offset_x, &OFFSET_M},
-      {&material_preset.offset_y, &OFFSET_M},
-      {&dim_preset.figure_size, &HEIGHT_MM},
-      {&dim_preset.figure_space, &SPACING_FACTOR},
-      {&dim_preset.figure_width, &WIDTH_FACTOR},
-      {&dim_preset.chain_space, &CHAIN_SPACE},
-      {&dim_preset.help_line_length, &HELP_LINE},
-      {&light_preset.size, &DEPTH_M},
-      {&pattern_preset.spacing1, &FINE_M},
-      {&pattern_preset.spacing2, &FINE_M},
-      {&pattern_preset.angle1, &ANGLE},
-      {&pattern_preset.angle2, &ANGLE},
+      {&drawing_scale, &RANGE_SCALE, false},
+      {&print_settings.scale, &RANGE_SCALE, false},
+      {&print_settings.paper_width, &RANGE_PAPER, false},
+      {&print_settings.paper_height, &RANGE_PAPER, false},
+      {&print_settings.margin_left, &RANGE_MARGIN, false},
+      {&print_settings.margin_right, &RANGE_MARGIN, false},
+      {&print_settings.margin_top, &RANGE_MARGIN, false},
+      {&print_settings.margin_bottom, &RANGE_MARGIN, false},
+      {&plot_settings.scale, &RANGE_SCALE, false},
+      {&plot_settings.paper_width, &RANGE_PAPER, false},
+      {&plot_settings.paper_height, &RANGE_PAPER, false},
+      {&plot_settings.resolution, &RANGE_PLOT_RESOLUTION, false},
+      {&screen_aspect.width, &RANGE_SCREEN_ASPECT, false},
+      {&screen_aspect.height, &RANGE_SCREEN_ASPECT, false},
+      {&settings_pen_edit.width, &RANGE_PEN_WIDTH, false},
+      {&settings_linetype_edit.line[0], &RANGE_DASH, false},
+      {&settings_linetype_edit.line[1], &RANGE_DASH, false},
+      {&settings_linetype_edit.line[2], &RANGE_DASH, false},
+      {&settings_linetype_edit.space[0], &RANGE_DASH, false},
+      {&settings_linetype_edit.space[1], &RANGE_DASH, false},
+      {&settings_linetype_edit.space[2], &RANGE_DASH, false},
+      {&text_size, &RANGE_PAPER_HEIGHT, false},
+      {&opening_width, &RANGE_PART_SIZE, false},
+      {&window_width, &RANGE_PART_SIZE, false},
+      {&door_width, &RANGE_PART_SIZE, false},
+      {&profile_size, &RANGE_PART_SIZE, false},
+      {&symbol_angle, &RANGE_ANGLE, false},
   };
-  add_opening(to, opening_preset);
-  add_opening(to, window_preset);
-  add_opening(to, door_preset);
+  for (PresetKind kind : preset_kinds)
+    for (const PresetField& f : preset_fields(kind))
+      if (f.range) to.push_back({f.var, f.range, f.zero_means_none});
   return to;
+}
+
+const Bound* bound_of(const void* var) {
+  static const std::vector<Bound> table = bound_table();
+  for (const Bound& b : table)
+    if (var && b.var == var) return &b;
+  return nullptr;
+}
+
+const char* fix_form(RangeFix fix) {
+  switch (fix) {
+    case RangeFix::CLAMPED:
+      return nls_mark("%s: brought into range.");
+    case RangeFix::RESET:
+      return nls_mark("%s: set back to the defaults.");
+    case RangeFix::RECOMPUTED:
+      return nls_mark("%s: recomputed from the dashes and gaps.");
+  }
+  return "%s";
 }
 
 }  // namespace
 
 const ValueRange* value_range_of(const void* var) {
-  static const std::vector<Bound> table = bound_table();
-  for (const Bound& b : table)
-    if (var && b.var == var) return b.range;
-  return nullptr;
+  const Bound* b = bound_of(var);
+  return b ? b->range : nullptr;
 }
 
 bool value_zero_means_none(const void* var) {
-  return var && (var == &pattern_preset.spacing2 || var == &material_preset.size_x ||
-                 var == &material_preset.size_y);
+  const Bound* b = bound_of(var);
+  return b && b->zero_means_none;
+}
+
+void RangeNotes::add(RangeFix fix, const std::string& label) {
+  for (Note& n : notes_)
+    if (n.label == label) {
+      // A value fixed twice counts for its last fix.
+      n.fix = fix;
+      return;
+    }
+  notes_.push_back({fix, label});
+}
+
+void RangeNotes::drop(const std::string& label) {
+  std::erase_if(notes_, [&label](const Note& n) { return n.label == label; });
+}
+
+std::string RangeNotes::text() const {
+  std::string out;
+  for (RangeFix fix : {RangeFix::RESET, RangeFix::RECOMPUTED, RangeFix::CLAMPED}) {
+    std::string labels;
+    for (const Note& n : notes_)
+      if (n.fix == fix) labels += (labels.empty() ? "" : ", ") + n.label;
+    if (labels.empty()) continue;
+    std::string line = nls_translate(fix_form(fix));
+    const std::size_t at = line.find("%s");
+    if (at != std::string::npos) line.replace(at, 2, labels);
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
+  return out;
 }

@@ -6,7 +6,13 @@
 // the writers check against the same limits before they write.
 //
 // Ranges are wide: they refuse what cannot be meant (a scale of 0, a
-// negative pen, a dash of a kilometre), not what is merely unusual.
+// negative pen, a dash of a kilometre), not what is merely unusual. Where a
+// value stands in the site rather than in one building (a base at the
+// site's altitude, a texture laid in projected coordinates), the range is
+// that of the drawing's places.
+
+#include <string>
+#include <vector>
 
 struct ValueRange {
   double lo = 0.0;
@@ -37,12 +43,43 @@ extern const ValueRange RANGE_PEN_WIDTH;
 extern const ValueRange RANGE_DASH;
 // A line type's period: its three dashes and gaps together.
 extern const ValueRange RANGE_DASH_PERIOD;
+// Places of the drawing, metres: projected coordinates (eastings and
+// northings, northings up to 10,000 km) and whatever lies between them.
+extern const ValueRange RANGE_COORDINATE;
 // Colour components.
 extern const ValueRange RANGE_COLOUR;
 // Centimetres per plotter unit.
 extern const ValueRange RANGE_PLOT_RESOLUTION;
 // Centimetres that 300 screen pixels measure.
 extern const ValueRange RANGE_SCREEN_ASPECT;
+
+// Creation parameters, metres unless said otherwise.
+// Thicknesses and widths of building parts.
+extern const ValueRange RANGE_PART_SIZE;
+// Heights of building elements (walls, rooms, openings).
+extern const ValueRange RANGE_PART_HEIGHT;
+// Bases of building elements: levels at the site's altitude.
+extern const ValueRange RANGE_LEVEL;
+// Sizes that may be 0 (left out): opening stops, a light's fade distance.
+extern const ValueRange RANGE_DEPTH;
+// Hatch spacings.
+extern const ValueRange RANGE_HATCH_SPACING;
+// The size of a texture's picture on the surfaces.
+extern const ValueRange RANGE_TEXTURE_SIZE;
+// Where a texture's picture starts: a place of the drawing.
+extern const ValueRange RANGE_TEXTURE_OFFSET;
+// Angles, radians.
+extern const ValueRange RANGE_ANGLE;
+// Heights on paper, millimetres (text and figure sizes).
+extern const ValueRange RANGE_PAPER_HEIGHT;
+// Factors of a text's or a figure's height.
+extern const ValueRange RANGE_WIDTH_FACTOR;
+extern const ValueRange RANGE_SPACING_FACTOR;
+extern const ValueRange RANGE_LINE_SPACING;
+extern const ValueRange RANGE_CHAIN_SPACE;
+extern const ValueRange RANGE_HELP_LINE;
+// The factor a room's area is counted with.
+extern const ValueRange RANGE_AREA_FACTOR;
 
 // The range of a global number variable a dialog binds (a setting, a
 // current creation parameter, a working copy); null for any other address.
@@ -51,3 +88,31 @@ const ValueRange* value_range_of(const void* var);
 // second hatching of a pattern, the tiles of a material without a texture.
 // Stored presets hold it so, the shipped ones included.
 bool value_zero_means_none(const void* var);
+
+// What a reader did to values it could not take as they were.
+enum class RangeFix {
+  CLAMPED,     // brought into its range
+  RESET,       // with the values it belongs with, set back to the defaults
+  RECOMPUTED,  // worked out again from the values it follows from
+};
+
+// The notes of one reading: which values were fixed and how, each named
+// once, in the order met.
+class RangeNotes {
+ public:
+  // label: the value's name as shown (already translated).
+  void add(RangeFix fix, const std::string& label);
+  // Drops a note of label (a value fixed again by a later rule).
+  void drop(const std::string& label);
+  bool empty() const { return notes_.empty(); }
+  // One translated line per kind of fix, its values joined by ", ":
+  // "Base, Height: brought into range."
+  std::string text() const;
+
+ private:
+  struct Note {
+    RangeFix fix;
+    std::string label;
+  };
+  std::vector<Note> notes_;
+};

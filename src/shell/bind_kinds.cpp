@@ -149,10 +149,53 @@ ValueRange bind_value_range(BindKind kind, const void* var) {
     case BindKind::WENTRY:
       return {-2.0 * UNITS_PI, 2.0 * UNITS_PI, false, 0.0};
     case BindKind::PENTRY:
-      return {0.0, 500.0, false, 0.0};
+      return {0.0, RANGE_PAPER.hi, false, 0.0};
     default:
       return {-1e6, 1e6, false, 0.0};
   }
+}
+
+std::vector<std::string> bind_value_widest_texts(BindKind kind, const ValueRange& range) {
+  int32_t* unit = nullptr;
+  int units = 1;
+  switch (kind) {
+    case BindKind::VENTRY:
+      unit = &length_unit;
+      units = 6;
+      break;
+    case BindKind::MENTRY:
+      unit = &size_unit;
+      units = 5;
+      break;
+    case BindKind::WENTRY:
+      unit = &angle_unit;
+      units = 3;
+      break;
+    case BindKind::PENTRY:
+      unit = &paper_unit;
+      units = 2;
+      break;
+    case BindKind::FENTRY:
+      break;
+    default:
+      return {};
+  }
+  // The most digits stand at the limits; feet and inches also write the
+  // longest inches and fraction below a limit's whole feet.
+  std::vector<double> values = {range.lo, range.hi};
+  if (kind == BindKind::VENTRY)
+    for (double limit : {range.lo, range.hi}) {
+      const double feet = std::floor(std::fabs(limit) / UNITS_FOOT);
+      values.push_back(std::copysign(feet * UNITS_FOOT + (11.0 + 63.0 / 64.0) * UNITS_INCH, limit));
+    }
+  const int32_t kept = unit ? *unit : 0;
+  std::vector<std::string> texts;
+  for (int u = 0; u < units; ++u) {
+    if (unit) *unit = u;
+    for (double v : values) texts.push_back(bind_value_format(kind, v));
+  }
+  if (unit) *unit = kept;
+  return texts;
 }
 
 BindValueStore bind_value_check(BindKind kind, const void* var, double current, std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/value_range.h"
 
@@ -59,6 +60,11 @@ struct BindValueStore {
   double value = 0.0;
   std::string refused;  // the translated message when the text is refused
 };
+// The widest texts a value entry of kind shows for values of range, one or
+// more in each unit the settings can choose for the kind (ISO-8859-1): the
+// entry is made wide enough for each of them.
+std::vector<std::string> bind_value_widest_texts(BindKind kind, const ValueRange& range);
+
 // Reads text in kind's unit for the variable var holding current. Text
 // without a number, and a number outside the variable's range, are
 // refused with a message that names the range in the entry's unit; the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -333,6 +334,91 @@ TEST_F(PresetDialogs, ToolPagesLoadThroughTheHookWithoutAnyDialog) {
   EXPECT_EQ(text_of(entry_of(w.combo)), "Big");
   EXPECT_EQ(text_of(w.of(&text_preset.line_spacing)), "3.00");
   EXPECT_EQ(text_of(entry_of(w.of(&text_preset.font))), "Rund");
+}
+
+// A preset picked from a combo, on the tool page or in the dialog, that
+// holds values outside their range says what it brought into range, as
+// loading it at start does, and the open dialog shows the values taken. A
+// site's altitude and a tower's height are no such values.
+TEST_F(PresetDialogs, PresetPickedFromAComboSaysWhatItBroughtIntoRange) {
+  put_preset(PresetKind::WALL, "Alps", "Default\n0.3\n1500\n2e5\n0\n0\n");
+  put_preset(PresetKind::WALL, "Tower", "Default\n0.3\n-430\n1008\n0\n0\n");
+  put_preset(PresetKind::ROOM, "Deep", "1\n-2e5\n2.5\n1\n1\n1\n1\n0\n0\n");
+  put_preset(PresetKind::PATTERN, "Wide", "0\n0\n0\n0\n-1\n0\n0.1\n0\n1\n0\n0\n0\n");
+  // Lists the kind's folder in the combo and picks name from the list.
+  auto pick = [this](GtkWidget* combo, const char* kind, const char* name) {
+    bind_combo_fill_from_folder(combo, kind, "Default");
+    settle();
+    ui().calls.clear();
+    const std::vector<std::string> names = listed(combo);
+    const auto at = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(at, names.end()) << name;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), static_cast<int>(at - names.begin()));
+    settle();
+  };
+  struct Route {
+    const char* what;
+    const PresetDialog* dialog;  // null: the tool page's combo, the dialog closed
+    PresetKind kind;
+    const char* name;
+    std::vector<std::pair<double*, double>> values;
+    std::vector<std::pair<double*, const char*>> shown;
+    const char* note;  // empty: none
+  };
+  const Route routes[] = {
+      {"the Wall page",
+       nullptr,
+       PresetKind::WALL,
+       "Alps",
+       {{&wall_preset.base, 1500.0}, {&wall_preset.height, 100000.0}},
+       {},
+       "error Preset wall/Alps:\nHeight: brought into range."},
+      {"the Wall dialog",
+       &wall_dialog,
+       PresetKind::WALL,
+       "Alps",
+       {{&wall_preset.base, 1500.0}, {&wall_preset.height, 100000.0}},
+       {{&wall_preset.base, "1500.0000m"}, {&wall_preset.height, "100000.0000m"}},
+       "error Preset wall/Alps:\nHeight: brought into range."},
+      {"the Wall dialog, below sea level",
+       &wall_dialog,
+       PresetKind::WALL,
+       "Tower",
+       {{&wall_preset.base, -430.0}, {&wall_preset.height, 1008.0}},
+       {{&wall_preset.base, "-430.0000m"}, {&wall_preset.height, "1008.0000m"}},
+       ""},
+      {"the Room dialog",
+       &room_dialog,
+       PresetKind::ROOM,
+       "Deep",
+       {{&room_preset.base, -100000.0}},
+       {{&room_preset.base, "-100000.0000m"}},
+       "error Preset room/Deep:\nBase: brought into range."},
+      {"the Pattern dialog",
+       &pattern_dialog,
+       PresetKind::PATTERN,
+       "Wide",
+       {{&pattern_preset.spacing1, 0.5}, {&pattern_preset.spacing2, 0.0}},
+       {{&pattern_preset.spacing1, "0.5000m"}, {&pattern_preset.spacing2, "0.0000m"}},
+       "error Preset pattern/Wide:\nLine 1 space, Line 2 space: set back to the defaults."},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.what);
+    GtkWidget* combo = nullptr;
+    if (r.dialog) {
+      open(*r.dialog);
+      combo = dlg_widgets(r.kind).combo;
+    } else {
+      combo = r.kind == PresetKind::WALL ? mainwin_widgets.combo_wall : nullptr;
+      ASSERT_EQ(dlg_slots[DLG_WALL], nullptr);
+    }
+    ASSERT_TRUE(combo);
+    pick(combo, preset_kind_name(r.kind), r.name);
+    for (const auto& [var, value] : r.values) EXPECT_EQ(*var, value);
+    for (const auto& [var, text] : r.shown) EXPECT_EQ(text_of(dlg_widgets(r.kind).of(var)), text);
+    EXPECT_EQ(ui().calls_starting("error"),
+              r.note[0] ? std::vector<std::string>{r.note} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -411,7 +411,7 @@ TEST_F(ExportCheck, SettingsOutsideTheirRangeAreRefusedBeforeAnyQuestion) {
   EXPECT_EQ(write(writers()[1], "sheet"), "");
   EXPECT_EQ(
       ui.calls_starting("error"),
-      std::vector<std::string>{"error The paper -10 x 29.7 cm cannot be written: paper is 1 to 500 cm wide "
+      std::vector<std::string>{"error The paper -10 x 29.7 cm cannot be written: paper is 1 to 10000 cm wide "
                                "and high.\nNothing was written."});
   plot_settings.resolution = 0;
   EXPECT_EQ(write(writers()[4], "sheet"), "");

@@ -116,4 +116,29 @@ TEST_F(MaterialTable, CollidingNamesGetDistinctIdentifiersAndLongNamesUseTheFirs
   EXPECT_EQ(mat_table[0].use_count, 2);
 }
 
+// A material file made by hand may hold sizes and offsets no dialog takes:
+// the scene gets them brought into their range, and a note names them as
+// loading the preset in the program does. An aerial photo laid over a
+// terrain in projected coordinates keeps its kilometres and its easting.
+TEST_F(MaterialTable, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
+  dir.write("mat/Far", "1\n1\n1\n0\n1.000000\n0\n0\n0\n0\n0\n0\n\n0\n-2\n200000\n-3e7\n5402000\n0\n\n");
+  dir.write("mat/Ortho", "1\n1\n1\n0\n1.000000\n0\n0\n0\n0\n0\n0\n\n0\n2000\n1500\n498000\n5402000\n0\n\n");
+  ASSERT_EQ(mat_register("Far"), 1);
+  ASSERT_EQ(mat_register("Ortho"), 1);
+  const MaterialDef& far = mat_table[0];
+  EXPECT_EQ(far.size_x, 0.001);
+  EXPECT_EQ(far.size_y, 100000.0);
+  EXPECT_EQ(far.offset_x, -1e7);
+  EXPECT_EQ(far.offset_y, 5402000.0);
+  const MaterialDef& ortho = mat_table[1];
+  EXPECT_EQ(ortho.size_x, 2000.0);
+  EXPECT_EQ(ortho.size_y, 1500.0);
+  EXPECT_EQ(ortho.offset_x, 498000.0);
+  EXPECT_EQ(ortho.offset_y, 5402000.0);
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>{"error Preset mat/Far:\nImage size X, Image size Y, "
+                                     "Image offset X: "
+                                     "brought into range."});
+}
+
 }  // namespace

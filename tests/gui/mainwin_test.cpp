@@ -392,6 +392,11 @@ TEST_F(MainwinBarsTest, StatusFieldsAndTitle) {
   ui().mainwin_update_title();
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)),
                "KAVRO  File: /home/u/KAVRO3/draw/Haus.kav  Layer: Erdgescho\xC3\x9F  Scale: 1:100");
+  // A detail drawn at twice its size.
+  drawing_scale = 0.5;
+  ui().mainwin_update_title();
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)),
+               "KAVRO  File: /home/u/KAVRO3/draw/Haus.kav  Layer: Erdgescho\xC3\x9F  Scale: 2:1");
   main_window = nullptr;
 }
 

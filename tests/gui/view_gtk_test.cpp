@@ -135,10 +135,17 @@ TEST_F(ViewGtkTest, TheScreenShowsTheStore) {
   g_object_unref(shot);
 }
 
+// Makes the window larger than it is, whatever its own size.
+void grow(GtkWidget* window) {
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+  gtk_window_resize(GTK_WINDOW(window), width + 100, height + 60);
+}
+
 TEST_F(ViewGtkTest, AResizeKeepsCentreAndScale) {
   const ViewRec before = views[0];
   const double cx = (before.xmin + before.xmax) / 2, cy = (before.ymin + before.ymax) / 2;
-  gtk_window_resize(GTK_WINDOW(window), 1000, 760);
+  grow(window);
   for (int i = 0; i < 100 && views[0].right == before.right; ++i) {
     settle();
     g_usleep(5000);
@@ -170,7 +177,7 @@ TEST_F(ViewGtkTest, AResizeDoesNotEndAWait) {
   g_timeout_add(
       20,
       [](gpointer) -> gboolean {
-        gtk_window_resize(GTK_WINDOW(q.window), 1000, 760);
+        grow(q.window);
         return G_SOURCE_REMOVE;
       },
       nullptr);

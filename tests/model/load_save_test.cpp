@@ -262,8 +262,10 @@ TEST_F(LoadSave, DamagedFileLeavesTheOpenDrawingAsItWas) {
 
 // A hand-made or old drawing whose settings hold values no dialog takes
 // loads with each brought into its range (the nearest limit, or the usual
-// value where none is near: a scale of 0, a value that is no number), and
-// one note says how many were.
+// value where none is near: a scale of 0, a value that is no number); the
+// values that only make sense together (a line type's dashes and gaps, a
+// sheet with its margins) are the defaults again as a whole. One note names
+// the settings and what became of them.
 TEST_F(LoadSave, SettingsOutsideTheirRangeLoadBroughtIntoItWithANote) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   Bytes file;
@@ -289,25 +291,30 @@ TEST_F(LoadSave, SettingsOutsideTheirRangeLoadBroughtIntoItWithANote) {
       {"pen blue -0.5", pens[1].b, 0.0},
       {"pen red in range", pens[1].r, 0.5},
       {"pen width 1e9", pens[2].width, 10.0},
-      {"line period -3", line_types[1].period, 0.0},
-      {"dash -5", line_types[1].dash[0], 0.0},
-      {"gap NaN", line_types[1].gap[0], 0.0},
+      {"line period -3: the built-in SHORTDASH", line_types[1].period, 4.0},
+      {"dash -5", line_types[1].dash[0], 2.5},
+      {"gap NaN", line_types[1].gap[0], 1.5},
       {"drawing scale 0", drawing_scale, 100.0},
-      {"paper width -10", print_settings.paper_width, 1.0},
-      {"paper height 1e9", print_settings.paper_height, 500.0},
+      {"paper width -10: A4 again", print_settings.paper_width, 21.0},
+      {"paper height 1e9", print_settings.paper_height, 29.7},
       {"print scale 0", print_settings.scale, 100.0},
-      {"margin -1", print_settings.margin_left, 0.0},
-      {"margin 2000", print_settings.margin_right, 100.0},
-      {"margin NaN", print_settings.margin_top, 0.0},
-      {"margin in range", print_settings.margin_bottom, 0.5},
-      {"plot paper 42", plot_settings.paper_width, 42.0},
-      {"plot paper 0", plot_settings.paper_height, 1.0},
+      {"margin -1", print_settings.margin_left, 0.25},
+      {"margin 2000", print_settings.margin_right, 0.25},
+      {"margin NaN", print_settings.margin_top, 0.25},
+      {"margin in range, with the others", print_settings.margin_bottom, 1.75},
+      {"plot paper 42, with the 0 beside it", plot_settings.paper_width, 21.0},
+      {"plot paper 0", plot_settings.paper_height, 29.7},
       {"plot scale 1e9", plot_settings.scale, 1e7},
       {"plot resolution 0", plot_settings.resolution, 0.00001},
   };
   for (const Case& c : cases) EXPECT_EQ(c.loaded, c.expected) << c.what;
+  EXPECT_EQ(line_types[1].name, "SHORTDASH");
+  EXPECT_EQ(line_types[1].pairs, 1);
   EXPECT_EQ(ui.calls_starting("error"),
-            std::vector<std::string>{"error 17 settings lay outside their range and were brought into it."});
+            std::vector<std::string>{
+                "error Line type 1, Print paper and margins, Plot paper size: set back to the defaults.\n"
+                "Pen 1 width, Pen 1 colour, Pen 2 width, Drawing scale, Print scale, Plot scale, Plot "
+                "resolution: brought into range."});
 }
 
 TEST_F(LoadSave, OlderFormatFileLoadsWhole) {

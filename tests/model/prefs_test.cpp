@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "model/file_test_util.h"
@@ -105,6 +106,7 @@ void change_every_setting() {
   line_types[7].name = "DOTTY";
   line_types[7].pairs = 1;
   line_types[7].dash[0] = 0.2;
+  line_types[7].period = 0.2;
   pov_settings.quality = 3;
   pov_settings.command = "povray +P";
   pov_settings.output_file = "scene.tga";
@@ -220,12 +222,121 @@ TEST_F(Prefs, OutOfRangeValuesKeepTheCurrentOnes) {
   EXPECT_EQ(print_settings.orientation, 0);
   EXPECT_EQ(print_settings.colour, 1);
   EXPECT_EQ(print_settings.paper_index, 0);
-  // Measures that are no number take their usual value.
-  EXPECT_EQ(print_settings.margin_top, 0.0);
+  // Measures that are no number take their usual value; paper and margins
+  // that are none are the defaults together.
+  EXPECT_EQ(print_settings.margin_top, 0.25);
   EXPECT_EQ(print_settings.paper_width, 21.0);
   EXPECT_EQ(print_settings.scale, 100.0);
   EXPECT_EQ(autobackup, 0);
   EXPECT_EQ(backup_interval, 5);
+}
+
+// Settings that only make sense together are checked together: paper and
+// margins, a line type's dashes, gaps and period, a sheet's two sides, the
+// screen's two measures. A set with a value outside its range, or one that
+// leaves nothing to print on, is the defaults again as a whole; a period
+// that is not what the sections add up to is worked out from them. The
+// note names each setting and what became of it.
+TEST_F(Prefs, SettingsThatBelongTogetherAreSetRightTogether) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto ppr3 = [](std::initializer_list<double> measures) {  // width, height, scale, left, right, top, bottom
+    Bytes b;
+    b.chunk("PPR3", 324);
+    for (double v : measures) b.f64(v);
+    b.i32(0).i32(0).text("lpr", 128).text("Default", 128).i32(0);
+    return b.bytes();
+  };
+  auto plin = [](int index, double period, int pairs, std::initializer_list<double> dash_gap) {
+    Bytes b;
+    b.chunk("PLIN", 138).u8(index).text("Mine", 80).f64(period).u8(pairs);
+    for (double v : dash_gap) b.f64(v);
+    b.zeros(8 * (6 - dash_gap.size()));
+    return b.bytes();
+  };
+  auto php3 = [](double width, double height) {
+    Bytes b;
+    b.chunk("PHP3", 1200).i32(0).i32(0).i32(0).f64(width).f64(height).f64(100).f64(0.0025);
+    b.zeros(256 * 4 + 128).i32(0);
+    return b.bytes();
+  };
+  auto print_sheet = [] {
+    const PrintSettings& p = print_settings;
+    return std::vector<double>{p.paper_width,  p.paper_height, p.margin_left,
+                               p.margin_right, p.margin_top,   p.margin_bottom};
+  };
+  auto line = [](int i) {
+    const LineTypeDef& t = line_types[i];
+    return std::vector<double>{
+        t.period, static_cast<double>(t.pairs), t.dash[0], t.gap[0], t.dash[1], t.gap[1], t.dash[2],
+        t.gap[2]};
+  };
+  const std::vector<double> a4 = {21, 29.7, 0.25, 0.25, 0.25, 1.75};
+  struct Case {
+    const char* what;
+    ByteVec chunks;
+    std::function<std::vector<double>()> values;
+    std::vector<double> expected;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"a sheet 0 x 1e300 cm with a bottom margin of 1e300", ppr3({0, 1e300, 50, 0.25, 0.25, 0.25, 1e300}),
+       print_sheet, a4, "Print paper and margins: set back to the defaults."},
+      {"margins wider than the sheet", ppr3({10, 10, 50, 6, 6, 1, 1}), print_sheet, a4,
+       "Print paper and margins: set back to the defaults."},
+      {"margins as high as the sheet", ppr3({10, 10, 50, 1, 1, 5, 5}), print_sheet, a4,
+       "Print paper and margins: set back to the defaults."},
+      {"a narrow strip left to print on",
+       ppr3({42, 29.7, 50, 20, 20.5, 1, 1}),
+       print_sheet,
+       {42, 29.7, 20, 20.5, 1, 1},
+       ""},
+      {"a roll of 50 m", ppr3({91.4, 5000, 50, 1, 1, 1, 1}), print_sheet, {91.4, 5000, 1, 1, 1, 1}, ""},
+      {"a gap of 1e300 beside a period that is no number",
+       plin(2, nan, 1, {4, 1e300}),
+       [&] { return line(2); },
+       {5.5, 1, 4, 1.5, 0, 0, 0, 0},
+       "Line type 2: set back to the defaults."},
+      {"a negative dash of a section left unused",
+       plin(4, 2.0, 1, {1, 1, -3, 1}),
+       [&] { return line(4); },
+       {1.1, 1, 0.1, 1.0, 0, 0, 0, 0},
+       "Line type 4: set back to the defaults."},
+      {"a period that is no number",
+       plin(6, nan, 1, {2.5, 1.5}),
+       [&] { return line(6); },
+       {4, 1, 2.5, 1.5, 0, 0, 0, 0},
+       "Line type 6 period: recomputed from the dashes and gaps."},
+      {"a period that is not the sum of the used sections",
+       plin(7, 9, 2, {1, 2, 3, 4, 5, 6}),
+       [&] { return line(7); },
+       {10, 2, 1, 2, 3, 4, 5, 6},
+       "Line type 7 period: recomputed from the dashes and gaps."},
+      {"a plot sheet 0 x 1e300 cm",
+       php3(0, 1e300),
+       [] {
+         return std::vector<double>{plot_settings.paper_width, plot_settings.paper_height};
+       },
+       {21, 29.7},
+       "Plot paper size: set back to the defaults."},
+      {"a screen measured 0 x 50 cm",
+       Bytes().chunk("PASR", 16).f64(0).f64(50).bytes(),
+       [] {
+         return std::vector<double>{screen_aspect.width, screen_aspect.height};
+       },
+       {10, 10},
+       "Aspect ratio: set back to the defaults."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_defaults();
+    const ReadResult r = read_file_bytes(kavw_header() + c.chunks, 0, KAV_READ_SETTINGS_FILE);
+    EXPECT_EQ(c.values(), c.expected);
+    EXPECT_EQ(r.report.adjusted.text(), c.note);
+  }
+  // A line type set right as a whole takes the built-in name with its pattern.
+  fresh_defaults();
+  read_file_bytes(kavw_header() + plin(3, 7, 2, {3.9, nan, 0.1, 1.5}), 0, KAV_READ_SETTINGS_FILE);
+  EXPECT_EQ(line_types[3].name, "DASHDOT");
 }
 
 TEST_F(Prefs, LengthUnitChoosesTheScaleLadder) {
@@ -262,7 +373,7 @@ TEST_F(Prefs, OldSettingsChunksFillWhatTheyLack) {
   ppov.f64(0.1).f64(0.2).f64(0.3);
   Bytes ppri;
   ppri.chunk("PPRI", 188);
-  for (int i = 0; i < 7; ++i) ppri.f64(i + 1);
+  for (double v : {42.0, 59.4, 3.0, 4.0, 5.0, 6.0, 7.0}) ppri.f64(v);
   ppri.i32(1).text("lp", 128);
   Bytes phpg;
   phpg.chunk("PHPG", 1068).i32(1).i32(1).i32(1);

@@ -366,8 +366,9 @@ TEST_F(PresetFiles, StartUpLoadsEveryKindsCurrentPreset) {
 
 // A preset file made by hand or by an older program may hold values no
 // dialog takes: each is brought into its variable's range (to the nearer
-// limit, or to the fallback where the range lies above a limit) and one
-// note per file counts them. 0 stays where it means none.
+// limit, or to the fallback where the range lies above a limit), and one
+// note per file names them. 0 stays where it means none. A pattern's two
+// spacings go together: one out of range sets both back to the defaults.
 TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
   RecordingUi ui;
   struct Case {
@@ -379,44 +380,75 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
   };
   const Case cases[] = {
       {PresetKind::WALL,
-       "Default\n-1\n-2000\n2000\n0\n0\n",
+       "Default\n-1\n-200000\n200000\n0\n0\n",
        [] {
          return std::vector<double>{wall_preset.thickness, wall_preset.base, wall_preset.height};
        },
-       {1.0, -1000.0, 1000.0},
-       "error Preset wall/P: 3 values lay outside their range and were brought into it."},
+       {1.0, -100000.0, 100000.0},
+       "error Preset wall/P:\nWall thickness, Base, Height: brought into range."},
+      {PresetKind::ROOM,
+       "1\n1500\n1008\n1\n1\n1\n1\n0\n0\n",
+       [] {
+         return std::vector<double>{room_preset.base, room_preset.height};
+       },
+       {1500.0, 1008.0},
+       ""},
       {PresetKind::TEXT,
        "Simpel\n0\n1\n0.1\n0\n0\n",
        [] { return std::vector<double>{text_preset.line_spacing}; },
        {1.5},
-       "error Preset text/P: 1 value lay outside its range and was brought into it."},
+       "error Preset text/P:\nLine spacing: brought into range."},
       {PresetKind::DIM,
        "Simpel\n0\n0\n1\n0\n1e9\n0.1\n-4\n1.5\n1\n0\n0\n",
        [] {
          return std::vector<double>{dim_preset.figure_size, dim_preset.figure_width};
        },
        {1000.0, 1.0},
-       "error Preset dim/P: 2 values lay outside their range and were brought into it."},
+       "error Preset dim/P:\nFigure size, Figure width: brought into range."},
       {PresetKind::PATTERN,
        "0\n0\n0\n0\n0\n720\n0\n-45\n0\n0\n0\n0\n",
        [] {
          return std::vector<double>{pattern_preset.spacing1, pattern_preset.angle1, pattern_preset.spacing2,
                                     pattern_preset.angle2};
        },
-       {0.001, 2 * PI, 0.0, -PI / 4},
-       "error Preset pattern/P: 2 values lay outside their range and were brought into it."},
+       {0.5, 2 * PI, 0.0, -PI / 4},
+       "error Preset pattern/P:\nLine 1 space, Line 2 space: set back to the defaults.\nLine 1 angle: "
+       "brought "
+       "into range."},
+      {PresetKind::PATTERN,
+       "0\n0\n0\n0\n0.2\n0\n-0.1\n90\n1\n0\n0\n0\n",
+       [] {
+         return std::vector<double>{pattern_preset.spacing1, pattern_preset.spacing2};
+       },
+       {0.5, 0.0},
+       "error Preset pattern/P:\nLine 1 space, Line 2 space: set back to the defaults."},
+      {PresetKind::PATTERN,
+       "0\n0\n0\n0\n0.2\n0\n0\n90\n1\n0\n0\n0\n",
+       [] {
+         return std::vector<double>{pattern_preset.spacing1, pattern_preset.spacing2};
+       },
+       {0.2, 0.0},
+       ""},
       {PresetKind::LIGHT,
        "0\n1\n-6\n20\n1\n1\n1\n0\n",
        [] { return std::vector<double>{light_preset.size}; },
        {0.0},
-       "error Preset light/P: 1 value lay outside its range and was brought into it."},
+       "error Preset light/P:\nSize: brought into range."},
       {PresetKind::MAT,
-       "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n0\n\n0\n0\n-2\n5000\n0\n0\n\n",
+       "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n0\n\n0\n0\n-2\n2e7\n0\n0\n\n",
        [] {
          return std::vector<double>{material_preset.size_x, material_preset.size_y, material_preset.offset_x};
        },
-       {0.0, 0.001, 1000.0},
-       "error Preset mat/P: 2 values lay outside their range and were brought into it."},
+       {0.0, 0.001, 1e7},
+       "error Preset mat/P:\nImage size Y, Image offset X: brought into range."},
+      {PresetKind::MAT,
+       "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n4\northo.png\n0\n2000\n2000\n-498000\n5402000\n0\n\n",
+       [] {
+         return std::vector<double>{material_preset.size_x, material_preset.size_y, material_preset.offset_x,
+                                    material_preset.offset_y};
+       },
+       {2000.0, 2000.0, -498000.0, 5402000.0},
+       ""},
       {PresetKind::DOOR,
        "1\n0\n2.01\n0\n0.1\n",
        [] {

@@ -145,7 +145,7 @@ TEST_F(BindValueEntry, TextOutsideTheFieldsRangeIsRefusedWithTheRange) {
   const char* const scale = "Enter a number above 0 and at most 10000000.";
   const char* const pen_mm = "Enter a number from 0.00mm to 10.00mm.";
   const char* const dash_mm = "Enter a number from 0.00mm to 100.00mm.";
-  const char* const paper_cm = "Enter a number from 1.00cm to 500.00cm.";
+  const char* const paper_cm = "Enter a number from 1.00cm to 10000.00cm.";
   const Case cases[] = {
       {BindKind::FENTRY, &print_settings.scale, 0, "abc", false, 0, scale},
       {BindKind::FENTRY, &print_settings.scale, 0, "", false, 0, scale},

@@ -140,13 +140,22 @@ TEST_F(StartupTimerTest, TheBackupIsWrittenOnlyForAChangedDrawing) {
   EXPECT_FALSE(fs::exists(dir / "plan.kav"));
 }
 
-TEST(MainwinTitle, FormatsWholeTextsAndRoundsTheScale) {
-  const char* format = "KAVRO  File: %s  Layer: %s  Scale: 1:%.0f";
+// The scale reads as the ratio it is: 1:N rounded to a whole number from 1
+// up, and a detail drawn larger than true size as N:1 (with the decimals it
+// needs), never 1:0.
+TEST(MainwinTitle, FormatsWholeTextsAndTheScaleAsItsRatio) {
+  const char* format = "KAVRO  File: %s  Layer: %s  Scale: %s";
   struct Case {
     double scale;
     const char* shown;
   };
-  for (Case c : {Case{99.6, "1:100"}, Case{100.0, "1:100"}, Case{50.0, "1:50"}, Case{1.4, "1:1"}}) {
+  const Case cases[] = {
+      {99.6, "1:100"},  {100.0, "1:100"},    {50.0, "1:50"},      {1.4, "1:1"},      {1.0, "1:1"},
+      {5000, "1:5000"}, {1e7, "1:10000000"}, {0.5, "2:1"},        {0.2, "5:1"},      {0.1, "10:1"},
+      {0.4, "2.5:1"},   {1.0 / 3.0, "3:1"},  {0.0001, "10000:1"}, {0.75, "1.333:1"}, {1.0 / 24576, "24576:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
     std::string t = mainwin_title_format(format, "/d/a.kav", "Layer 0", c.scale);
     EXPECT_EQ(t, std::string("KAVRO  File: /d/a.kav  Layer: Layer 0  Scale: ") + c.shown);
   }
@@ -156,9 +165,9 @@ TEST(MainwinTitle, FormatsWholeTextsAndRoundsTheScale) {
   const std::string t = mainwin_title_format(format, path.c_str(), layer.c_str(), 1000);
   EXPECT_EQ(t, "KAVRO  File: " + path + "  Layer: " + layer + "  Scale: 1:1000");
   EXPECT_EQ(mainwin_title_format("Datei: %s  Ebene: %s  Ma\xC3\x9F"
-                                 "stab: 1:%.0f",
-                                 "x", "y", 20.0),
-            "Datei: x  Ebene: y  Ma\xC3\x9Fstab: 1:20");
+                                 "stab: %s",
+                                 "x", "y", 0.5),
+            "Datei: x  Ebene: y  Ma\xC3\x9Fstab: 2:1");
 }
 
 TEST(MainwinTables, EveryKeyIsOneTheCommandLoopKnows) {

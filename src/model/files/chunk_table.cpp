@@ -109,7 +109,7 @@ ReadStatus read_field(ByteReader& r, std::span<const Field> fields, std::size_t 
       if ((f.flags & FIELD_TRUSTED) && !ctx.trusted) break;
       if (f.values && !f.values->holds(v)) {
         v = f.values->clamp(v);
-        ++ctx.adjusted;
+        ctx.clamped.push_back(&f);
       }
       *static_cast<double*>(value_at(f, i, base, plan)) = v;
       break;

@@ -50,6 +50,7 @@ enum : uint8_t {
 
 struct ArrayDesc;
 struct ValueRange;
+class RangeNotes;
 using FieldAddr = void* (*)(void* base);
 
 struct Field {
@@ -63,8 +64,11 @@ struct Field {
   uint8_t flags = 0;
   const ArrayDesc* array = nullptr;
   // The values a double may hold; one outside is brought into the range
-  // (counted in ChunkReadCtx::adjusted). Null: any value.
+  // (listed in ChunkReadCtx::clamped). Null: any value.
   const ValueRange* values = nullptr;
+  // The setting's name in a note (English; a "%d" takes the record number).
+  // Fields that share a name are one setting.
+  const char* label = nullptr;
 };
 
 constexpr Field range(Field f, int32_t lo, int32_t hi) {
@@ -72,8 +76,9 @@ constexpr Field range(Field f, int32_t lo, int32_t hi) {
   f.hi = hi;
   return f;
 }
-constexpr Field within(Field f, const ValueRange& values) {
+constexpr Field within(Field f, const ValueRange& values, const char* label) {
   f.values = &values;
+  f.label = label;
   return f;
 }
 constexpr Field flagged(Field f, uint8_t flags) {
@@ -166,11 +171,12 @@ enum class ReadStatus {
 };
 
 struct ChunkReadCtx {
-  uint32_t size = 0;       // the chunk's payload size as the file gives it
-  bool trusted = false;    // reading the user's own settings file
-  int repaired = 0;        // pens and line types set to 0
-  int adjusted = 0;        // doubles brought into their range
-  int failure_result = 1;  // the reader's result when this chunk's read fails
+  uint32_t size = 0;                  // the chunk's payload size as the file gives it
+  bool trusted = false;               // reading the user's own settings file
+  int repaired = 0;                   // pens and line types set to 0
+  std::vector<const Field*> clamped;  // doubles of the record brought into their range
+  RangeNotes* notes = nullptr;        // where settings fixed on reading are named (null: nowhere)
+  int failure_result = 1;             // the reader's result when this chunk's read fails
   // A rejected record whose invalid content hides where its fields end (a
   // count that cannot be derived); only its size can skip it.
   bool end_unknown = false;
@@ -249,6 +255,10 @@ struct RecordChunk {
   // Where the fields of record i go when reading; null reads and ignores.
   void* (*record)(int32_t i);
   void (*after)();  // side effects and fill-ins after a complete read (null: none)
+  // Settings that only make sense together, checked after a complete read
+  // of record i: a set that cannot be used is set right as a whole, its
+  // fields taken out of clamped and named in notes (null: none).
+  void (*settle)(int32_t i, std::vector<const Field*>& clamped, RangeNotes& notes) = nullptr;
 };
 
 const RecordChunk* kavfile_record_chunk(const char* tag);

@@ -79,6 +79,7 @@ int read_chunks(ByteReader& r, int mark, int flags, KavReadReport& rep) {
     ChunkReadCtx ctx;
     ctx.size = size;
     ctx.trusted = settings_file;
+    ctx.notes = &rep.adjusted;
     ReadStatus status = ReadStatus::OK;
 
     if (const ElemChunk* ec = kavfile_elem_chunk(tag)) {
@@ -98,7 +99,6 @@ int read_chunks(ByteReader& r, int mark, int flags, KavReadReport& rep) {
         if (!r.skip(kavfile_record_payload_bytes(*rc))) status = ReadStatus::FAILED;
       } else {
         status = kavfile_read_record(r, *rc, ctx);
-        rep.adjusted += ctx.adjusted;
       }
     } else {
       std::printf("unknown key *%s* size:%u\n", tag, size);
@@ -194,9 +194,7 @@ void kavfile_report_problems(const KavReadReport& rep) {
   if (rep.repaired)
     add(counted(rep.repaired, nls_mark("%d element had an invalid layer, pen or line type; it was set to 0."),
                 nls_mark("%d elements had an invalid layer, pen or line type; it was set to 0.")));
-  if (rep.adjusted)
-    add(counted(rep.adjusted, nls_mark("%d setting lay outside its range and was brought into it."),
-                nls_mark("%d settings lay outside their range and were brought into it.")));
+  if (!rep.adjusted.empty()) add(rep.adjusted.text());
   // A part of a kind this program does not know (one a later version
   // wrote) is lost when the drawing is saved again.
   if (rep.unknown)

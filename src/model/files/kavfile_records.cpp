@@ -1,10 +1,14 @@
 // The settings, settings-file, layer and layer-set chunks: their tables and
 // writers, and the reading of one such chunk.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "model/defaults.h"
 #include "model/files/bytes.h"
 #include "model/files/chunk_table.h"
 #include "model/files/fio.h"
@@ -21,6 +25,37 @@ namespace {
 void* globals(int32_t) {
   static char any;
   return &any;
+}
+
+// Settings as notes name them.
+constexpr const char* DRAWING_SCALE = nls_mark("Drawing scale");
+constexpr const char* PRINT_SCALE = nls_mark("Print scale");
+constexpr const char* PRINT_PAPER = nls_mark("Print paper and margins");
+constexpr const char* PLOT_SCALE = nls_mark("Plot scale");
+constexpr const char* PLOT_PAPER = nls_mark("Plot paper size");
+constexpr const char* PLOT_RESOLUTION = nls_mark("Plot resolution");
+constexpr const char* POV_BACKGROUND = nls_mark("POV-Ray background colour");
+constexpr const char* BACKGROUND = nls_mark("Background colour");
+constexpr const char* ACTIVE = nls_mark("Colour of active elements");
+constexpr const char* GUIDE = nls_mark("Colour of guide elements");
+constexpr const char* ASPECT = nls_mark("Aspect ratio");
+
+// A period read from a file counts as the sum of its sections within this
+// many paper millimetres: the built-in ones are written as decimals.
+constexpr double PERIOD_SLACK = 1e-6;
+
+// A setting's label in the interface's language, its "%d" the record number.
+std::string setting_label(const char* english, int32_t record) {
+  std::string text = nls_translate(english);
+  const std::size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(record));
+  return text;
+}
+
+// Whether a setting of that label was brought into its range; its fields
+// are then taken out of clamped, for the caller to name the set.
+bool take(std::vector<const Field*>& clamped, const char* label) {
+  return std::erase_if(clamped, [label](const Field* f) { return f->label == label; }) > 0;
 }
 
 // The tables keep one field per line, in file order.
@@ -40,25 +75,46 @@ const Field psnp[] = {CT_I32(snap_size),
 
 namespace pen {
 using R = PenDef;
-const Field fields[] = {CT_TEXT(r->name), within(CT_F64(r->width), RANGE_PEN_WIDTH),
-                        within(CT_F64(r->r), RANGE_COLOUR), within(CT_F64(r->g), RANGE_COLOUR),
-                        within(CT_F64(r->b), RANGE_COLOUR)};
+constexpr const char* WIDTH = nls_mark("Pen %d width");
+constexpr const char* COLOUR = nls_mark("Pen %d colour");
+const Field fields[] = {CT_TEXT(r->name), within(CT_F64(r->width), RANGE_PEN_WIDTH, WIDTH),
+                        within(CT_F64(r->r), RANGE_COLOUR, COLOUR), within(CT_F64(r->g), RANGE_COLOUR, COLOUR),
+                        within(CT_F64(r->b), RANGE_COLOUR, COLOUR)};
 void* record(int32_t i) { return i >= 0 && i < PEN_COUNT ? &pens[i] : nullptr; }
 }  // namespace pen
 
 namespace line_type {
 using R = LineTypeDef;
+constexpr const char* PERIOD = nls_mark("Line type %d period");
+constexpr const char* SECTIONS = nls_mark("Line type %d");
 // Dashes and gaps alternate in the file.
 const Field fields[] = {CT_TEXT(r->name),
-                        within(CT_F64(r->period), RANGE_DASH_PERIOD),
+                        within(CT_F64(r->period), RANGE_DASH_PERIOD, PERIOD),
                         range(CT_U8(r->pairs), 0, 3),
-                        within(CT_F64(r->dash[0]), RANGE_DASH),
-                        within(CT_F64(r->gap[0]), RANGE_DASH),
-                        within(CT_F64(r->dash[1]), RANGE_DASH),
-                        within(CT_F64(r->gap[1]), RANGE_DASH),
-                        within(CT_F64(r->dash[2]), RANGE_DASH),
-                        within(CT_F64(r->gap[2]), RANGE_DASH)};
+                        within(CT_F64(r->dash[0]), RANGE_DASH, SECTIONS),
+                        within(CT_F64(r->gap[0]), RANGE_DASH, SECTIONS),
+                        within(CT_F64(r->dash[1]), RANGE_DASH, SECTIONS),
+                        within(CT_F64(r->gap[1]), RANGE_DASH, SECTIONS),
+                        within(CT_F64(r->dash[2]), RANGE_DASH, SECTIONS),
+                        within(CT_F64(r->gap[2]), RANGE_DASH, SECTIONS)};
 void* record(int32_t i) { return i >= 0 && i < LINE_TYPE_COUNT ? &line_types[i] : nullptr; }
+// A dash or gap outside its range leaves the pattern meaning nothing: the
+// line type is the built-in one again, name and all. Else its period is
+// what its used sections add up to, whatever the file said.
+void settle(int32_t i, std::vector<const Field*>& clamped, RangeNotes& notes) {
+  LineTypeDef& t = line_types[i];
+  const bool period_clamped = take(clamped, PERIOD);
+  if (take(clamped, SECTIONS)) {
+    t = defaults_line_type(i);
+    notes.add(RangeFix::RESET, setting_label(SECTIONS, i));
+    return;
+  }
+  const double sum = line_type_period(t);
+  if (period_clamped || !(std::fabs(t.period - sum) <= PERIOD_SLACK)) {
+    t.period = sum;
+    notes.add(RangeFix::RECOMPUTED, setting_label(PERIOD, i));
+  }
+}
 }  // namespace line_type
 
 const Field ppo2[] = {range(CT_I32(pov_settings.resolution), 0, 7),
@@ -70,18 +126,18 @@ const Field ppo2[] = {range(CT_I32(pov_settings.resolution), 0, 7),
                       CT_I32(pov_settings.clouds),
                       flagged(CT_TEXT(pov_settings.command), FIELD_TRUSTED),
                       flagged(CT_TEXT(pov_settings.output_file), FIELD_TRUSTED),
-                      within(CT_F64(pov_settings.background.r), RANGE_COLOUR),
-                      within(CT_F64(pov_settings.background.g), RANGE_COLOUR),
-                      within(CT_F64(pov_settings.background.b), RANGE_COLOUR),
+                      within(CT_F64(pov_settings.background.r), RANGE_COLOUR, POV_BACKGROUND),
+                      within(CT_F64(pov_settings.background.g), RANGE_COLOUR, POV_BACKGROUND),
+                      within(CT_F64(pov_settings.background.b), RANGE_COLOUR, POV_BACKGROUND),
                       range(CT_I32(pov_settings.ambient), 0, 4)};
 
-const Field ppr3[] = {within(CT_F64(print_settings.paper_width), RANGE_PAPER),
-                      within(CT_F64(print_settings.paper_height), RANGE_PAPER),
-                      within(CT_F64(print_settings.scale), RANGE_SCALE),
-                      within(CT_F64(print_settings.margin_left), RANGE_MARGIN),
-                      within(CT_F64(print_settings.margin_right), RANGE_MARGIN),
-                      within(CT_F64(print_settings.margin_top), RANGE_MARGIN),
-                      within(CT_F64(print_settings.margin_bottom), RANGE_MARGIN),
+const Field ppr3[] = {within(CT_F64(print_settings.paper_width), RANGE_PAPER, PRINT_PAPER),
+                      within(CT_F64(print_settings.paper_height), RANGE_PAPER, PRINT_PAPER),
+                      within(CT_F64(print_settings.scale), RANGE_SCALE, PRINT_SCALE),
+                      within(CT_F64(print_settings.margin_left), RANGE_MARGIN, PRINT_PAPER),
+                      within(CT_F64(print_settings.margin_right), RANGE_MARGIN, PRINT_PAPER),
+                      within(CT_F64(print_settings.margin_top), RANGE_MARGIN, PRINT_PAPER),
+                      within(CT_F64(print_settings.margin_bottom), RANGE_MARGIN, PRINT_PAPER),
                       range(CT_I32(print_settings.orientation), 0, 1),
                       CT_I32(print_settings.colour),
                       flagged(CT_TEXT(print_settings.command), FIELD_TRUSTED),
@@ -89,23 +145,23 @@ const Field ppr3[] = {within(CT_F64(print_settings.paper_width), RANGE_PAPER),
                       range(CT_I32(print_settings.paper_index), 0, PAPER_SIZE_COUNT - 1)};
 
 // The oldest print chunk: no colour switch after the orientation.
-const Field ppri[] = {within(CT_F64(print_settings.paper_width), RANGE_PAPER),
-                      within(CT_F64(print_settings.paper_height), RANGE_PAPER),
-                      within(CT_F64(print_settings.scale), RANGE_SCALE),
-                      within(CT_F64(print_settings.margin_left), RANGE_MARGIN),
-                      within(CT_F64(print_settings.margin_right), RANGE_MARGIN),
-                      within(CT_F64(print_settings.margin_top), RANGE_MARGIN),
-                      within(CT_F64(print_settings.margin_bottom), RANGE_MARGIN),
+const Field ppri[] = {within(CT_F64(print_settings.paper_width), RANGE_PAPER, PRINT_PAPER),
+                      within(CT_F64(print_settings.paper_height), RANGE_PAPER, PRINT_PAPER),
+                      within(CT_F64(print_settings.scale), RANGE_SCALE, PRINT_SCALE),
+                      within(CT_F64(print_settings.margin_left), RANGE_MARGIN, PRINT_PAPER),
+                      within(CT_F64(print_settings.margin_right), RANGE_MARGIN, PRINT_PAPER),
+                      within(CT_F64(print_settings.margin_top), RANGE_MARGIN, PRINT_PAPER),
+                      within(CT_F64(print_settings.margin_bottom), RANGE_MARGIN, PRINT_PAPER),
                       range(CT_I32(print_settings.orientation), 0, 1),
                       flagged(CT_TEXT(print_settings.command), FIELD_TRUSTED)};
 
 const Field php3[] = {CT_I32(plot_settings.origin_centred),
                       range(CT_I32(plot_settings.orientation), 0, 1),
                       range(CT_I32(plot_settings.plotter_type), 0, 2),
-                      within(CT_F64(plot_settings.paper_width), RANGE_PAPER),
-                      within(CT_F64(plot_settings.paper_height), RANGE_PAPER),
-                      within(CT_F64(plot_settings.scale), RANGE_SCALE),
-                      within(CT_F64(plot_settings.resolution), RANGE_PLOT_RESOLUTION),
+                      within(CT_F64(plot_settings.paper_width), RANGE_PAPER, PLOT_PAPER),
+                      within(CT_F64(plot_settings.paper_height), RANGE_PAPER, PLOT_PAPER),
+                      within(CT_F64(plot_settings.scale), RANGE_SCALE, PLOT_SCALE),
+                      within(CT_F64(plot_settings.resolution), RANGE_PLOT_RESOLUTION, PLOT_RESOLUTION),
                       flagged(CT_TEXT(plot_settings.file), FIELD_TRUSTED),
                       CT_TEXT(plot_settings.start_sequence),
                       CT_TEXT(plot_settings.end_sequence),
@@ -132,7 +188,7 @@ const Field pviw[] = {CT_I32(view_options.exact_line_thickness), CT_I32(view_opt
 const Field prod[] = {range(CT_I32(room_units.area_unit), 0, 4), CT_TEXT(room_units.area_text),
                       range(CT_I32(room_units.volume_unit), 0, 4), CT_TEXT(room_units.volume_text)};
 
-const Field pmsc[] = {within(CT_F64(drawing_scale), RANGE_SCALE),
+const Field pmsc[] = {within(CT_F64(drawing_scale), RANGE_SCALE, DRAWING_SCALE),
                       range(CT_I32(cur_layer), 0, LAYER_COUNT - 1),
                       range(CT_I32(view_type), 0, 9),
                       range(CT_I32(angle_unit), 0, 2),
@@ -153,23 +209,50 @@ const Field pms2[] = {CT_I32(snap_preview_on),
 const Field pdi2[] = {range(CT_I32(dim_settings.accuracy), 0, 4),
                       range(CT_I32(dim_settings.accuracy_architecture), 0, 3)};
 
-const Field pcol[] = {within(CT_F64(display_colors.background.r), RANGE_COLOUR),
-                      within(CT_F64(display_colors.background.g), RANGE_COLOUR),
-                      within(CT_F64(display_colors.background.b), RANGE_COLOUR),
-                      within(CT_F64(display_colors.active.r), RANGE_COLOUR),
-                      within(CT_F64(display_colors.active.g), RANGE_COLOUR),
-                      within(CT_F64(display_colors.active.b), RANGE_COLOUR),
-                      within(CT_F64(display_colors.guide.r), RANGE_COLOUR),
-                      within(CT_F64(display_colors.guide.g), RANGE_COLOUR),
-                      within(CT_F64(display_colors.guide.b), RANGE_COLOUR)};
+const Field pcol[] = {within(CT_F64(display_colors.background.r), RANGE_COLOUR, BACKGROUND),
+                      within(CT_F64(display_colors.background.g), RANGE_COLOUR, BACKGROUND),
+                      within(CT_F64(display_colors.background.b), RANGE_COLOUR, BACKGROUND),
+                      within(CT_F64(display_colors.active.r), RANGE_COLOUR, ACTIVE),
+                      within(CT_F64(display_colors.active.g), RANGE_COLOUR, ACTIVE),
+                      within(CT_F64(display_colors.active.b), RANGE_COLOUR, ACTIVE),
+                      within(CT_F64(display_colors.guide.r), RANGE_COLOUR, GUIDE),
+                      within(CT_F64(display_colors.guide.g), RANGE_COLOUR, GUIDE),
+                      within(CT_F64(display_colors.guide.b), RANGE_COLOUR, GUIDE)};
 
 const Field plop[] = {CT_TEXT(draw_path),   CT_TEXT(import_path), CT_TEXT(symbol_path),
                       CT_TEXT(export_path), CT_TEXT(dialog_path), CT_TEXT(help_browser)};
 
-const Field pasr[] = {within(CT_F64(screen_aspect.width), RANGE_SCREEN_ASPECT),
-                      within(CT_F64(screen_aspect.height), RANGE_SCREEN_ASPECT)};
+const Field pasr[] = {within(CT_F64(screen_aspect.width), RANGE_SCREEN_ASPECT, ASPECT),
+                      within(CT_F64(screen_aspect.height), RANGE_SCREEN_ASPECT, ASPECT)};
 
 const Field pbak[] = {CT_I32(autobackup), range(CT_I32(backup_interval), 1, 60)};
+
+// Paper and margins only make sense together: one of them outside its
+// range, or margins that leave nothing to print on, and all of them are
+// the defaults again.
+void settle_print(int32_t, std::vector<const Field*>& clamped, RangeNotes& notes) {
+  const PrintSettings& p = print_settings;
+  const bool printable =
+      p.margin_left + p.margin_right < p.paper_width && p.margin_top + p.margin_bottom < p.paper_height;
+  if (take(clamped, PRINT_PAPER) || !printable) {
+    defaults_print_paper();
+    notes.add(RangeFix::RESET, setting_label(PRINT_PAPER, 0));
+  }
+}
+
+// A sheet's width and height likewise.
+void settle_plot(int32_t, std::vector<const Field*>& clamped, RangeNotes& notes) {
+  if (!take(clamped, PLOT_PAPER)) return;
+  defaults_plot_paper();
+  notes.add(RangeFix::RESET, setting_label(PLOT_PAPER, 0));
+}
+
+// The screen's calibration: its two measures give the pixels' shape.
+void settle_aspect(int32_t, std::vector<const Field*>& clamped, RangeNotes& notes) {
+  if (!take(clamped, ASPECT)) return;
+  defaults_screen_aspect();
+  notes.add(RangeFix::RESET, setting_label(ASPECT, 0));
+}
 
 void after_ppov() { pov_settings.ambient = 1; }
 void after_ppri() { print_settings.colour = 0; }
@@ -256,10 +339,10 @@ using I = ChunkIndex;
 const RecordChunk record_chunks[] = {
     {"PSNP", G::SETTINGS, I::NONE, 1, psnp, globals, nullptr},
     {"PPEN", G::SETTINGS, I::U8, PEN_COUNT, pen::fields, pen::record, nullptr},
-    {"PLIN", G::SETTINGS, I::U8, LINE_TYPE_COUNT, line_type::fields, line_type::record, nullptr},
+    {"PLIN", G::SETTINGS, I::U8, LINE_TYPE_COUNT, line_type::fields, line_type::record, nullptr, line_type::settle},
     {"PPO2", G::SETTINGS, I::NONE, 1, ppo2, globals, nullptr},
-    {"PPR3", G::SETTINGS, I::NONE, 1, ppr3, globals, nullptr},
-    {"PHP3", G::SETTINGS, I::NONE, 1, php3, globals, nullptr},
+    {"PPR3", G::SETTINGS, I::NONE, 1, ppr3, globals, nullptr, settle_print},
+    {"PHP3", G::SETTINGS, I::NONE, 1, php3, globals, nullptr, settle_plot},
     {"PDXF", G::SETTINGS, I::NONE, 1, pdxf, globals, nullptr},
     {"PFLT", G::SETTINGS, I::NONE, 1, pflt, globals, nullptr},
     {"PTEE", G::SETTINGS, I::NONE, 1, ptee, globals, nullptr},
@@ -270,16 +353,16 @@ const RecordChunk record_chunks[] = {
     {"PDI2", G::SETTINGS, I::NONE, 1, pdi2, globals, nullptr},
     {"PCOL", G::SETTINGS, I::NONE, 1, pcol, globals, nullptr},
     {"PLOP", G::FILE_ONLY, I::NONE, 1, plop, globals, nullptr},
-    {"PASR", G::FILE_ONLY, I::NONE, 1, pasr, globals, nullptr},
+    {"PASR", G::FILE_ONLY, I::NONE, 1, pasr, globals, nullptr, settle_aspect},
     {"PBAK", G::FILE_ONLY, I::NONE, 1, pbak, globals, nullptr},
     {"LAY3", G::LAYERS, I::I32, 0, layer::fields, layer::record, nullptr},
     {"LAYG", G::LAYERS, I::NONE, 0, layg, globals, after_layg},
     {"LAS3", G::LAYERS, I::NONE, 0, layer_set::fields, layer_set::record, layer_set::after},
     {"LAYR", G::OLD, I::I32, 0, layer::old_fields, layer::old_record, nullptr},
     {"PPOV", G::OLD, I::NONE, 0, std::span(ppo2).first(std::size(ppo2) - 1), globals, after_ppov},
-    {"PPRI", G::OLD, I::NONE, 0, ppri, globals, after_ppri},
-    {"PPR2", G::OLD, I::NONE, 0, std::span(ppr3).first(10), globals, after_ppr2},
-    {"PHPG", G::OLD, I::NONE, 0, std::span(php3).first(11), globals, after_phpg},
+    {"PPRI", G::OLD, I::NONE, 0, ppri, globals, after_ppri, settle_print},
+    {"PPR2", G::OLD, I::NONE, 0, std::span(ppr3).first(10), globals, after_ppr2, settle_print},
+    {"PHPG", G::OLD, I::NONE, 0, std::span(php3).first(11), globals, after_phpg, settle_plot},
     {"PDIP", G::OLD, I::NONE, 0, std::span(pdi2).first(1), globals, nullptr},
 };
 
@@ -342,8 +425,17 @@ ReadStatus kavfile_read_record(ByteReader& r, const RecordChunk& c, ChunkReadCtx
     r.i32(index);
   }
   void* base = c.record(index);
+  ctx.clamped.clear();
   ReadStatus s = read_fields(r, c.fields, base, ctx);
-  if (s == ReadStatus::OK && base && c.after) c.after();
+  if (s == ReadStatus::OK && base) {
+    if (c.after) c.after();
+    RangeNotes unseen;
+    RangeNotes& notes = ctx.notes ? *ctx.notes : unseen;
+    if (c.settle) c.settle(index, ctx.clamped, notes);
+    for (const Field* f : ctx.clamped)
+      if (f->label) notes.add(RangeFix::CLAMPED, setting_label(f->label, index));
+  }
+  ctx.clamped.clear();
   return s;
 }
 

@@ -13,7 +13,6 @@
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/ui.h"
-#include "model/value_range.h"
 
 namespace {
 
@@ -26,8 +25,31 @@ const char* const kind_names[PRESET_KIND_COUNT] = {"wall",   "room", "text", "di
                                                    "window", "door", "mat",  "pattern", "light"};
 
 PresetField int_field(int32_t& v) { return {PresetFieldType::INT, &v, 0, {}, nullptr}; }
+// A real that takes any value (colours, the light's spot angle: their
+// widgets hold them).
 PresetField real_field(double& v) { return {PresetFieldType::REAL, &v, 0, {}, nullptr}; }
-PresetField degrees_field(double& v) { return {PresetFieldType::DEGREES, &v, 0, {}, nullptr}; }
+PresetField real_field(double& v, const ValueRange& range, const char* label) {
+  PresetField f = real_field(v);
+  f.range = &range;
+  f.label = label;
+  return f;
+}
+PresetField degrees_field(double& v, const ValueRange& range, const char* label) {
+  PresetField f = real_field(v, range, label);
+  f.type = PresetFieldType::DEGREES;
+  return f;
+}
+// A size where 0 means none.
+PresetField optional_field(double& v, const ValueRange& range, const char* label) {
+  PresetField f = real_field(v, range, label);
+  f.zero_means_none = true;
+  return f;
+}
+PresetField in_set(PresetField f, int set, double reset) {
+  f.set = set;
+  f.reset = reset;
+  return f;
+}
 PresetField one_field() { return {PresetFieldType::ONE, nullptr, 0, {}, nullptr}; }
 template <std::size_t N>
 PresetField word_field(FixedText<N>& t) {
@@ -89,22 +111,22 @@ std::string real_text(double v) {
 }
 
 // The real a field's variable is to hold: v itself, or brought into the
-// variable's range, counted in *adjusted.
-double within_range(const PresetField& f, double v, int* adjusted) {
-  const ValueRange* range = value_range_of(f.var);
-  if (!range || range->holds(v) || (v == 0.0 && value_zero_means_none(f.var))) return v;
-  if (adjusted) ++*adjusted;
-  return range->clamp(v);
+// field's range (noted).
+double within_range(const PresetField& f, double v, RangeNotes& notes, bool& clamped) {
+  if (!f.range || f.range->holds(v) || (v == 0.0 && f.zero_means_none)) return v;
+  if (f.label) notes.add(RangeFix::CLAMPED, nls_translate(f.label));
+  clamped = true;
+  return f.range->clamp(v);
 }
 
 // The text of a real as the file holds it (degrees for an angle): six
-// decimals, or where those would read back outside the variable's range
+// decimals, or where those would read back outside the field's range
 // while the value lies inside it (a tiny size above 0), the digits that
 // read back as the value.
 std::string field_real_text(const PresetField& f, double v, bool degrees) {
   const double shown = degrees ? v / PI * 180.0 : v;
   std::string text = real_text(shown);
-  const ValueRange* range = value_range_of(f.var);
+  const ValueRange* range = f.range;
   double back = 0.0;
   if (!range || !range->holds(v) || !parse_real(text, back) ||
       range->holds(degrees ? back / 180.0 * PI : back))
@@ -114,8 +136,24 @@ std::string field_real_text(const PresetField& f, double v, bool degrees) {
   return ec == std::errc() ? std::string(buf, end) : text;
 }
 
+// A set with a value brought into its range has lost what its values meant
+// together: all of them take their reset values.
+void reset_broken_sets(const PresetFields& fields, const std::vector<bool>& clamped, RangeNotes& notes) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const PresetField& f = fields[i];
+    if (f.set == 0 || !clamped[i]) continue;
+    for (const PresetField& g : fields)
+      if (g.set == f.set && g.label) notes.drop(nls_translate(g.label));
+    for (const PresetField& g : fields) {
+      if (g.set != f.set) continue;
+      *static_cast<double*>(g.var) = g.reset;
+      if (g.label) notes.add(RangeFix::RESET, nls_translate(g.label));
+    }
+  }
+}
+
 // Reads one field from its line; false when the line does not hold it.
-bool read_field(const PresetField& f, std::string_view line, int* adjusted) {
+bool read_field(const PresetField& f, std::string_view line, RangeNotes& notes, bool& clamped) {
   switch (f.type) {
     case PresetFieldType::INT: {
       int32_t v = 0;
@@ -128,9 +166,9 @@ bool read_field(const PresetField& f, std::string_view line, int* adjusted) {
     case PresetFieldType::ONE: {
       double v = 0.0;
       if (!parse_real(line, v)) return false;
-      if (f.type == PresetFieldType::REAL) *static_cast<double*>(f.var) = within_range(f, v, adjusted);
+      if (f.type == PresetFieldType::REAL) *static_cast<double*>(f.var) = within_range(f, v, notes, clamped);
       if (f.type == PresetFieldType::DEGREES)
-        *static_cast<double*>(f.var) = within_range(f, v / 180.0 * PI, adjusted);
+        *static_cast<double*>(f.var) = within_range(f, v / 180.0 * PI, notes, clamped);
       return true;
     }
     case PresetFieldType::WORD: {
@@ -224,19 +262,33 @@ std::string preset_path(PresetKind kind, std::string_view name) {
 }
 
 PresetFields preset_fields(WallPreset& p) {
-  return {line_field(p.material), real_field(p.thickness), real_field(p.base),
-          real_field(p.height),   int_field(p.pen),        int_field(p.line_type)};
+  return {line_field(p.material),
+          real_field(p.thickness, RANGE_PART_SIZE, nls_mark("Wall thickness")),
+          real_field(p.base, RANGE_LEVEL, nls_mark("Base")),
+          real_field(p.height, RANGE_PART_HEIGHT, nls_mark("Height")),
+          int_field(p.pen),
+          int_field(p.line_type)};
 }
 
 PresetFields preset_fields(RoomPreset& p) {
-  return {real_field(p.factor),     real_field(p.base),       real_field(p.height),
-          int_field(p.show_area),   int_field(p.show_volume), int_field(p.show_description),
-          int_field(p.show_number), int_field(p.pen),         int_field(p.line_type)};
+  return {real_field(p.factor, RANGE_AREA_FACTOR, nls_mark("Factor")),
+          real_field(p.base, RANGE_LEVEL, nls_mark("Base")),
+          real_field(p.height, RANGE_PART_HEIGHT, nls_mark("Height")),
+          int_field(p.show_area),
+          int_field(p.show_volume),
+          int_field(p.show_description),
+          int_field(p.show_number),
+          int_field(p.pen),
+          int_field(p.line_type)};
 }
 
 PresetFields preset_fields(TextPreset& p) {
-  return {word_field(p.font),    real_field(p.line_spacing), real_field(p.width),
-          real_field(p.spacing), int_field(p.pen),           int_field(p.line_type)};
+  return {word_field(p.font),
+          real_field(p.line_spacing, RANGE_LINE_SPACING, nls_mark("Line spacing")),
+          real_field(p.width, RANGE_WIDTH_FACTOR, nls_mark("Character width")),
+          real_field(p.spacing, RANGE_SPACING_FACTOR, nls_mark("Character space")),
+          int_field(p.pen),
+          int_field(p.line_type)};
 }
 
 PresetFields preset_fields(DimPreset& p) {
@@ -245,18 +297,20 @@ PresetFields preset_fields(DimPreset& p) {
           int_field(p.chain_line_type),
           int_field(p.figure_pen),
           int_field(p.figure_line_type),
-          real_field(p.figure_size),
-          real_field(p.figure_space),
-          real_field(p.figure_width),
-          real_field(p.chain_space),
-          real_field(p.help_line_length),
+          real_field(p.figure_size, RANGE_PAPER_HEIGHT, nls_mark("Figure size")),
+          real_field(p.figure_space, RANGE_SPACING_FACTOR, nls_mark("Figure space")),
+          real_field(p.figure_width, RANGE_WIDTH_FACTOR, nls_mark("Figure width")),
+          real_field(p.chain_space, RANGE_CHAIN_SPACE, nls_mark("Chain space")),
+          real_field(p.help_line_length, RANGE_HELP_LINE, nls_mark("Help line length")),
           int_field(p.display_format),
           int_field(p.end_mark)};
 }
 
 PresetFields preset_fields(OpeningPreset& p) {
-  return {int_field(p.symbol_variant), real_field(p.base), real_field(p.height), real_field(p.stop_width),
-          real_field(p.stop_depth)};
+  return {int_field(p.symbol_variant), real_field(p.base, RANGE_LEVEL, nls_mark("Base")),
+          real_field(p.height, RANGE_PART_HEIGHT, nls_mark("Height")),
+          real_field(p.stop_width, RANGE_DEPTH, nls_mark("Stop width")),
+          real_field(p.stop_depth, RANGE_DEPTH, nls_mark("Stop depth"))};
 }
 
 PresetFields preset_fields(MaterialPreset& p) {
@@ -275,25 +329,44 @@ PresetFields preset_fields(MaterialPreset& p) {
           int_field(p.texture_mode),
           line_field(p.image_file),
           int_field(p.repeat),
-          real_field(p.size_x),
-          real_field(p.size_y),
-          real_field(p.offset_x),
-          real_field(p.offset_y),
+          optional_field(p.size_x, RANGE_TEXTURE_SIZE, nls_mark("Image size X")),
+          optional_field(p.size_y, RANGE_TEXTURE_SIZE, nls_mark("Image size Y")),
+          real_field(p.offset_x, RANGE_TEXTURE_OFFSET, nls_mark("Image offset X")),
+          real_field(p.offset_y, RANGE_TEXTURE_OFFSET, nls_mark("Image offset Y")),
           int_field(p.special),
           special_text};
 }
 
 PresetFields preset_fields(PatternPreset& p) {
-  return {int_field(p.pen1),      int_field(p.line_type1), int_field(p.pen2),      int_field(p.line_type2),
-          real_field(p.spacing1), degrees_field(p.angle1), real_field(p.spacing2), degrees_field(p.angle2),
-          int_field(p.type),      real_field(p.r),         real_field(p.g),        real_field(p.b)};
+  // The two spacings hold the pattern's proportions (the second family sits
+  // between the lines of the first): one out of range leaves both to their
+  // defaults, not one to a limit.
+  constexpr int SPACINGS = 1;
+  return {int_field(p.pen1),
+          int_field(p.line_type1),
+          int_field(p.pen2),
+          int_field(p.line_type2),
+          in_set(real_field(p.spacing1, RANGE_HATCH_SPACING, nls_mark("Line 1 space")), SPACINGS, 0.5),
+          degrees_field(p.angle1, RANGE_ANGLE, nls_mark("Line 1 angle")),
+          in_set(optional_field(p.spacing2, RANGE_HATCH_SPACING, nls_mark("Line 2 space")), SPACINGS, 0.0),
+          degrees_field(p.angle2, RANGE_ANGLE, nls_mark("Line 2 angle")),
+          int_field(p.type),
+          real_field(p.r),
+          real_field(p.g),
+          real_field(p.b)};
 }
 
 PresetFields preset_fields(LightPreset& p) {
   PresetField intensity = real_field(p.shadow_intensity);
   intensity.missing_real = 1.0;
-  return {int_field(p.type), int_field(p.shadow), real_field(p.size), real_field(p.angle),
-          real_field(p.r),   real_field(p.g),     real_field(p.b),    intensity};
+  return {int_field(p.type),
+          int_field(p.shadow),
+          real_field(p.size, RANGE_DEPTH, nls_mark("Size")),
+          real_field(p.angle),
+          real_field(p.r),
+          real_field(p.g),
+          real_field(p.b),
+          intensity};
 }
 
 PresetFields preset_fields(PresetKind kind) {
@@ -348,7 +421,10 @@ std::string preset_format(const PresetFields& fields) {
   return out;
 }
 
-int preset_parse(std::string_view text, const PresetFields& fields, int* adjusted) {
+int preset_parse(std::string_view text, const PresetFields& fields, RangeNotes* notes) {
+  RangeNotes local;
+  RangeNotes& noted = notes ? *notes : local;
+  std::vector<bool> clamped(fields.size(), false);
   int read = 0;
   std::size_t at = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -364,10 +440,23 @@ int preset_parse(std::string_view text, const PresetFields& fields, int* adjuste
     // copy between systems): a text kept with one would gain a line end.
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     at = end + 1;
-    if (!read_field(fields[i], line, adjusted)) break;
+    bool c = false;
+    const bool ok = read_field(fields[i], line, noted, c);
+    clamped[i] = c;
+    if (!ok) break;
     ++read;
   }
+  reset_broken_sets(fields, clamped, noted);
   return read;
+}
+
+void preset_report(PresetKind kind, std::string_view name, const RangeNotes& notes) {
+  if (notes.empty()) return;
+  const std::string shown = std::string(preset_kind_name(kind)) + "/" + std::string(name);
+  std::string text = nls_translate(nls_mark("Preset %s:"));
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, shown);
+  ui().msgbox_error((text + "\n" + notes.text()).c_str());
 }
 
 std::optional<std::string> preset_read_file(PresetKind kind, std::string_view name) {
@@ -400,17 +489,9 @@ int preset_load(PresetKind kind) {
   if (name.empty() || (kind == PresetKind::MAT && name == "con")) return 0;
   const std::optional<std::string> text = preset_read_file(kind, name);
   if (!text) return 0;
-  int adjusted = 0;
-  preset_parse(*text, preset_fields(kind), &adjusted);
-  if (adjusted > 0) {
-    const std::string shown = std::string(preset_kind_name(kind)) + "/" + name;
-    char note[400];
-    const char* form =
-        adjusted == 1 ? nls_mark("Preset %s: %d value lay outside its range and was brought into it.")
-                      : nls_mark("Preset %s: %d values lay outside their range and were brought into it.");
-    std::snprintf(note, sizeof note, nls_translate(form), shown.c_str(), adjusted);
-    ui().msgbox_error(note);
-  }
+  RangeNotes notes;
+  preset_parse(*text, preset_fields(kind), &notes);
+  preset_report(kind, name, notes);
   return 1;
 }
 

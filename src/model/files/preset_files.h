@@ -26,6 +26,7 @@
 #include "model/consts.h"
 #include "model/fixed_text.h"
 #include "model/presets.h"
+#include "model/value_range.h"
 
 enum class PresetKind : uint8_t { WALL, ROOM, TEXT, DIM, OPENING, WINDOW, DOOR, MAT, PATTERN, LIGHT };
 inline constexpr int PRESET_KIND_COUNT = 10;
@@ -69,6 +70,16 @@ struct PresetField {
   // What the line gives when the file ends before it (nothing when unset).
   std::optional<double> missing_real;
   const char* missing_text = nullptr;
+  // The values a REAL or DEGREES variable may hold (null: any), and
+  // whether 0 means none there rather than a value outside the range.
+  const ValueRange* range = nullptr;
+  bool zero_means_none = false;
+  // The value's name in a note (English, translated when shown).
+  const char* label = nullptr;
+  // Values that only make sense together share a set number (0: none);
+  // when one of them lies outside its range, all take their reset value.
+  int set = 0;
+  double reset = 0.0;
 };
 using PresetFields = std::vector<PresetField>;
 
@@ -85,14 +96,18 @@ PresetFields preset_fields(LightPreset& p);
 PresetFields preset_fields(PresetKind kind);
 
 // The file's bytes for the fields' current values. A real of a variable
-// with a range (model/value_range.h) that six decimals would carry out of
-// it is written with the digits that read back as the value itself.
+// with a range that six decimals would carry out of it is written with the
+// digits that read back as the value itself.
 std::string preset_format(const PresetFields& fields);
 // Reads a file's bytes into the fields as described above. Returns the
-// number of lines read into their fields. A real read for a variable with a
+// number of lines read into their fields. A real read for a field with a
 // range is brought into it when it lies outside (0 stays where it means
-// none); *adjusted, when given, counts those values.
-int preset_parse(std::string_view text, const PresetFields& fields, int* adjusted = nullptr);
+// none), and the fields of its set then take their reset values; notes,
+// when given, names them.
+int preset_parse(std::string_view text, const PresetFields& fields, RangeNotes* notes = nullptr);
+// Shows what notes hold about the preset name of kind in an error box
+// ("Preset wall/P:" and the notes' lines); nothing when they are empty.
+void preset_report(PresetKind kind, std::string_view name, const RangeNotes& notes);
 
 // The bytes of a preset file; none when the name is not ok, the file is no
 // regular file or cannot be read.
@@ -103,8 +118,8 @@ bool preset_write_file(const std::string& path, const PresetFields& fields, std:
 
 // Loads the kind's current preset into its group: nothing without a name,
 // for a material named "con", or when the file cannot be read. Values
-// brought into their range are named in an error box. Returns 1 when a file
-// was read.
+// brought into their range are named in an error box (preset_report).
+// Returns 1 when a file was read.
 int preset_load(PresetKind kind);
 // Start-up: every kind's current preset, in preset_kinds order.
 void preset_load_all();

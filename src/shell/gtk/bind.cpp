@@ -161,7 +161,9 @@ GtkWidget* spin_new(void* var, bool is_double, double value, float min, float ma
   // A page size of zero: otherwise the top page_size of the range could not be reached.
   GtkAdjustment* adj = gtk_adjustment_new(value, min, max, step, 10, 0);
   GtkWidget* spin = gtk_spin_button_new(adj, 0, digits > 0 ? digits : 0);
-  gui_set_width(spin, 100);
+  // At least 100 pixels; the toolkit widens a spin button whose limits,
+  // with their decimals, need more.
+  gtk_widget_set_size_request(spin, 100, -1);
   set_var(spin, var);
   if (is_double) g_object_set_data(G_OBJECT(spin), KEY_DOUBLE, GINT_TO_POINTER(1));
   g_object_set_data(G_OBJECT(adj), KEY_SPIN, spin);
@@ -176,7 +178,12 @@ GtkWidget* value_entry_new(double* var, const char* kind, const char* refresh) {
   GtkWidget* entry = gtk_entry_new();
   gtk_entry_set_max_length(GTK_ENTRY(entry), BIND_VALUE_ENTRY_MAX);
   gui_set_width(entry, 100);
-  gtk_entry_set_text(GTK_ENTRY(entry), latin1_to_utf8(bind_value_format(k, var ? *var : 0.0)).c_str());
+  const std::string shown = bind_value_format(k, var ? *var : 0.0);
+  // Whatever value the entry takes, in whatever unit, shows whole.
+  std::vector<std::string> texts = bind_value_widest_texts(k, bind_value_range(k, var));
+  texts.push_back(shown);
+  gui_fit_texts(entry, texts);
+  gtk_entry_set_text(GTK_ENTRY(entry), latin1_to_utf8(shown).c_str());
   set_var(entry, var);
   g_object_set_data(G_OBJECT(entry), KEY_KIND, as_data(kind));
   const char* key = keep_refresh(entry, refresh);

@@ -1,5 +1,6 @@
 #include "shell/gtk/gui_build.h"
 
+#include <algorithm>
 #include <string>
 
 #include "shell/cmd_loop.h"
@@ -7,6 +8,11 @@
 #include "shell/latin1.h"
 
 namespace {
+
+// The width an entry fitted to its texts needs, in pixels.
+constexpr const char* KEY_FITTED = "gui-fitted-width";
+// Room for the cursor after the last character.
+constexpr int CURSOR_PX = 2;
 
 GtkWidget* shown(GtkWidget* w) {
   gtk_widget_show(w);
@@ -188,5 +194,29 @@ void gui_no_focus(GtkWidget* widget) {
 void gui_set_width(GtkWidget* widget, int width) {
   if (!widget) return;
   if (GTK_IS_ENTRY(widget)) gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
-  gtk_widget_set_size_request(widget, width, -1);
+  const int fitted = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), KEY_FITTED));
+  gtk_widget_set_size_request(widget, std::max(width, fitted), -1);
+}
+
+void gui_fit_texts(GtkWidget* entry, const std::vector<std::string>& texts) {
+  if (!entry || !GTK_IS_ENTRY(entry)) return;
+  PangoLayout* layout = gtk_widget_create_pango_layout(entry, nullptr);
+  int widest = 0;
+  for (const std::string& t : texts) {
+    pango_layout_set_text(layout, gui_utf8(t.c_str()).c_str(), -1);
+    int w = 0;
+    pango_layout_get_pixel_size(layout, &w, nullptr);
+    widest = std::max(widest, w);
+  }
+  g_object_unref(layout);
+  GtkStyleContext* style = gtk_widget_get_style_context(entry);
+  const GtkStateFlags state = gtk_style_context_get_state(style);
+  GtkBorder padding{}, border{};
+  gtk_style_context_get_padding(style, state, &padding);
+  gtk_style_context_get_border(style, state, &border);
+  const int fitted = widest + padding.left + padding.right + border.left + border.right + CURSOR_PX;
+  g_object_set_data(G_OBJECT(entry), KEY_FITTED, GINT_TO_POINTER(fitted));
+  int width = -1;
+  gtk_widget_get_size_request(entry, &width, nullptr);
+  gtk_widget_set_size_request(entry, std::max(width, fitted), -1);
 }

@@ -7,6 +7,9 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+#include <vector>
+
 // A frame with the title (none when null), border width 2.
 GtkWidget* gui_frame_new(const char* title);
 // Boxes, not homogeneous, spacing 0.
@@ -53,7 +56,11 @@ void gui_notebook_move_page(GtkWidget* notebook, int index, GtkWidget* tab_label
 // Keeps a widget (and the buttons inside it, such as a combo's) from taking
 // the keyboard focus, by click or by Tab.
 void gui_no_focus(GtkWidget* widget);
-// Requests a width in pixels; entries also drop their default character width.
+// Requests a width in pixels; entries also drop their default character
+// width. An entry fitted to its texts stays at least as wide as they need.
 void gui_set_width(GtkWidget* widget, int width);
+// Makes an entry wide enough to show each of texts (ISO-8859-1) whole in
+// its font, within its frame; a wider request stays.
+void gui_fit_texts(GtkWidget* entry, const std::vector<std::string>& texts);
 // The picture of an XPM file; null when it cannot be loaded.
 GdkPixbuf* gui_pixbuf_load(const char* xpm_path);

@@ -100,9 +100,14 @@ void mainwin_build_view_bar(GtkWidget* box) {
   GtkWidget* coords = gui_hbox_new();
   w.coord_x = gui_entry_new(" X: 0.00000 ");
   w.coord_y = gui_entry_new(" Y: 0.00000 ");
-  // Wide enough for a coordinate with its unit in the interface font.
-  gui_set_width(w.coord_x, 130);
-  gui_set_width(w.coord_y, 130);
+  // Wide enough for any place of the drawing with its unit in the
+  // interface font, whichever axis a view shows in the field.
+  for (GtkWidget* field : {w.coord_x, w.coord_y}) {
+    std::vector<std::string> texts;
+    for (char axis : {'X', 'Y', 'Z'})
+      for (std::string& t : mainwin_coordinate_widest_texts(axis)) texts.push_back(std::move(t));
+    gui_fit_texts(field, texts);
+  }
   gui_pack(coords, w.coord_x, 1);
   gui_pack(coords, w.coord_y, 1);
   gui_table_attach(table, coords, 0, 1, 0, 1, 0);
@@ -203,7 +208,7 @@ void mainwin_set_prompt(const char* text) { set_entry(mainwin_widgets.prompt, te
 
 std::string mainwin_title_text() {
   gchar* file = g_filename_display_name(drawing_file.c_str());
-  std::string title = mainwin_title_format(nls_translate("KAVRO  File: %s  Layer: %s  Scale: 1:%.0f"), file,
+  std::string title = mainwin_title_format(nls_translate("KAVRO  File: %s  Layer: %s  Scale: %s"), file,
                                            latin1_to_utf8(layer_name(cur_layer)).c_str(), drawing_scale);
   g_free(file);
   return title;
