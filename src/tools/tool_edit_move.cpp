@@ -27,15 +27,20 @@ void tool_edit_move() {
   // selections mark corners and openings: after any other no opening moves
   // without its wall and no wall is stretched, and the list need not be
   // searched for them.
-  const WallOpeningsMoved openings = points ? wall_openings_before_move() : WallOpeningsMoved{};
+  WallOpeningsMoved openings = points ? wall_openings_before_move() : WallOpeningsMoved{};
   for (;;) {
     view_zoom_to_extents(1);
     if (!edit_ask_vector(r, d)) break;
     // A stretch that would leave an opening outside its wall is not made.
-    if (points && !wall_stretch_keeps_openings(d.x, d.y, d.z)) continue;
+    // Openings moved alone stretch no wall.
+    if (points && !openings.alone && !wall_stretch_keeps_openings(d.x, d.y, d.z)) continue;
+    // Openings moved on their own of which none would leave its place: the
+    // move would change nothing, and takes no undo step.
+    if (openings.alone && !wall_moved_openings_find_place(openings, d.x, d.y, d.z)) break;
     // Walls moved away from walls that stay are joined to them again where
-    // they still meet, and closed where they no longer do.
-    const WallJointPlan joints = wall_joints_of_marked();
+    // they still meet, and closed where they no longer do; openings moved
+    // alone move no wall.
+    const WallJointPlan joints = openings.alone ? WallJointPlan{} : wall_joints_of_marked();
     // Elements with marked points go into the step too; without any, the
     // list need not be searched for them.
     undo_record(points ? UNDO_CHANGE_POINTS : UNDO_CHANGE, 0);

@@ -171,8 +171,7 @@ TEST_F(KavEditTest, AnOpeningMovedByTheProgramLandsInAWallOrStays) {
       {"press y\nvalue 6\n", {0, 1}, ""},
       {"press x\nvalue 2.5\n",
        {1, 0},
-       "The opening was not moved: where it would go, it would reach across a joint of walls, another "
-       "opening or the end of the wall.\n"},
+       "The opening was not moved: where it would go, it would reach across a joint of walls.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.move);
