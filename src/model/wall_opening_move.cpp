@@ -442,9 +442,13 @@ class Placement {
       }
       o.reserved = 0;
       Refused why = Refused::NO_WALL;
-      if (place(o, w, outer_face(held->openings[i], w), why)) {
-        ++placed_;
-        ++changes_[k].second.gone;
+      if (WallElem* x = place(o, w, outer_face(held->openings[i], w), why)) {
+        // Back where it was (a vector across the wall only) it has not
+        // moved.
+        if (x != &w || !same_box(changes_[k].second.ops.back(), held->openings[i])) {
+          ++placed_;
+          ++changes_[k].second.gone;
+        }
         continue;
       }
       WallOpening back = held->openings[i];
@@ -463,10 +467,19 @@ class Placement {
     return settled;
   }
 
+  static bool same_box(const WallOpening& a, const WallOpening& b) {
+    for (int k = 0; k < 8; ++k)
+      if (std::fabs(a.corner[k].x - b.corner[k].x) > ROUNDING ||
+          std::fabs(a.corner[k].y - b.corner[k].y) > ROUNDING ||
+          std::fabs(a.corner[k].z - b.corner[k].z) > ROUNDING)
+        return false;
+    return true;
+  }
+
   // Cuts o in where its box now lies: into its own wall w when the box lies
-  // in it, else into another wall of w's layer that holds it. False, with
-  // the most telling reason, when none does.
-  bool place(const WallOpening& o, WallElem& w, int home_face, Refused& why) {
+  // in it, else into another wall of w's layer that holds it, and returns
+  // that wall. None, with the most telling reason, when no wall holds it.
+  WallElem* place(const WallOpening& o, WallElem& w, int home_face, Refused& why) {
     int past_end = 0;
     auto into = [&](WallElem& x) {
       if (x.layer != w.layer) return false;
@@ -492,7 +505,7 @@ class Placement {
       if (&x != &w) c.received = true;
       return true;
     };
-    if (into(w)) return true;
+    if (into(w)) return &w;
     WallBox b{o.corner[0].x, o.corner[0].y, o.corner[0].x, o.corner[0].y};
     for (int k = 1; k < 4; ++k) {
       b.xmin = std::min(b.xmin, o.corner[k].x);
@@ -501,10 +514,10 @@ class Placement {
       b.ymax = std::max(b.ymax, o.corner[k].y);
     }
     for (std::size_t i : index().near(b, ROUNDING))
-      if (walls_[i] != &w && into(*walls_[i])) return true;
+      if (walls_[i] != &w && into(*walls_[i])) return walls_[i];
     // Past the ends of two walls: across where they meet.
     if (why == Refused::PAST_END && past_end > 1) why = Refused::JOINT;
-    return false;
+    return nullptr;
   }
 
   static void commit(WallElem* w, Change& c) {

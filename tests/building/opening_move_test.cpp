@@ -267,9 +267,10 @@ TEST_F(OpeningMoveTest, AnOpeningIsPlacedWithItsVector) {
   }
 }
 
-// A refused opening move is no edit: the drawing, its modified flag and
-// the undo history stay as they were. Undo then takes back the move before
-// it, and a move taken back can still be redone.
+// A refused opening move is no edit, nor is one that leaves the opening
+// where it was (a vector across its wall only): the drawing, its modified
+// flag and the undo history stay as they were. Undo then takes back the
+// move before it, and a move taken back can still be redone.
 TEST_F(OpeningMoveTest, ARefusedOpeningMoveLeavesTheUndoHistoryAlone) {
   const auto before = drawing_state();
   // The inner wall moved 1 m east with a Range window around it.
@@ -285,12 +286,15 @@ TEST_F(OpeningMoveTest, ARefusedOpeningMoveLeavesTheUndoHistoryAlone) {
     const char* name;
     Point2 pick;
     const char* to;
-  } refused[] = {{"the door into the room", door, "0;3"}, {"a window onto the other", window1, "4.5;0"}};
+    std::size_t told;
+  } refused[] = {{"the door into the room", door, "0;3", 1},
+                 {"a window onto the other", window1, "4.5;0", 1},
+                 {"the door across its wall only", door, "0;0.1", 0}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     drawing_modified = 0;
     move_openings({c.pick}, "0;0", c.to);
-    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors().size(), c.told);
     EXPECT_EQ(drawing_state(), moved);
     EXPECT_EQ(drawing_modified, 0);
     EXPECT_EQ(undo_used, 1);
