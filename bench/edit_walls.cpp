@@ -115,23 +115,24 @@ void mark_openings(WallElem& w) {
         for (int k = 0; k < 4; ++k)
           if (p->x == o.corner[k].x && p->y == o.corner[k].y) p->mark = 1;
   }
-  select_points_marked = 1;
 }
 
-int marking_size = 0;
-// Pressed inside the selection (which starts with no points marked), as
-// the user's picks would: every opening, or the western half's elements
-// and the eastern half's openings.
-void mark_openings_key(const char* key) {
-  const std::string k = key;
-  if (k != "z_every_opening" && k != "z_half_and_openings") return;
+// Marks every opening, or the western half's elements and the eastern
+// half's openings, as the user's picks would.
+void mark_openings_of(bool half, int n) {
   for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (k == "z_half_and_openings" && western(e, marking_size)) {
+    if (half && western(e, n)) {
       e->mark = 1;
       continue;
     }
     if (auto* w = elem_as<WallElem>(e)) mark_openings(*w);
   }
+}
+
+// Pressed inside the selection, which starts as if no points were marked:
+// the points marked before it count.
+void points_marked_key(const char* key) {
+  if (std::string(key) == "z_points_marked") select_points_marked = 1;
 }
 
 // Takes the tool's step back and forgets it, outside the timing.
@@ -177,12 +178,18 @@ BENCHMARK(BM_MoveHalfOfMixedPlan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kM
 void BM_MoveEveryOpeningAlongItsWall(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   build(4, n, mixed_cut);
-  marking_size = n;
   for (auto _ : state) {
-    bench_drawings::Scripted s(mark_openings_key);
-    s.script.key("z_every_opening").key("s_deffi_ok");
+    state.PauseTiming();
+    mark_openings_of(false, n);
+    state.ResumeTiming();
+    bench_drawings::Scripted s(points_marked_key);
+    s.script.key("z_points_marked").key("s_deffi_ok");
     s.script.click_world(1, 0.05, 0.05).click_world(1, 0.1, 0.05).key("z_enter");
     tool_edit_move();
+    state.PauseTiming();
+    // The move was made: one undo step.
+    state.counters["steps"] = undo_used;
+    state.ResumeTiming();
     undo_outside(state);
   }
   state.counters["elements"] = elem_count();
@@ -198,12 +205,18 @@ BENCHMARK(BM_MoveEveryOpeningAlongItsWall)
 void BM_MoveHalfAndOpeningsOfMixedPlan(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   build(4, n, mixed_cut);
-  marking_size = n;
   for (auto _ : state) {
-    bench_drawings::Scripted s(mark_openings_key);
-    s.script.key("z_half_and_openings").key("s_deffi_ok");
+    state.PauseTiming();
+    mark_openings_of(true, n);
+    state.ResumeTiming();
+    bench_drawings::Scripted s(points_marked_key);
+    s.script.key("z_points_marked").key("s_deffi_ok");
     s.script.click_world(1, 0.05, 0.05).click_world(1, 0.1, 0.05).key("z_enter");
     tool_edit_move();
+    state.PauseTiming();
+    // The move was made: one undo step.
+    state.counters["steps"] = undo_used;
+    state.ResumeTiming();
     undo_outside(state);
   }
   state.counters["elements"] = elem_count();
