@@ -158,7 +158,7 @@ Lies lies_in(const Point3 (&box)[8], const WallElem& w) {
 // the moved box's extent along that face, across w's whole thickness, its
 // corners on w's faces. Where that turns the box end for end (its outer
 // face changes sides), corner k takes the heights of corner k + 2, as the
-// opening would turned round.
+// opening turned round would.
 bool box_in(const Point3 (&box)[8], const WallElem& w, int face, Point3 (&out)[8]) {
   const std::optional<FaceLine> outer = face_line(w, face), inner = face_line(w, 1 - face);
   if (!outer || !inner) return false;

@@ -31,7 +31,8 @@ WallOpeningsMoved wall_openings_before_move();
 // After the move: every moved opening of those walls is taken out of its
 // wall's outline where it was and cut in where it now is, into the same wall
 // when its box lies in it, else into another wall of the layer in which it
-// lies (it then belongs to that wall). A box lies in a wall when it runs
+// lies and which the edit neither carries nor stretches (it then belongs to
+// that wall). A box lies in a wall when it runs
 // along the wall's faces and lies across its thickness somewhere along it;
 // it is laid onto the wall's faces, whatever part of the move ran across
 // the wall, and takes the wall's thickness, its stop kept at the outer
