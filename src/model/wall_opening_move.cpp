@@ -297,16 +297,17 @@ class Placement {
 
   // Makes the planned changes: every wall to change joins the move's undo
   // step first, or none changes (the stretch re-fit then takes the walls as
-  // they are).
-  void commit() {
+  // they are) and false comes back.
+  bool commit() {
     for (auto& [w, change] : changes_)
-      if (change.changed && !undo_save_element(w)) return;
+      if (change.changed && !undo_save_element(w)) return false;
     redraw().input_cursor_toggle();
     for (auto& [w, change] : changes_)
       if (change.changed) commit(w, change);
     for (WallElem* w : hosts_) elem_clear_point_marks(w);
     redraw().input_cursor_toggle();
     tell();
+    return true;
   }
 
   void tell() const {
@@ -386,17 +387,55 @@ class Placement {
     return it == forced_.end() || i >= it->second.size() ? 0 : it->second[i];
   }
 
+  // An opening as the move leaves it, unmarked.
+  WallOpening moved(const WallOpening& now) const {
+    WallOpening o = now;
+    for (Point3& p : o.corner) {
+      if (p.mark == 1) {
+        p.x += shift_.x;
+        p.y += shift_.y;
+        p.z += shift_.z;
+      }
+      p.mark = 0;
+    }
+    o.reserved = 0;
+    return o;
+  }
+
+  // Whether every moved opening of the host lands where it was (a vector
+  // across the wall only), so that the host stays as it was.
+  bool stay_put(const WallElem& w, const WallOpeningsMoved::Held& held) const {
+    for (std::size_t i = 0; i < w.openings.size(); ++i) {
+      const WallOpening& now = w.openings[i];
+      if (!any_marked(now.corner, 8) || forced(&w, i) != 0) continue;
+      if (now.kind == OPENING_REMOVED) return false;
+      const WallOpening o = moved(now);
+      Point3 box[8];
+      if (lies_in(o.corner, w) != Lies::IN || !box_in(o.corner, w, outer_face(held.openings[i], w), box))
+        return false;
+      WallOpening placed = o;
+      std::copy(std::begin(box), std::end(box), std::begin(placed.corner));
+      if (!same_box(placed, held.openings[i])) return false;
+    }
+    return true;
+  }
+
   // The host's outline with the gaps of its moved openings closed, and
   // those of them that must stay cut in again where they were.
   void close(WallElem& w, Change& c) {
     const WallOpeningsMoved::Held* held = held_before(&w);
+    c.changed = true;
+    if (stay_put(w, *held)) {
+      as_it_was(*held, c);
+      c.frozen = true;
+      return;
+    }
     moved_.clear();
     for (const WallOpening& o : w.openings) moved_.push_back(any_marked(o.corner, 8));
     // The wall as it was before the move, in a record kept for the purpose.
     std::copy(std::begin(w.corner), std::end(w.corner), std::begin(was_.corner));
     was_.segments.assign(held->segments.begin(), held->segments.end());
     was_.openings.assign(held->openings.begin(), held->openings.end());
-    c.changed = true;
     c.ops.reserve(w.openings.size() + 1);
     bool ok = wall_outline_close_gaps(was_, moved_, c.segs);
     const bool gap_found = ok;
@@ -431,16 +470,7 @@ class Placement {
     for (std::size_t i = 0; i < w.openings.size(); ++i) {
       const WallOpening& now = w.openings[i];
       if (!any_marked(now.corner, 8) || forced(&w, i) != 0 || now.kind == OPENING_REMOVED) continue;
-      WallOpening o = now;
-      for (Point3& p : o.corner) {
-        if (p.mark == 1) {
-          p.x += shift_.x;
-          p.y += shift_.y;
-          p.z += shift_.z;
-        }
-        p.mark = 0;
-      }
-      o.reserved = 0;
+      const WallOpening o = moved(now);
       Refused why = Refused::NO_WALL;
       if (WallElem* x = place(o, w, outer_face(held->openings[i], w), why)) {
         // Back where it was (a vector across the wall only) it has not
@@ -567,16 +597,18 @@ struct WallOpeningsPlan {
 
 WallOpeningsMoved wall_openings_before_move() {
   WallOpeningsMoved out;
-  bool others = false;
+  bool marked = false;
   for (ElemHeader* e = elem_list_head; e; e = e->next) {
     auto* w = elem_as<WallElem>(e);
     if (w && holds_moved_openings(*w)) {
       out.walls.push_back({w, w->segments, w->openings});
       continue;
     }
-    if (!others && (e->mark == 1 || elem_has_marked_point(e))) others = true;
+    if (!marked && e->mark == 1) marked = true;
+    if (!out.other_points && elem_has_marked_point(e)) out.other_points = true;
+    if (w && !out.stretched && w->mark != 1 && corners_marked(*w)) out.stretched = true;
   }
-  out.alone = !out.walls.empty() && !others;
+  out.alone = !out.walls.empty() && !marked && !out.other_points;
   return out;
 }
 
@@ -596,19 +628,17 @@ bool wall_moved_openings_find_place(WallOpeningsMoved& before, double dx, double
   return true;
 }
 
-void wall_place_moved_openings(const WallOpeningsMoved& before) {
-  if (before.walls.empty()) return;
+bool wall_place_moved_openings(const WallOpeningsMoved& before) {
+  if (before.walls.empty()) return true;
   try {
-    if (before.plan) {
-      before.plan->placement.commit();
-      return;
-    }
+    if (before.plan) return before.plan->placement.commit();
     Placement placement(before, Point3{});
-    if (placement.empty()) return;
+    if (placement.empty()) return false;
     placement.plan();
-    placement.commit();
+    return placement.commit();
   } catch (const std::bad_alloc&) {
     // No memory: the walls stay as the move left them, for the re-fit.
+    return false;
   }
 }
 

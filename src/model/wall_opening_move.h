@@ -21,11 +21,16 @@ struct WallOpeningsMoved {
     std::vector<WallOpening> openings;
   };
   std::vector<Held> walls;
+  // Another element has a marked point.
+  bool other_points = false;
+  // A wall not marked whole has a marked corner: it is stretched.
+  bool stretched = false;
   // Nothing else is marked: no element, no point of another element.
   bool alone = false;
   // Where the openings go, planned before the move.
   std::shared_ptr<WallOpeningsPlan> plan;
 };
+// Taken from the marks before the move.
 WallOpeningsMoved wall_openings_before_move();
 
 // After the move: every moved opening of those walls is taken out of its
@@ -43,8 +48,10 @@ WallOpeningsMoved wall_openings_before_move();
 // where it was, exactly, and an error box says why. The walls keep their
 // joints to other walls; each changes in place within the newest undo step,
 // and the point marks of the walls that held moved openings are cleared, so
-// that the stretch re-fit leaves them alone.
-void wall_place_moved_openings(const WallOpeningsMoved& before);
+// that the stretch re-fit leaves them alone: true then; false when the
+// walls stay as the move left them (no memory, or no room in the undo
+// step).
+bool wall_place_moved_openings(const WallOpeningsMoved& before);
 // Before a move of openings alone (nothing else marked) by (dx, dy, dz):
 // whether one of them would leave its place; if none would, false after the
 // error boxes that say why: the move would change nothing, and is then not

@@ -19,6 +19,8 @@ void tool_edit_move() {
   const bool points = select_points_marked == 1;
   InputRequest r;
   bool moved = false;
+  // Whether marked points may be left for the re-fit at the end.
+  bool fit = true;
   Point3 d;
   // Openings moved without their walls are placed as soon as they are
   // moved, from where they were: in a wall that holds them where they land,
@@ -32,8 +34,7 @@ void tool_edit_move() {
     view_zoom_to_extents(1);
     if (!edit_ask_vector(r, d)) break;
     // A stretch that would leave an opening outside its wall is not made.
-    // Openings moved alone stretch no wall.
-    if (points && !openings.alone && !wall_stretch_keeps_openings(d.x, d.y, d.z)) continue;
+    if (openings.stretched && !wall_stretch_keeps_openings(d.x, d.y, d.z)) continue;
     // Openings moved on their own of which none would leave its place: the
     // move would change nothing, and takes no undo step.
     if (openings.alone && !wall_moved_openings_find_place(openings, d.x, d.y, d.z)) break;
@@ -52,11 +53,13 @@ void tool_edit_move() {
     // The placement takes the openings' marks, so a further vector would
     // find nothing of them to move: the run ends with this one.
     if (!openings.walls.empty()) {
-      wall_place_moved_openings(openings);
+      // Placed, the openings leave no point marked; there may be others.
+      fit = !wall_place_moved_openings(openings) || openings.other_points;
       break;
     }
   }
-  select_clear(0);
+  // Openings moved alone leave no element marked.
+  if (!openings.alone) select_clear(0);
   // Only what this run moved is fitted anew: the re-fit replaces records
   // inside the newest undo step, which is this run's last move. Walls whose
   // corners were stretched got their outlines, joints included, with each
@@ -64,7 +67,7 @@ void tool_edit_move() {
   // Point and Opening selections mark single points: after any other there
   // is nothing to fit, and no point mark to clear.
   if (!points) return;
-  if (moved) {
+  if (moved && fit) {
     for (ElemHeader* e = elem_list_head; e; e = e->next)
       if (auto* w = elem_as<WallElem>(e)) wall_clear_outline_point_marks(*w);
     xform_stretch_marked_points();
