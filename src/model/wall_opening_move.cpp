@@ -276,7 +276,8 @@ class Placement {
  public:
   // shift: what the move adds to the marked corners of the openings, when
   // the placement is planned before the move; nothing after it.
-  Placement(const WallOpeningsMoved& before, const Point3& shift) : shift_(shift) {
+  Placement(const WallOpeningsMoved& before, const Point3& shift, bool planned_before)
+      : shift_(shift), planned_before_(planned_before) {
     held_.reserve(before.walls.size());
     for (const WallOpeningsMoved::Held& h : before.walls) held_[h.wall] = Held{&h};
     for (const WallOpeningsMoved::Held& h : before.walls)
@@ -295,17 +296,17 @@ class Placement {
     return placed_ > 0;
   }
 
-  // Makes the planned changes: every wall to change joins the move's undo
-  // step first, or none changes (the stretch re-fit then takes the walls as
-  // they are) and false comes back.
-  bool commit() {
+  // Makes the planned changes, drawn with draw: every wall to change joins
+  // the move's undo step first, or none changes (the stretch re-fit then
+  // takes the walls as they are) and false comes back.
+  bool commit(bool draw) {
     for (auto& [w, change] : changes_)
       if (change.changed && !undo_save_element(w)) return false;
-    redraw().input_cursor_toggle();
+    if (draw) redraw().input_cursor_toggle();
     for (auto& [w, change] : changes_)
-      if (change.changed) commit(w, change);
+      if (change.changed) commit(w, change, draw);
     for (WallElem* w : hosts_) elem_clear_point_marks(w);
-    redraw().input_cursor_toggle();
+    if (draw) redraw().input_cursor_toggle();
     tell();
     return true;
   }
@@ -432,12 +433,15 @@ class Placement {
     }
     moved_.clear();
     for (const WallOpening& o : w.openings) moved_.push_back(any_marked(o.corner, 8));
-    // The wall as it was before the move, in a record kept for the purpose.
-    std::copy(std::begin(w.corner), std::end(w.corner), std::begin(was_.corner));
-    was_.segments.assign(held->segments.begin(), held->segments.end());
-    was_.openings.assign(held->openings.begin(), held->openings.end());
+    // The wall as it was before the move: the wall itself when the move is
+    // still to come, else a record kept for the purpose.
+    if (!planned_before_) {
+      std::copy(std::begin(w.corner), std::end(w.corner), std::begin(was_.corner));
+      was_.segments.assign(held->segments.begin(), held->segments.end());
+      was_.openings.assign(held->openings.begin(), held->openings.end());
+    }
     c.ops.reserve(w.openings.size() + 1);
-    bool ok = wall_outline_close_gaps(was_, moved_, c.segs);
+    bool ok = wall_outline_close_gaps(planned_before_ ? w : was_, moved_, c.segs);
     const bool gap_found = ok;
     for (std::size_t i = 0; ok && i < w.openings.size(); ++i) {
       if (moved_[i]) continue;
@@ -550,14 +554,14 @@ class Placement {
     return nullptr;
   }
 
-  static void commit(WallElem* w, Change& c) {
-    redraw().draw_element(DRAW_ERASE, w);
+  static void commit(WallElem* w, Change& c, bool draw) {
+    if (draw) redraw().draw_element(DRAW_ERASE, w);
     w->segments = std::move(c.segs);
     w->openings = std::move(c.ops);
     elem_update_size(*w);
     elem_touch(w);
     drawing_modified = 1;
-    redraw().draw_element(DRAW_NORMAL, w);
+    if (draw) redraw().draw_element(DRAW_NORMAL, w);
   }
 
   static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
@@ -568,6 +572,8 @@ class Placement {
   };
 
   Point3 shift_;
+  // Planned before the move: the walls are as they were.
+  bool planned_before_;
   std::unordered_map<const WallElem*, Held> held_;
   std::vector<WallElem*> hosts_;
   // Planned changes, the hosts' first in their order, then the others' in
@@ -615,7 +621,7 @@ WallOpeningsMoved wall_openings_before_move() {
 bool wall_moved_openings_find_place(WallOpeningsMoved& before, double dx, double dy, double dz) {
   before.plan.reset();
   try {
-    Placement placement(before, Point3{dx, dy, dz, 0});
+    Placement placement(before, Point3{dx, dy, dz, 0}, true);
     if (placement.empty()) return true;
     if (!placement.plan()) {
       placement.tell();
@@ -628,14 +634,14 @@ bool wall_moved_openings_find_place(WallOpeningsMoved& before, double dx, double
   return true;
 }
 
-bool wall_place_moved_openings(const WallOpeningsMoved& before) {
+bool wall_place_moved_openings(const WallOpeningsMoved& before, bool draw) {
   if (before.walls.empty()) return true;
   try {
-    if (before.plan) return before.plan->placement.commit();
-    Placement placement(before, Point3{});
+    if (before.plan) return before.plan->placement.commit(draw);
+    Placement placement(before, Point3{}, false);
     if (placement.empty()) return false;
     placement.plan();
-    return placement.commit();
+    return placement.commit(draw);
   } catch (const std::bad_alloc&) {
     // No memory: the walls stay as the move left them, for the re-fit.
     return false;

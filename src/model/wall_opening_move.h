@@ -46,12 +46,12 @@ WallOpeningsMoved wall_openings_before_move();
 // on the same side of the wall's direction as in its own wall (turned end
 // for end where that changes its side). An opening that fits nowhere stays
 // where it was, exactly, and an error box says why. The walls keep their
-// joints to other walls; each changes in place within the newest undo step,
-// and the point marks of the walls that held moved openings are cleared, so
-// that the stretch re-fit leaves them alone: true then; false when the
-// walls stay as the move left them (no memory, or no room in the undo
-// step).
-bool wall_place_moved_openings(const WallOpeningsMoved& before);
+// joints to other walls; each changes in place within the newest undo step
+// (drawn anew with draw, else left for the caller to draw), and the point
+// marks of the walls that held moved openings are cleared, so that the
+// stretch re-fit leaves them alone: true then; false when the walls stay
+// as the move left them (no memory, or no room in the undo step).
+bool wall_place_moved_openings(const WallOpeningsMoved& before, bool draw = true);
 // Before a move of openings alone (nothing else marked) by (dx, dy, dz):
 // whether one of them would leave its place; if none would, false after the
 // error boxes that say why: the move would change nothing, and is then not

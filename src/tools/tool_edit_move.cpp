@@ -42,24 +42,29 @@ void tool_edit_move() {
     // they still meet, and closed where they no longer do; openings moved
     // alone move no wall.
     const WallJointPlan joints = openings.alone ? WallJointPlan{} : wall_joints_of_marked();
+    // The placement of openings moved without their walls takes their
+    // marks, so a further vector would find nothing of them to move: the
+    // run ends with this one, and clearing the point marks at its end draws
+    // the whole view anew. Nothing is drawn in between.
+    const bool last = !openings.walls.empty();
     // Elements with marked points go into the step too; without any, the
     // list need not be searched for them.
     undo_record(points ? UNDO_CHANGE_POINTS : UNDO_CHANGE, 0);
-    draw_selected(DRAW_ERASE);
+    if (!last) draw_selected(DRAW_ERASE);
     xform_move_marked(d.x, d.y, d.z);
     wall_joints_refit(joints);
-    draw_selected(DRAW_NORMAL);
+    if (!last) draw_selected(DRAW_NORMAL);
     moved = true;
-    // The placement takes the openings' marks, so a further vector would
-    // find nothing of them to move: the run ends with this one.
-    if (!openings.walls.empty()) {
+    if (last) {
       // Placed, the openings leave no point marked; there may be others.
-      fit = !wall_place_moved_openings(openings) || openings.other_points;
+      fit = !wall_place_moved_openings(openings, false) || openings.other_points;
       break;
     }
   }
-  // Openings moved alone leave no element marked.
-  if (!openings.alone) select_clear(0);
+  if (moved && !openings.walls.empty())
+    select_clear_flags();
+  else
+    select_clear(0);
   // Only what this run moved is fitted anew: the re-fit replaces records
   // inside the newest undo step, which is this run's last move. Walls whose
   // corners were stretched got their outlines, joints included, with each
