@@ -274,8 +274,9 @@ int face_for(const WallElem& w, const Change& c, int home) {
 
 class Placement {
  public:
-  // shift: what the move adds to the marked corners of the openings, when
-  // the placement is planned before the move; nothing after it.
+  // Planned before the move (planned_before), the walls are as they were
+  // and shift is what the move will add to the marked corners of the
+  // openings; after the move, shift is nothing.
   Placement(const WallOpeningsMoved& before, const Point3& shift, bool planned_before)
       : shift_(shift), planned_before_(planned_before) {
     held_.reserve(before.walls.size());

@@ -61,6 +61,8 @@ void tool_edit_move() {
       break;
     }
   }
+  // After a placement the whole view is drawn anew below: the marks go
+  // without drawing.
   if (moved && !openings.walls.empty())
     select_clear_flags();
   else
