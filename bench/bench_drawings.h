@@ -92,6 +92,9 @@ struct Mix {
   int lines = 40;
   // Ellipses, turned ones and ellipse arcs, after the arcs and circles.
   int ellipses = 0;
+  // Each wall's outline with its opening's gap, as placing the opening
+  // cuts it; otherwise the plain outline of the corners.
+  bool openings_cut = false;
 };
 
 // An architect's site plan of n elements of all twelve kinds (n a multiple
@@ -127,13 +130,24 @@ inline void mixed(int n, const Mix& mix) {
       const double nx = -dy / l * 0.3, ny = dx / l * 0.3;
       const double c[24] = {x1, y1, 0,   x2, y2, 0,   x2 + nx, y2 + ny, 0,   x1 + nx, y1 + ny, 0,
                             x1, y1, 2.7, x2, y2, 2.7, x2 + nx, y2 + ny, 2.7, x1 + nx, y1 + ny, 2.7};
-      WallSegment seg[4] = {{{x1, y1, 0}, {x2, y2, 0}},
-                            {{x2, y2, 0}, {x2 + nx, y2 + ny, 0}},
-                            {{x2 + nx, y2 + ny, 0}, {x1 + nx, y1 + ny, 0}},
-                            {{x1 + nx, y1 + ny, 0}, {x1, y1, 0}}};
       WallOpening op[1];
       const double t0 = 0.3 + 0.2 * u(rng), t1 = t0 + 1.0 / l;
       const double ox0 = x1 + dx * t0, oy0 = y1 + dy * t0, ox1 = x1 + dx * t1, oy1 = y1 + dy * t1;
+      WallSegment seg[8] = {{{x1, y1, 0}, {x2, y2, 0}},
+                            {{x2, y2, 0}, {x2 + nx, y2 + ny, 0}},
+                            {{x2 + nx, y2 + ny, 0}, {x1 + nx, y1 + ny, 0}},
+                            {{x1 + nx, y1 + ny, 0}, {x1, y1, 0}}};
+      int segs = 4;
+      if (mix.openings_cut) {
+        // Both faces broken at the opening, and its two jambs.
+        seg[0] = {{x1, y1, 0}, {ox0, oy0, 0}};
+        seg[4] = {{ox1, oy1, 0}, {x2, y2, 0}};
+        seg[2] = {{x2 + nx, y2 + ny, 0}, {ox1 + nx, oy1 + ny, 0}};
+        seg[5] = {{ox0 + nx, oy0 + ny, 0}, {x1 + nx, y1 + ny, 0}};
+        seg[6] = {{ox0, oy0, 0}, {ox0 + nx, oy0 + ny, 0}};
+        seg[7] = {{ox1, oy1, 0}, {ox1 + nx, oy1 + ny, 0}};
+        segs = 8;
+      }
       const Point3 base[4] = {
           {ox0, oy0, 0, 0}, {ox1, oy1, 0, 0}, {ox1 + nx, oy1 + ny, 0, 0}, {ox0 + nx, oy0 + ny, 0, 0}};
       op[0].kind = k < 4 ? OPENING_WINDOW : OPENING_DOOR;
@@ -143,7 +157,7 @@ inline void mixed(int n, const Mix& mix) {
         op[0].corner[q] = base[q % 4];
         op[0].corner[q].z = op[0].sill + (q < 4 ? 0.0 : op[0].height);
       }
-      elem_new_wall(layer, 3, 0, c, 4, seg, 1, op, "Brick", 0, 0, 0, 0, 0, 0, 0);
+      elem_new_wall(layer, 3, 0, c, segs, seg, 1, op, "Brick", 0, 0, 0, 0, 0, 0, 0);
     }
     // Rooms: the three spaces the inner walls leave.
     const double rooms[3][4] = {{3.3, 4.3, 10, 9}, {3.3, 9.3, 10, 14}, {10.3, 4.3, 17, 11}};

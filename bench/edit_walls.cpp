@@ -1,9 +1,11 @@
 // Edits that keep walls joined, on large drawings: each wall's partners are
 // looked up near it, so the work grows with the walls an edit touches.
 // Goals, each within 1 s: moving a Range-selected half and copying all of
-// a mixed site plan of 1,000,000 elements (80,000 walls); Connect -All of
-// 30,000 walls; a series of 1,000 copies of 1,000 lines. The whole tool as
-// the user drives it, through the scripted input, the view drawn.
+// a mixed site plan of 1,000,000 elements (80,000 walls); moving every
+// opening of that plan along its wall, and the walls of its western half
+// together with the openings of the eastern half; Connect -All of 30,000
+// walls; a series of 1,000 copies of 1,000 lines. The whole tool as the
+// user drives it, through the scripted input, the view drawn.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "display/draw.h"
 #include "display/input.h"
 #include "display/outdev.h"
+#include "display/select.h"
 #include "display/shell_hooks.h"
 #include "display/view.h"
 #include "display/view_commands.h"
@@ -81,9 +84,55 @@ void houses(int walls) {
   }
 }
 
+// The same with each wall's opening cut into its outline.
+void mixed_cut(int n) {
+  bench_drawings::Mix mix;
+  mix.walls = 8;
+  mix.openings_cut = true;
+  bench_drawings::mixed(n, mix);
+}
+
 // The Select page's All layers button.
 void all_layers(const char* key) {
   if (std::string(key) == "z_all_layers") select_all_layers = 1;
+}
+
+// The western half of the site plan of n elements: walls by their place,
+// the other elements every second one.
+bool western(const ElemHeader* e, int n) {
+  const double side = 20.0 * std::ceil(std::sqrt(n / 100.0));
+  if (e->kind != ELEM_WALL) return e->order % 2 == 0;
+  return wall_plan_box(*static_cast<const WallElem*>(e)).xmax < side / 2;
+}
+
+// Marks w's openings as the Opening selection marks one it picks: the
+// corners, and the outline ends at the gap.
+void mark_openings(WallElem& w) {
+  for (WallOpening& o : w.openings) {
+    for (Point3& c : o.corner) c.mark = 1;
+    for (WallSegment& g : w.segments)
+      for (Point2* p : {&g.start, &g.end})
+        for (int k = 0; k < 4; ++k)
+          if (p->x == o.corner[k].x && p->y == o.corner[k].y) p->mark = 1;
+  }
+}
+
+// Marks every opening, or the western half's elements and the eastern
+// half's openings, as the user's picks would.
+void mark_openings_of(bool half, int n) {
+  for (ElemHeader* e = elem_list_head; e; e = e->next) {
+    if (half && western(e, n)) {
+      e->mark = 1;
+      continue;
+    }
+    if (auto* w = elem_as<WallElem>(e)) mark_openings(*w);
+  }
+}
+
+// Pressed inside the selection, which starts as if no points were marked:
+// the points marked before it count.
+void points_marked_key(const char* key) {
+  if (std::string(key) == "z_points_marked") select_points_marked = 1;
 }
 
 // Takes the tool's step back and forgets it, outside the timing.
@@ -123,6 +172,60 @@ void BM_MoveHalfOfMixedPlan(benchmark::State& state) {
   state.counters["elements"] = elem_count();
 }
 BENCHMARK(BM_MoveHalfOfMixedPlan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every opening of the plan moved by a vector that runs along no wall: each
+// lands in its own wall, moved along it.
+void BM_MoveEveryOpeningAlongItsWall(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  build(4, n, mixed_cut);
+  for (auto _ : state) {
+    state.PauseTiming();
+    mark_openings_of(false, n);
+    state.ResumeTiming();
+    bench_drawings::Scripted s(points_marked_key);
+    s.script.key("z_points_marked").key("s_deffi_ok");
+    s.script.click_world(1, 0.05, 0.05).click_world(1, 0.1, 0.05).key("z_enter");
+    tool_edit_move();
+    state.PauseTiming();
+    // The move was made: one undo step.
+    state.counters["steps"] = undo_used;
+    state.ResumeTiming();
+    undo_outside(state);
+  }
+  state.counters["elements"] = elem_count();
+}
+BENCHMARK(BM_MoveEveryOpeningAlongItsWall)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The western half moved whole, and with the same vector the openings of
+// the eastern half along their walls.
+void BM_MoveHalfAndOpeningsOfMixedPlan(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  build(4, n, mixed_cut);
+  for (auto _ : state) {
+    state.PauseTiming();
+    mark_openings_of(true, n);
+    state.ResumeTiming();
+    bench_drawings::Scripted s(points_marked_key);
+    s.script.key("z_points_marked").key("s_deffi_ok");
+    s.script.click_world(1, 0.05, 0.05).click_world(1, 0.1, 0.05).key("z_enter");
+    tool_edit_move();
+    state.PauseTiming();
+    // The move was made: one undo step.
+    state.counters["steps"] = undo_used;
+    state.ResumeTiming();
+    undo_outside(state);
+  }
+  state.counters["elements"] = elem_count();
+}
+BENCHMARK(BM_MoveHalfAndOpeningsOfMixedPlan)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_CopyAllOfMixedPlan(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -590,6 +590,9 @@ void draw_drag_preview(const DragPreview& p) {
     for (int i = 0; i < 4; ++i) xor_line(c[i], c[(i + 1) % 4]);
     return;
   }
+  // With no element marked (only points, such as openings), nothing is
+  // shown, and the list need not be walked at every move of the cursor.
+  if (p.count == 0) return;
   for (ElemHeader* e = elem_list_head; e; e = e->next)
     if (e->mark == 1) drag_element_outline(e, p.angle);
 }

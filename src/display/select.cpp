@@ -391,8 +391,11 @@ int pass_of(const ElemHeader* e) { return (is_filling(e) ? 0 : 2) + (e->layer ==
 // Clears every point mark of e; true when one was set.
 bool clear_point_marks(ElemHeader* e) {
   bool any = false;
+  // Only marked points are written: clearing a large drawing after a point
+  // selection then reads its points without writing every one of them.
   auto clear = [&any](auto& p) {
-    any = any || p.mark != 0;
+    if (p.mark == 0) return;
+    any = true;
     p.mark = 0;
   };
   elem_for_each_point(e, ELEM_POINTS_EVERY, clear, clear);

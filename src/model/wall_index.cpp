@@ -74,8 +74,13 @@ std::vector<std::size_t> WallIndex::near(const WallBox& box, double pad) const {
   };
   std::vector<std::size_t> out;
   const WallBox c{q.xmin - pad, q.ymin - pad, q.xmax + pad, q.ymax + pad};
-  if (!finite(c) || std::max(c.xmax - c.xmin, c.ymax - c.ymin) / size_ > 4096.0) {
-    // No place, or larger than the grid is worth walking: every box is tested.
+  // The cells the grown box covers, counted without overflow: a walk over
+  // more cells than there are boxes costs more than testing every box.
+  const double cells = finite(c) ? (std::floor(c.xmax / size_) - std::floor(c.xmin / size_) + 1.0) *
+                                       (std::floor(c.ymax / size_) - std::floor(c.ymin / size_) + 1.0)
+                                 : 0.0;
+  if (!finite(c) || !(cells <= static_cast<double>(boxes_.size()))) {
+    // No place, or more cells than boxes: every box is tested.
     for (std::size_t i = 0; i < boxes_.size(); ++i)
       if (!finite(boxes_[i]) || overlaps(boxes_[i])) out.push_back(i);
     return out;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/consts.h"
@@ -15,6 +18,7 @@
 #include "model/redraw.h"
 #include "model/ui.h"
 #include "model/undo.h"
+#include "model/wall_index.h"
 #include "model/wall_outline.h"
 
 namespace {
@@ -52,80 +56,260 @@ bool openings_fit_corners(const WallElem& w) {
   return true;
 }
 
-// How far a point may lie off a face line and still be on it.
-constexpr double ON_LINE = 1e-6;
-
-bool on_line(const Point3& p, const Point3& a, const Point3& b) {
-  return geom_dist_to_line(p.x, p.y, a.x, a.y, b.x, b.y) < ON_LINE;
-}
-
-// Whether the box lies across w's thickness somewhere along it: its outer
-// face on the line of one long face and its inner face on the other's, and
-// its extent along the wall meeting the wall's. Such a box is in w, though
-// maybe across a joint, another opening or w's end.
-bool across(const Point3 (&box)[8], const WallElem& w) {
-  const Point3 *c = w.corner, &c0 = c[0], &c1 = c[1], &c2 = c[2], &c3 = c[3];
-  const bool outer01 = on_line(box[0], c0, c1) && on_line(box[1], c0, c1) && on_line(box[2], c3, c2) &&
-                       on_line(box[3], c3, c2);
-  const bool outer23 = on_line(box[0], c3, c2) && on_line(box[1], c3, c2) && on_line(box[2], c0, c1) &&
-                       on_line(box[3], c0, c1);
-  if (!outer01 && !outer23) return false;
-  geom_project_on_segment(box[0].x, box[0].y, c0.x, c0.y, c1.x, c1.y);
-  const double t0 = geo_result.proj_t;
-  geom_project_on_segment(box[1].x, box[1].y, c0.x, c0.y, c1.x, c1.y);
-  const double t1 = geo_result.proj_t;
-  return std::max(t0, t1) > 0.0 && std::min(t0, t1) < 1.0;
-}
-
 void clear_marks(WallOpening& o) {
   for (Point3& p : o.corner) p.mark = 0;
+}
+
+// ---- Where a moved opening lies in a wall ----
+
+struct Xy {
+  double x, y;
+};
+Xy operator+(Xy a, Xy b) { return {a.x + b.x, a.y + b.y}; }
+Xy operator-(Xy a, Xy b) { return {a.x - b.x, a.y - b.y}; }
+Xy operator*(Xy a, double s) { return {a.x * s, a.y * s}; }
+double dot(Xy a, Xy b) { return a.x * b.x + a.y * b.y; }
+double cross(Xy a, Xy b) { return a.x * b.y - a.y * b.x; }
+double length(Xy a) { return std::hypot(a.x, a.y); }
+Xy xy(const Point3& p) { return {p.x, p.y}; }
+
+// Lengths below this are rounding: a box this far past a wall's face or
+// end still lies on it.
+constexpr double ROUNDING = 1e-9;
+// Directions whose angle has a sine below this count as parallel: a box
+// turned this little against a wall is laid onto the wall's faces.
+constexpr double PARALLEL = 1e-3;
+
+// The line of a wall's long face, run so that the wall lies on its left:
+// face 0-1 from corner 0 to corner 1, face 2-3 from corner 2 to corner 3.
+struct FaceLine {
+  Xy a, dir;
+  double len;
+  double along(Xy p) const { return dot(p - a, dir); }
+  Xy at(double s) const { return a + dir * s; }
+  // How far p lies from the line into the wall.
+  double into(Xy p) const { return cross(dir, p - a); }
+};
+
+std::optional<FaceLine> face_line(const WallElem& w, int face) {
+  const Xy a = xy(w.corner[face == 0 ? 0 : 2]), b = xy(w.corner[face == 0 ? 1 : 3]);
+  const double len = length(b - a);
+  if (!(len > ROUNDING) || !std::isfinite(len)) return std::nullopt;
+  return FaceLine{a, (b - a) * (1.0 / len), len};
+}
+
+// Which long face of w an opening's outer face (its corners 0 and 1) lies
+// on: 0 for face 0-1, 1 for face 2-3.
+int outer_face(const WallOpening& o, const WallElem& w) {
+  const Xy m = (xy(o.corner[0]) + xy(o.corner[1])) * 0.5;
+  const Point3* c = w.corner;
+  const double d01 = geom_dist_to_line(m.x, m.y, c[0].x, c[0].y, c[1].x, c[1].y);
+  const double d23 = geom_dist_to_line(m.x, m.y, c[3].x, c[3].y, c[2].x, c[2].y);
+  return d23 < d01 ? 1 : 0;
+}
+
+// Whether p lies in the plan of w's lower corners.
+bool inside(Xy p, const WallElem& w) {
+  for (int k = 0; k < 4; ++k) {
+    const Xy a = xy(w.corner[k]), b = xy(w.corner[(k + 1) % 4]);
+    if (cross(b - a, p - a) < -ROUNDING * length(b - a)) return false;
+  }
+  return true;
+}
+
+enum class Lies {
+  APART,   // not where w is
+  TURNED,  // its middle in w, but turned against w's faces
+  IN,      // along w, across its thickness
+};
+
+// Where a moved box lies against w. It lies in w when its faces run along
+// w's, it lies across w's thickness (its middle between w's faces, or w's
+// middle between its own faces, whatever the two thicknesses) and its
+// extent along w meets w's.
+Lies lies_in(const Point3 (&box)[8], const WallElem& w) {
+  const std::optional<FaceLine> f0 = face_line(w, 0), f1 = face_line(w, 1);
+  const Xy v = xy(box[1]) - xy(box[0]);
+  const double lv = length(v);
+  if (!f0 || !f1 || !(lv > ROUNDING)) return Lies::APART;
+  const Xy m = (xy(box[0]) + xy(box[1]) + xy(box[2]) + xy(box[3])) * 0.25;
+  if (!(std::min(std::fabs(cross(f0->dir, v)), std::fabs(cross(f1->dir, v))) < PARALLEL * lv))
+    return inside(m, w) ? Lies::TURNED : Lies::APART;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo, first = lo, last = -lo;
+  for (int k = 0; k < 4; ++k) {
+    const double d = f0->into(xy(box[k])), s = f0->along(xy(box[k]));
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+    first = std::min(first, s);
+    last = std::max(last, s);
+  }
+  // w's thickness where the box lies.
+  const double t = f0->into(f1->at(f1->along(m)));
+  const double mid = (lo + hi) / 2.0;
+  const bool across =
+      (mid >= -ROUNDING && mid <= t + ROUNDING) || (lo <= t / 2 + ROUNDING && t / 2 <= hi + ROUNDING);
+  const double start = std::min({0.0, f0->along(xy(w.corner[2])), f0->along(xy(w.corner[3]))});
+  const double end = std::max({f0->len, f0->along(xy(w.corner[2])), f0->along(xy(w.corner[3]))});
+  if (!across || !(first < end - ROUNDING && last > start + ROUNDING)) return Lies::APART;
+  return Lies::IN;
+}
+
+// The box the opening gets in w with its outer face on w's face `face`:
+// the moved box's extent along that face, across w's whole thickness, its
+// corners on w's faces. Where that turns the box end for end (its outer
+// face changes sides), corner k takes the heights of corner k + 2, as the
+// opening turned round would.
+bool box_in(const Point3 (&box)[8], const WallElem& w, int face, Point3 (&out)[8]) {
+  const std::optional<FaceLine> outer = face_line(w, face), inner = face_line(w, 1 - face);
+  if (!outer || !inner) return false;
+  const double s0 = outer->along(xy(box[0])), s1 = outer->along(xy(box[1]));
+  const bool turned = s1 < s0;
+  const Xy o0 = outer->at(std::min(s0, s1)), o1 = outer->at(std::max(s0, s1));
+  const Xy plan[4] = {o0, o1, inner->at(inner->along(o1)), inner->at(inner->along(o0))};
+  for (int k = 0; k < 4; ++k) {
+    const int from = turned ? (k + 2) % 4 : k;
+    out[k] = {plan[k].x, plan[k].y, box[from].z, 0};
+    out[k + 4] = {plan[k].x, plan[k].y, box[from + 4].z, 0};
+  }
+  return std::fabs(s1 - s0) > ROUNDING;
+}
+
+// Why an opening stayed, the more telling reasons later.
+enum class Refused { NO_WALL, TURNED, PAST_END, JOINT, OPENING, THIN, FULL, GAP };
+
+const char* text_of(Refused why) {
+  switch (why) {
+    case Refused::NO_WALL:
+      return nls_translate("The opening was not moved: no wall lies where it would go.");
+    case Refused::TURNED:
+      return nls_translate(
+          "The opening was not moved: the wall where it would go runs in another direction.");
+    case Refused::PAST_END:
+      return nls_translate(
+          "The opening was not moved: where it would go, it would reach past the end of the wall.");
+    case Refused::JOINT:
+      return nls_translate(
+          "The opening was not moved: where it would go, it would reach across a joint of walls.");
+    case Refused::OPENING:
+      return nls_translate("The opening was not moved: where it would go, it would overlap another opening.");
+    case Refused::THIN:
+      return nls_translate(
+          "The opening was not moved: its stop is as deep as the wall where it would go is thick, or "
+          "deeper.");
+    case Refused::FULL:
+      return nls_translate("To many openings in this wall!");
+    case Refused::GAP:
+      return nls_translate(
+          "The opening was not moved: its wall's outline does not show its gap where it lies.");
+  }
+  return "";
 }
 
 // A wall's new outline and openings, decided before any wall is changed.
 struct Change {
   std::vector<WallSegment> segs;
   std::vector<WallOpening> ops;
-  bool changed = true;  // false for a wall only looked at
+  bool changed = false;   // to be written into the wall
+  bool frozen = false;    // a host that stays as it was, its openings with it
+  bool received = false;  // took an opening from another wall
+  int gone = 0;           // of a host: its openings that left their places
 };
 
-// Why an opening stayed.
-enum class Refused { NO_WALL, ACROSS, FULL };
-
-const char* text_of(Refused why) {
-  switch (why) {
-    case Refused::NO_WALL:
-      return nls_translate("The opening was not moved: no wall lies where it would go.");
-    case Refused::ACROSS:
-      return nls_translate(
-          "The opening was not moved: where it would go, it would reach across a joint of walls, another "
-          "opening or the end of the wall.");
-    case Refused::FULL:
-      return nls_translate("To many openings in this wall!");
+// Whether the opening's extent along the line, widened by the stops,
+// overlaps that of one of ops.
+bool overlaps_opening(const Point3 (&box)[8], double sw, const FaceLine& line,
+                      const std::vector<WallOpening>& ops) {
+  auto extent = [&line](const Point3* c, double widen, double& lo, double& hi) {
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    for (int k = 0; k < 4; ++k) {
+      lo = std::min(lo, line.along(xy(c[k])));
+      hi = std::max(hi, line.along(xy(c[k])));
+    }
+    lo -= widen;
+    hi += widen;
+  };
+  double lo = 0, hi = 0;
+  extent(box, sw, lo, hi);
+  for (const WallOpening& q : ops) {
+    if (q.kind == OPENING_REMOVED) continue;
+    double qlo = 0, qhi = 0;
+    extent(q.corner, q.stop_width, qlo, qhi);
+    if (lo < qhi - ROUNDING && hi > qlo + ROUNDING) return true;
   }
-  return "";
+  return false;
+}
+
+// Cuts the opening o with the box into w's planned outline c; why it
+// cannot be cut in otherwise (c unchanged).
+std::optional<Refused> fit(const Point3 (&box)[8], const WallOpening& o, const WallElem& w, int face,
+                           Change& c) {
+  const std::optional<FaceLine> outer = face_line(w, face), inner = face_line(w, 1 - face);
+  if (!outer || !inner) return Refused::NO_WALL;
+  auto on = [](const FaceLine& f, Xy p) {
+    const double s = f.along(p);
+    return s >= -ROUNDING && s <= f.len + ROUNDING;
+  };
+  const double sw = o.stop_width;
+  if (!on(*outer, xy(box[0])) || !on(*outer, xy(box[1])) || !on(*inner, xy(box[3]) - outer->dir * sw) ||
+      !on(*inner, xy(box[2]) + outer->dir * sw))
+    return Refused::PAST_END;
+  if (o.stop_depth > 0.0 && o.stop_depth >= length(xy(box[3]) - xy(box[0])) - ROUNDING) return Refused::THIN;
+  if (static_cast<int>(c.ops.size()) >= WALL_MAX_OPENINGS) return Refused::FULL;
+  if (!wall_outline_cut_box(box, sw, o.stop_depth, c.segs))
+    return overlaps_opening(box, sw, *outer, c.ops) ? Refused::OPENING : Refused::JOINT;
+  return std::nullopt;
+}
+
+// The face an opening coming from another wall takes in w: the outer face
+// most of w's openings have, so that it faces out as they do; where they
+// are as many on each face, or w has none, the face it had in its own wall
+// (face 0-1 on the right of a wall's direction, face 2-3 on the left).
+int face_for(const WallElem& w, const Change& c, int home) {
+  int on[2] = {0, 0};
+  for (const WallOpening& q : c.ops)
+    if (q.kind != OPENING_REMOVED) ++on[outer_face(q, w)];
+  return on[0] > on[1] ? 0 : on[1] > on[0] ? 1 : home;
 }
 
 class Placement {
  public:
-  explicit Placement(const WallOpeningsMoved& before) : before_(before) {
-    for (const WallOpeningsMoved::Held& h : before_.walls) held_[h.wall] = &h;
-    for (ElemHeader* e = elem_list_head; e; e = e->next)
-      if (auto* w = elem_as<WallElem>(e)) (held_before(w) ? hosts_ : others_).push_back(w);
+  // Planned before the move (planned_before), the walls are as they were
+  // and shift is what the move will add to the marked corners of the
+  // openings; after the move, shift is nothing.
+  Placement(const WallOpeningsMoved& before, const Point3& shift, bool planned_before)
+      : shift_(shift), planned_before_(planned_before) {
+    held_.reserve(before.walls.size());
+    for (const WallOpeningsMoved::Held& h : before.walls) held_[h.wall] = Held{&h};
+    for (const WallOpeningsMoved::Held& h : before.walls)
+      if (held_before(h.wall)) {
+        held_[h.wall].host = hosts_.size();
+        hosts_.push_back(h.wall);
+      }
   }
 
-  void run() {
-    if (hosts_.empty()) return;
-    for (WallElem* w : hosts_) plan(*w);
-    // Every wall to change joins the move's undo step first, or none
-    // changes (the stretch re-fit then takes the walls as they are).
+  bool empty() const { return hosts_.empty(); }
+
+  // Plans where every moved opening goes; whether one leaves its place.
+  bool plan() {
+    while (!plan_once()) {
+    }
+    return placed_ > 0;
+  }
+
+  // Makes the planned changes, drawn with draw: every wall to change joins
+  // the move's undo step first, or none changes (the stretch re-fit then
+  // takes the walls as they are) and false comes back.
+  bool commit(bool draw) {
     for (auto& [w, change] : changes_)
-      if (change.changed && !undo_save_element(w)) return;
-    redraw().input_cursor_toggle();
+      if (change.changed && !undo_save_element(w)) return false;
+    if (draw) redraw().input_cursor_toggle();
     for (auto& [w, change] : changes_)
-      if (change.changed) commit(w, change);
+      if (change.changed) commit(w, change, draw);
     for (WallElem* w : hosts_) elem_clear_point_marks(w);
-    redraw().input_cursor_toggle();
+    if (draw) redraw().input_cursor_toggle();
     tell();
+    return true;
   }
 
   void tell() const {
@@ -133,144 +317,335 @@ class Placement {
   }
 
  private:
-  // The outline a wall has now, or the one planned for it.
+  const WallOpeningsMoved::Held* held_before(const WallElem* w) const {
+    const auto it = held_.find(w);
+    if (it == held_.end() || !holds_moved_openings(*w) ||
+        it->second.held->openings.size() != w->openings.size())
+      return nullptr;
+    return it->second.held;
+  }
+
+  // The outline planned for a wall, or the one it has now.
   Change& change_of(WallElem* w) {
-    auto it = changes_.find(w);
-    if (it == changes_.end()) it = changes_.emplace(w, Change{w->segments, w->openings, false}).first;
-    return it->second;
+    const auto host = held_.find(w);
+    if (host != held_.end() && host->second.host != NONE) return changes_[host->second.host].second;
+    const auto it = at_.find(w);
+    if (it != at_.end()) return changes_[it->second].second;
+    at_.emplace(w, changes_.size());
+    changes_.emplace_back(w, Change{w->segments, w->openings});
+    return changes_.back().second;
   }
 
   void refuse(Refused why) {
     if (std::find(refused_.begin(), refused_.end(), why) == refused_.end()) refused_.push_back(why);
   }
 
-  // The wall other than w's that holds o where it is, with its planned
-  // change; why none does otherwise.
-  WallElem* other_wall_for(const WallOpening& o, const WallElem& from, Refused& why) {
-    why = Refused::NO_WALL;
-    for (WallElem* x : others_) {
-      if (x->layer != from.layer || !across(o.corner, *x)) continue;
-      why = std::max(why, Refused::ACROSS);
-      Change& c = change_of(x);
-      if (static_cast<int>(c.ops.size()) >= WALL_MAX_OPENINGS) {
-        why = Refused::FULL;
+  // Every wall of the drawing, indexed by place, for the walls an opening
+  // may land in.
+  const WallIndex& index() {
+    if (!index_) {
+      for (ElemHeader* e = elem_list_head; e; e = e->next)
+        if (auto* w = elem_as<WallElem>(e)) walls_.push_back(w);
+      index_.emplace(walls_);
+    }
+    return *index_;
+  }
+
+  // One round of planning from the walls as they were; false when an
+  // opening that stays found its place taken by another one: it then stays
+  // from the start of the next round.
+  bool plan_once() {
+    changes_.clear();
+    at_.clear();
+    refused_.clear();
+    placed_ = 0;
+    // The hosts first, in their order.
+    for (WallElem* w : hosts_) changes_.emplace_back(w, Change{});
+    for (std::size_t i = 0; i < hosts_.size(); ++i) close(*hosts_[i], changes_[i].second);
+    bool settled = true;
+    for (std::size_t i = 0; i < hosts_.size(); ++i)
+      if (!place_from(*hosts_[i], i)) settled = false;
+    if (!settled) return false;
+    // A host none of whose openings left their places and that took none
+    // is as it was, to the order of its segments.
+    for (std::size_t i = 0; i < hosts_.size(); ++i) {
+      Change& c = changes_[i].second;
+      if (c.gone > 0 || c.received || c.frozen) continue;
+      as_it_was(*held_before(hosts_[i]), c);
+    }
+    return true;
+  }
+
+  static void as_it_was(const WallOpeningsMoved::Held& held, Change& c) {
+    c.segs = held.segments;
+    c.ops = held.openings;
+    for (WallOpening& o : c.ops) clear_marks(o);
+  }
+
+  // The reason, plus one, why the opening i of w stays whatever the others
+  // do; 0 when it may move.
+  uint8_t forced(const WallElem* w, std::size_t i) const {
+    const auto it = forced_.find(w);
+    return it == forced_.end() || i >= it->second.size() ? 0 : it->second[i];
+  }
+
+  // An opening as the move leaves it, unmarked.
+  WallOpening moved(const WallOpening& now) const {
+    WallOpening o = now;
+    for (Point3& p : o.corner) {
+      if (p.mark == 1) {
+        p.x += shift_.x;
+        p.y += shift_.y;
+        p.z += shift_.z;
+      }
+      p.mark = 0;
+    }
+    o.reserved = 0;
+    return o;
+  }
+
+  // Whether every moved opening of the host lands where it was (a vector
+  // across the wall only), so that the host stays as it was.
+  bool stay_put(const WallElem& w, const WallOpeningsMoved::Held& held) const {
+    for (std::size_t i = 0; i < w.openings.size(); ++i) {
+      const WallOpening& now = w.openings[i];
+      if (!any_marked(now.corner, 8) || forced(&w, i) != 0) continue;
+      if (now.kind == OPENING_REMOVED) return false;
+      const WallOpening o = moved(now);
+      Point3 box[8];
+      if (lies_in(o.corner, w) != Lies::IN || !box_in(o.corner, w, outer_face(held.openings[i], w), box))
+        return false;
+      WallOpening placed = o;
+      std::copy(std::begin(box), std::end(box), std::begin(placed.corner));
+      if (!same_box(placed, held.openings[i])) return false;
+    }
+    return true;
+  }
+
+  // The host's outline with the gaps of its moved openings closed, and
+  // those of them that must stay cut in again where they were.
+  void close(WallElem& w, Change& c) {
+    const WallOpeningsMoved::Held* held = held_before(&w);
+    c.changed = true;
+    if (stay_put(w, *held)) {
+      as_it_was(*held, c);
+      c.frozen = true;
+      return;
+    }
+    moved_.clear();
+    for (const WallOpening& o : w.openings) moved_.push_back(any_marked(o.corner, 8));
+    // The wall as it was before the move: the wall itself when the move is
+    // still to come, else a record kept for the purpose.
+    if (!planned_before_) {
+      std::copy(std::begin(w.corner), std::end(w.corner), std::begin(was_.corner));
+      was_.segments.assign(held->segments.begin(), held->segments.end());
+      was_.openings.assign(held->openings.begin(), held->openings.end());
+    }
+    c.ops.reserve(w.openings.size() + 1);
+    bool ok = wall_outline_close_gaps(planned_before_ ? w : was_, moved_, c.segs);
+    const bool gap_found = ok;
+    for (std::size_t i = 0; ok && i < w.openings.size(); ++i) {
+      if (moved_[i]) continue;
+      c.ops.push_back(held->openings[i]);
+      clear_marks(c.ops.back());
+    }
+    for (std::size_t i = 0; ok && i < w.openings.size(); ++i) {
+      const uint8_t why = forced(&w, i);
+      if (why == 0) continue;
+      refuse(static_cast<Refused>(why - 1));
+      WallOpening o = held->openings[i];
+      clear_marks(o);
+      ok = wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, c.segs);
+      c.ops.push_back(o);
+    }
+    if (!ok) {
+      // The wall stays whole as it was.
+      refuse(gap_found ? Refused::OPENING : Refused::GAP);
+      as_it_was(*held, c);
+      c.frozen = true;
+    }
+  }
+
+  // Places the moved openings of the host at k; false when one that stays
+  // cannot be cut in again where it was.
+  bool place_from(WallElem& w, std::size_t k) {
+    if (changes_[k].second.frozen) return true;
+    const WallOpeningsMoved::Held* held = held_before(&w);
+    bool settled = true;
+    for (std::size_t i = 0; i < w.openings.size(); ++i) {
+      const WallOpening& now = w.openings[i];
+      if (!any_marked(now.corner, 8) || forced(&w, i) != 0 || now.kind == OPENING_REMOVED) continue;
+      const WallOpening o = moved(now);
+      Refused why = Refused::NO_WALL;
+      if (WallElem* x = place(o, w, outer_face(held->openings[i], w), why)) {
+        // Back where it was (a vector across the wall only) it has not
+        // moved.
+        if (x != &w || !same_box(changes_[k].second.ops.back(), held->openings[i])) {
+          ++placed_;
+          ++changes_[k].second.gone;
+        }
         continue;
       }
-      if (!wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, c.segs)) continue;
-      c.ops.push_back(o);
-      c.changed = true;
-      return x;
+      WallOpening back = held->openings[i];
+      clear_marks(back);
+      Change& mine = changes_[k].second;
+      if (wall_outline_cut_box(back.corner, back.stop_width, back.stop_depth, mine.segs)) {
+        mine.ops.push_back(back);
+        refuse(why);
+      } else {
+        std::vector<uint8_t>& stays = forced_[&w];
+        stays.resize(w.openings.size(), 0);
+        stays[i] = static_cast<uint8_t>(static_cast<int>(why) + 1);
+        settled = false;
+      }
     }
+    return settled;
+  }
+
+  static bool same_box(const WallOpening& a, const WallOpening& b) {
+    for (int k = 0; k < 8; ++k)
+      if (std::fabs(a.corner[k].x - b.corner[k].x) > ROUNDING ||
+          std::fabs(a.corner[k].y - b.corner[k].y) > ROUNDING ||
+          std::fabs(a.corner[k].z - b.corner[k].z) > ROUNDING)
+        return false;
+    return true;
+  }
+
+  // Cuts o in where its box now lies: into its own wall w when the box lies
+  // in it, else into another wall of w's layer that holds it, and returns
+  // that wall. None, with the most telling reason, when no wall holds it.
+  WallElem* place(const WallOpening& o, WallElem& w, int home_face, Refused& why) {
+    int past_end = 0;
+    auto into = [&](WallElem& x) {
+      if (x.layer != w.layer) return false;
+      // A wall the same edit carries or stretches gets its outline anew.
+      if (&x != &w && (x.mark == 1 || corners_marked(x))) return false;
+      const Lies lies = lies_in(o.corner, x);
+      if (lies == Lies::TURNED) why = std::max(why, Refused::TURNED);
+      if (lies != Lies::IN) return false;
+      Change& c = change_of(&x);
+      const int face = &x == &w ? home_face : face_for(x, c, home_face);
+      Point3 box[8];
+      if (!box_in(o.corner, x, face, box)) return false;
+      const std::optional<Refused> refused = fit(box, o, x, face, c);
+      if (refused) {
+        if (*refused == Refused::PAST_END) ++past_end;
+        why = std::max(why, *refused);
+        return false;
+      }
+      WallOpening placed = o;
+      std::copy(std::begin(box), std::end(box), std::begin(placed.corner));
+      c.ops.push_back(placed);
+      c.changed = true;
+      if (&x != &w) c.received = true;
+      return true;
+    };
+    if (into(w)) return &w;
+    WallBox b{o.corner[0].x, o.corner[0].y, o.corner[0].x, o.corner[0].y};
+    for (int k = 1; k < 4; ++k) {
+      b.xmin = std::min(b.xmin, o.corner[k].x);
+      b.ymin = std::min(b.ymin, o.corner[k].y);
+      b.xmax = std::max(b.xmax, o.corner[k].x);
+      b.ymax = std::max(b.ymax, o.corner[k].y);
+    }
+    for (std::size_t i : index().near(b, ROUNDING))
+      if (walls_[i] != &w && into(*walls_[i])) return walls_[i];
+    // Past the ends of two walls: across where they meet.
+    if (why == Refused::PAST_END && past_end > 1) why = Refused::JOINT;
     return nullptr;
   }
 
-  const WallOpeningsMoved::Held* held_before(const WallElem* w) const {
-    const auto it = held_.find(w);
-    if (it == held_.end() || !holds_moved_openings(*w) || it->second->openings.size() != w->openings.size())
-      return nullptr;
-    return it->second;
-  }
-
-  void plan(WallElem& w) {
-    std::vector<bool> moved;
-    for (const WallOpening& o : w.openings) moved.push_back(any_marked(o.corner, 8));
-    // The gaps are closed where the openings were, in the wall as it was.
-    const WallOpeningsMoved::Held* held = held_before(&w);
-    const Change old{held->segments, held->openings, true};
-    std::unique_ptr<WallElem> was(static_cast<WallElem*>(w.clone().release()));
-    was->segments = old.segs;
-    was->openings = old.ops;
-    // What other walls were planned to take before this wall, to go back to
-    // if this wall's openings must all stay.
-    const std::map<WallElem*, Change> planned = changes_;
-    const std::vector<Refused> refused_before = refused_;
-    Change mine;
-    bool ok = wall_outline_close_gaps(*was, moved, mine.segs);
-    std::vector<WallOpening> back;
-    for (std::size_t i = 0; ok && i < w.openings.size(); ++i) {
-      WallOpening o = w.openings[i];
-      clear_marks(o);
-      if (!moved[i]) mine.ops.push_back(o);
-    }
-    for (std::size_t i = 0; ok && i < w.openings.size(); ++i) {
-      if (!moved[i] || w.openings[i].kind == OPENING_REMOVED) continue;
-      WallOpening o = w.openings[i];
-      clear_marks(o);
-      o.reserved = 0;
-      const bool room = static_cast<int>(mine.ops.size()) < WALL_MAX_OPENINGS;
-      if (room && wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, mine.segs)) {
-        mine.ops.push_back(o);
-        continue;
-      }
-      Refused why = Refused::NO_WALL;
-      if (other_wall_for(o, w, why)) continue;
-      if (across(o.corner, w) && why == Refused::NO_WALL) why = Refused::ACROSS;
-      refuse(why);
-      WallOpening stays = old.ops[i];
-      clear_marks(stays);
-      back.push_back(stays);
-    }
-    // The openings that stay are cut in again where they were, which
-    // cannot fail unless another opening moved into that place.
-    for (const WallOpening& o : back) {
-      if (!ok || !wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, mine.segs)) {
-        ok = false;
-        break;
-      }
-      mine.ops.push_back(o);
-    }
-    const auto moving = static_cast<std::size_t>(std::count(moved.begin(), moved.end(), true));
-    if (ok && back.size() < moving) {
-      changes_[&w] = std::move(mine);
-      return;
-    }
-    if (ok) {
-      // None went anywhere: the wall is as it was, to the order of its
-      // segments.
-      changes_[&w] = old;
-      return;
-    }
-    // The wall goes back whole to how it was, and no other wall takes any
-    // of its openings.
-    changes_ = planned;
-    refused_ = refused_before;
-    refuse(Refused::ACROSS);
-    changes_[&w] = old;
-  }
-
-  static void commit(WallElem* w, Change& c) {
-    redraw().draw_element(DRAW_ERASE, w);
+  static void commit(WallElem* w, Change& c, bool draw) {
+    if (draw) redraw().draw_element(DRAW_ERASE, w);
     w->segments = std::move(c.segs);
     w->openings = std::move(c.ops);
     elem_update_size(*w);
     elem_touch(w);
     drawing_modified = 1;
-    redraw().draw_element(DRAW_NORMAL, w);
+    if (draw) redraw().draw_element(DRAW_NORMAL, w);
   }
 
-  const WallOpeningsMoved& before_;
-  std::unordered_map<const WallElem*, const WallOpeningsMoved::Held*> held_;
-  std::vector<WallElem*> hosts_, others_;
-  std::map<WallElem*, Change> changes_;
+  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+  // A wall as it was before the move, and its place among the hosts.
+  struct Held {
+    const WallOpeningsMoved::Held* held;
+    std::size_t host = NONE;
+  };
+
+  Point3 shift_;
+  // Planned before the move: the walls are as they were.
+  bool planned_before_;
+  std::unordered_map<const WallElem*, Held> held_;
+  std::vector<WallElem*> hosts_;
+  // Planned changes, the hosts' first in their order, then the others' in
+  // the order they were first planned; the deque keeps them in place while
+  // more are added.
+  std::deque<std::pair<WallElem*, Change>> changes_;
+  // Where the others' changes stand.
+  std::unordered_map<const WallElem*, std::size_t> at_;
+  // Per host that has any, the openings that stay whatever the others do:
+  // the reason plus one, 0 for the others.
+  std::unordered_map<const WallElem*, std::vector<uint8_t>> forced_;
+  std::vector<WallElem*> walls_;
+  std::optional<WallIndex> index_;
   std::vector<Refused> refused_;
+  int placed_ = 0;
+  // Work records reused from host to host.
+  WallElem was_;
+  std::vector<bool> moved_;
 };
 
 }  // namespace
 
+// A placement planned before the move, made after it.
+struct WallOpeningsPlan {
+  Placement placement;
+};
+
 WallOpeningsMoved wall_openings_before_move() {
   WallOpeningsMoved out;
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
-    if (auto* w = elem_as<WallElem>(e))
-      if (holds_moved_openings(*w)) out.walls.push_back({w, w->segments, w->openings});
+  bool marked = false;
+  for (ElemHeader* e = elem_list_head; e; e = e->next) {
+    auto* w = elem_as<WallElem>(e);
+    if (w && holds_moved_openings(*w)) {
+      out.walls.push_back({w, w->segments, w->openings});
+      continue;
+    }
+    if (!marked && e->mark == 1) marked = true;
+    if (!out.other_points && elem_has_marked_point(e)) out.other_points = true;
+    if (w && !out.stretched && w->mark != 1 && corners_marked(*w)) out.stretched = true;
+  }
+  out.alone = !out.walls.empty() && !marked && !out.other_points;
   return out;
 }
 
-void wall_place_moved_openings(const WallOpeningsMoved& before) {
-  if (before.walls.empty()) return;
+bool wall_moved_openings_find_place(WallOpeningsMoved& before, double dx, double dy, double dz) {
+  before.plan.reset();
   try {
-    Placement(before).run();
+    Placement placement(before, Point3{dx, dy, dz, 0}, true);
+    if (placement.empty()) return true;
+    if (!placement.plan()) {
+      placement.tell();
+      return false;
+    }
+    before.plan = std::make_shared<WallOpeningsPlan>(WallOpeningsPlan{std::move(placement)});
+  } catch (const std::bad_alloc&) {
+    // No memory for the look: the move goes ahead and is placed as it can.
+  }
+  return true;
+}
+
+bool wall_place_moved_openings(const WallOpeningsMoved& before, bool draw) {
+  if (before.walls.empty()) return true;
+  try {
+    if (before.plan) return before.plan->placement.commit(draw);
+    Placement placement(before, Point3{}, false);
+    if (placement.empty()) return false;
+    placement.plan();
+    return placement.commit(draw);
   } catch (const std::bad_alloc&) {
     // No memory: the walls stay as the move left them, for the re-fit.
+    return false;
   }
 }
 

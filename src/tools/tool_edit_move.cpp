@@ -19,6 +19,8 @@ void tool_edit_move() {
   const bool points = select_points_marked == 1;
   InputRequest r;
   bool moved = false;
+  // Whether marked points may be left for the re-fit at the end.
+  bool fit = true;
   Point3 d;
   // Openings moved without their walls are placed as soon as they are
   // moved, from where they were: in a wall that holds them where they land,
@@ -27,31 +29,44 @@ void tool_edit_move() {
   // selections mark corners and openings: after any other no opening moves
   // without its wall and no wall is stretched, and the list need not be
   // searched for them.
-  const WallOpeningsMoved openings = points ? wall_openings_before_move() : WallOpeningsMoved{};
+  WallOpeningsMoved openings = points ? wall_openings_before_move() : WallOpeningsMoved{};
   for (;;) {
     view_zoom_to_extents(1);
     if (!edit_ask_vector(r, d)) break;
     // A stretch that would leave an opening outside its wall is not made.
-    if (points && !wall_stretch_keeps_openings(d.x, d.y, d.z)) continue;
+    if (openings.stretched && !wall_stretch_keeps_openings(d.x, d.y, d.z)) continue;
+    // Openings moved on their own of which none would leave its place: the
+    // move would change nothing, and takes no undo step.
+    if (openings.alone && !wall_moved_openings_find_place(openings, d.x, d.y, d.z)) break;
     // Walls moved away from walls that stay are joined to them again where
-    // they still meet, and closed where they no longer do.
-    const WallJointPlan joints = wall_joints_of_marked();
+    // they still meet, and closed where they no longer do; openings moved
+    // alone move no wall.
+    const WallJointPlan joints = openings.alone ? WallJointPlan{} : wall_joints_of_marked();
+    // The placement of openings moved without their walls takes their
+    // marks, so a further vector would find nothing of them to move: the
+    // run ends with this one, and clearing the point marks at its end draws
+    // the whole view anew. Nothing is drawn in between.
+    const bool last = !openings.walls.empty();
     // Elements with marked points go into the step too; without any, the
     // list need not be searched for them.
     undo_record(points ? UNDO_CHANGE_POINTS : UNDO_CHANGE, 0);
-    draw_selected(DRAW_ERASE);
+    if (!last) draw_selected(DRAW_ERASE);
     xform_move_marked(d.x, d.y, d.z);
     wall_joints_refit(joints);
-    draw_selected(DRAW_NORMAL);
+    if (!last) draw_selected(DRAW_NORMAL);
     moved = true;
-    // The placement takes the openings' marks, so a further vector would
-    // find nothing of them to move: the run ends with this one.
-    if (!openings.walls.empty()) {
-      wall_place_moved_openings(openings);
+    if (last) {
+      // Placed, the openings leave no point marked; there may be others.
+      fit = !wall_place_moved_openings(openings, false) || openings.other_points;
       break;
     }
   }
-  select_clear(0);
+  // After a placement the whole view is drawn anew below: the marks go
+  // without drawing.
+  if (moved && !openings.walls.empty())
+    select_clear_flags();
+  else
+    select_clear(0);
   // Only what this run moved is fitted anew: the re-fit replaces records
   // inside the newest undo step, which is this run's last move. Walls whose
   // corners were stretched got their outlines, joints included, with each
@@ -59,7 +74,7 @@ void tool_edit_move() {
   // Point and Opening selections mark single points: after any other there
   // is nothing to fit, and no point mark to clear.
   if (!points) return;
-  if (moved) {
+  if (moved && fit) {
     for (ElemHeader* e = elem_list_head; e; e = e->next)
       if (auto* w = elem_as<WallElem>(e)) wall_clear_outline_point_marks(*w);
     xform_stretch_marked_points();

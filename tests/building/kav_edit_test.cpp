@@ -157,11 +157,12 @@ TEST_F(KavEditTest, AQuestionIsPrintedAndAnswered) {
   }
 }
 
-// Walls along x at y = 0 and y = 6, 0.3 thick, and a wall between them at
-// x = 5, joined by the program's Connect -All; a window from 2 to 3 in the
-// first. Edit > Move with the Opening type moves the window: onto the other
-// wall it goes into that wall; across the T joint it stays, and the error
-// box's text is printed.
+// Walls along x at y = 0, 0.3 thick, and y = 6, 0.24 thick, and a wall
+// between them at x = 5, joined by the program's Connect -All; a window
+// from 2 to 3 in the first. Edit > Move with the Opening type moves the
+// window: onto the other wall it goes into that wall and takes its
+// thickness; across the T joint it stays, and the error box's text is
+// printed.
 TEST_F(KavEditTest, AnOpeningMovedByTheProgramLandsInAWallOrStays) {
   struct Case {
     const char* move;
@@ -171,15 +172,14 @@ TEST_F(KavEditTest, AnOpeningMovedByTheProgramLandsInAWallOrStays) {
       {"press y\nvalue 6\n", {0, 1}, ""},
       {"press x\nvalue 2.5\n",
        {1, 0},
-       "The opening was not moved: where it would go, it would reach across a joint of walls, another "
-       "opening or the end of the wall.\n"},
+       "The opening was not moved: where it would go, it would reach across a joint of walls.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.move);
     drawing_free();
     cut_axis_opening(new_axis_wall(0, 0, 10, 0, 0.15, "brick"), OPENING_WINDOW, 2, 3, 1, 1.2);
-    new_axis_wall(0, 6, 10, 6, 0.15, "brick");
-    new_axis_wall(5, 0.15, 5, 5.85, 0.1, "brick");
+    new_axis_wall(0, 6, 10, 6, 0.12, "brick");
+    new_axis_wall(5, 0.15, 5, 5.88, 0.1, "brick");
     const std::string in = save_in();
     const EditRun run = edit(in, std::string("key b_wall_connect_all\nkey b_edit_move\nset select_type 2\n"
                                              "click 1 2.5 0\nkey s_deffi_ok\n") +
@@ -188,11 +188,17 @@ TEST_F(KavEditTest, AnOpeningMovedByTheProgramLandsInAWallOrStays) {
     EXPECT_EQ(run.out, c.said);
     drawing_free();
     ASSERT_EQ(kavfile_load_drawing(1, out_path().c_str()), 1);
-    // The openings of the walls along x, by the y of their middle.
+    // The openings of the walls along x, by the y of their middle; each
+    // as deep as its wall is thick.
     std::map<long, std::size_t> openings;
     for (ElemHeader* e : elements())
       if (const auto* w = elem_as<WallElem>(e))
-        if (w->corner[0].x == 0) openings[std::lround(w->corner[0].y + w->corner[3].y)] = w->openings.size();
+        if (w->corner[0].x == 0) {
+          openings[std::lround(w->corner[0].y + w->corner[3].y)] = w->openings.size();
+          for (const WallOpening& o : w->openings)
+            EXPECT_NEAR(std::fabs(o.corner[3].y - o.corner[0].y), std::fabs(w->corner[3].y - w->corner[0].y),
+                        1e-9);
+        }
     EXPECT_EQ(openings, (std::map<long, std::size_t>{{0, c.openings[0]}, {12, c.openings[1]}}));
   }
 }

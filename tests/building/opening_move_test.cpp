@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,10 +59,15 @@ std::vector<Seg> north_with(std::vector<std::pair<double, double>> windows) {
   return out;
 }
 
-const char* const across_text =
-    "The opening was not moved: where it would go, it would reach across a joint of walls, another opening "
-    "or the end of the wall.";
+const char* const joint_text =
+    "The opening was not moved: where it would go, it would reach across a joint of walls.";
+const char* const opening_text =
+    "The opening was not moved: where it would go, it would overlap another opening.";
+const char* const past_end_text =
+    "The opening was not moved: where it would go, it would reach past the end of the wall.";
 const char* const no_wall_text = "The opening was not moved: no wall lies where it would go.";
+const char* const turned_text =
+    "The opening was not moved: the wall where it would go runs in another direction.";
 
 class OpeningMoveTest : public HouseTest {
  protected:
@@ -83,9 +90,24 @@ class OpeningMoveTest : public HouseTest {
     script.key("z_abs").value(from).key("z_abs").value(to).key("z_enter");
     run_tool(tool_edit_move);
   }
+
+  // Everything turned by 30 degrees about the origin, the step forgotten.
+  void turn_house() {
+    pending_command = "nop";
+    script.key("s_deffi_all").key("s_deffi_ok").key("z_abs").value("0;0").key("z_enter").value("30");
+    script.key("p_nop");
+    run_tool(tool_edit_rotate);
+    undo_record(UNDO_CLEAR, 0);
+  }
 };
 
 const Point2 door{2.505, 0.1825, 0}, window1{3.005, 7.8175, 0}, window2{8.005, 7.8175, 0};
+
+// A point of the upright house turned by 30 degrees about the origin.
+Point2 turned(double x, double y) {
+  const double c = std::cos(GEOM_PI / 6), s = std::sin(GEOM_PI / 6);
+  return Point2{c * x - s * y, s * x + c * y, 0};
+}
 
 TEST_F(OpeningMoveTest, TheHouseIsAsWorkedOutByHand) {
   EXPECT_EQ(wall_outline_of(wall(SOUTH)->segments), outline(south_with_door));
@@ -178,8 +200,8 @@ TEST_F(OpeningMoveTest, TheDoorKeepsItsStopInTheWallItLandsIn) {
   }
 }
 
-// Where no wall can hold it, the opening stays where it was, nothing else
-// changes, and an error box says why.
+// Where no wall can hold it, the opening stays where it was, nothing
+// changes, no undo step is taken, and an error box gives the true reason.
 TEST_F(OpeningMoveTest, AnOpeningThatFitsNowhereStaysAndTheUserIsTold) {
   struct Case {
     const char* name;
@@ -187,24 +209,28 @@ TEST_F(OpeningMoveTest, AnOpeningThatFitsNowhereStaysAndTheUserIsTold) {
     const char *from, *to;
     const char* told;
   } cases[] = {
-      {"a window across the inner wall's T joint", {window2}, "0;0", "-2;0", across_text},
-      {"a window onto the other window", {window1}, "0;0", "4.5;0", across_text},
-      {"the door past the end of its wall", {door}, "0;0", "-2.5;0", across_text},
+      {"a window across the inner wall's T joint", {window2}, "0;0", "-2;0", joint_text},
+      {"a window onto the other window", {window1}, "0;0", "4.5;0", opening_text},
+      {"the door past the end of its wall", {door}, "0;0", "-2.5;0", past_end_text},
+      {"a window past the east end of its wall", {window2}, "0;0", "1.6;0", past_end_text},
       {"the door into the room", {door}, "0;0", "0;3", no_wall_text},
       {"the door out of the house", {door}, "0;0", "0;-5", no_wall_text},
-      {"a window into the south wall over the door", {window1}, "0;7.635", "0;0", across_text},
+      {"a window into the south wall over the door", {window1}, "0;7.635", "0;0", opening_text},
+      {"a window into the inner wall, across it", {window1}, "3;7.8175", "6.0575;4", turned_text},
+      {"the door into the west wall", {door}, "2.5;0.1825", "0.1825;3", turned_text},
   };
   const auto before = drawing_state();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    drawing_modified = 0;
     move_openings(c.picks, c.from, c.to);
     EXPECT_EQ(errors(), std::vector<std::string>{std::string("error ") + c.told});
     EXPECT_EQ(drawing_state(), before);
     EXPECT_EQ(wall_outline_of(wall(SOUTH)->segments), outline(south_with_door));
     EXPECT_EQ(wall_outline_of(wall(NORTH)->segments), outline(north_with({{2.5, 3.51}, {7.5, 8.51}})));
-    undo_step_back();
-    EXPECT_EQ(drawing_state(), before);
-    undo_record(UNDO_CLEAR, 0);
+    EXPECT_EQ(undo_used, 0);
+    EXPECT_EQ(drawing_modified, 0);
+    for (WallElem* w : walls()) EXPECT_FALSE(elem_has_marked_point(w));
     ui.calls.clear();
   }
 }
@@ -219,9 +245,10 @@ TEST_F(OpeningMoveTest, AnOpeningIsPlacedWithItsVector) {
     const char* to;
     std::vector<std::string> told;
     std::size_t south, north;
+    int steps;
   } cases[] = {
-      {"into the room", "0;4", {std::string("error ") + no_wall_text}, 1, 2},
-      {"into the north wall", "2;7.635", {}, 0, 3},
+      {"into the room", "0;4", {std::string("error ") + no_wall_text}, 1, 2, 0},
+      {"into the north wall", "2;7.635", {}, 0, 3, 1},
   };
   const auto before = drawing_state();
   for (const Case& c : cases) {
@@ -232,7 +259,7 @@ TEST_F(OpeningMoveTest, AnOpeningIsPlacedWithItsVector) {
     EXPECT_EQ(opening_counts(), (std::map<int, std::size_t>{
                                     {SOUTH, c.south}, {NORTH, c.north}, {WEST, 0}, {EAST, 0}, {INNER, 0}}));
     expect_no_open_ends();
-    EXPECT_EQ(undo_used, 1);
+    EXPECT_EQ(undo_used, c.steps);
     undo_step_back();
     EXPECT_EQ(drawing_state(), before);
     undo_record(UNDO_CLEAR, 0);
@@ -240,11 +267,119 @@ TEST_F(OpeningMoveTest, AnOpeningIsPlacedWithItsVector) {
   }
 }
 
+// A refused opening move is no edit, nor is one that leaves the opening
+// where it was (a vector across its wall only): the drawing, its modified
+// flag and the undo history stay as they were. Undo then takes back the
+// move before it, and a move taken back can still be redone.
+TEST_F(OpeningMoveTest, ARefusedOpeningMoveLeavesTheUndoHistoryAlone) {
+  const auto before = drawing_state();
+  // The inner wall moved 1 m east with a Range window around it.
+  pending_command = "nop";
+  select_window_of(5.8, 0.3, 6.3, 7.7);
+  script.key("z_abs").value("0;0").key("z_abs").value("1;0").key("z_enter").key("p_nop");
+  run_tool(tool_edit_move);
+  ASSERT_EQ(undo_used, 1);
+  const auto moved = drawing_state();
+  ASSERT_NE(moved, before);
+  rows()["z_toggle"] = [] { select_type = 2; };
+  struct Case {
+    const char* name;
+    Point2 pick;
+    const char* to;
+    std::size_t told;
+  } refused[] = {{"the door into the room", door, "0;3", 1},
+                 {"a window onto the other", window1, "4.5;0", 1},
+                 {"the door across its wall only", door, "0;0.1", 0}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    drawing_modified = 0;
+    move_openings({c.pick}, "0;0", c.to);
+    EXPECT_EQ(errors().size(), c.told);
+    EXPECT_EQ(drawing_state(), moved);
+    EXPECT_EQ(drawing_modified, 0);
+    EXPECT_EQ(undo_used, 1);
+    EXPECT_EQ(undo_undone, 0);
+    ui.calls.clear();
+  }
+  undo_step_back();
+  EXPECT_EQ(drawing_state(), before);
+  move_openings({door}, "0;0", "0;3");
+  EXPECT_EQ(undo_undone, 1);
+  undo_step_forward();
+  EXPECT_EQ(drawing_state(), moved);
+}
+
+// An opening moved along its wall by a vector that does not run exactly
+// along it (one with a part across the wall, or one typed to three
+// decimals in the turned house) lands with its box on the wall's faces to
+// rounding, moved by the vector's part along the wall; its gap lies where
+// its box says.
+TEST_F(OpeningMoveTest, AnOpeningMovedAlongItsWallLiesOnItsFaces) {
+  struct Case {
+    const char* name;
+    bool turned;
+    Point2 pick;  // in the upright house
+    int wall;
+    double along, across;  // the vector in the upright house
+  } cases[] = {
+      {"the door by a vector with a part across the wall", false, door, SOUTH, 1, 0.1},
+      {"a window by a vector with a part across the wall", false, window2, NORTH, -1, -0.05},
+      {"the door in the turned house, the vector typed to three decimals", true, door, SOUTH, 1, 0},
+      {"a window in the turned house, the vector typed to three decimals", true, window1, NORTH, 1.5, 0},
+  };
+  // The turned cases last: the house is turned once.
+  bool house_turned = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.turned && !house_turned) {
+      turn_house();
+      house_turned = true;
+    }
+    const auto before = drawing_state();
+    const WallElem* w = wall(c.wall);
+    ASSERT_NE(w, nullptr);
+    const Point3* wc = w->corner;
+    // The wall's direction and where the opening began along it.
+    const double len = std::hypot(wc[1].x - wc[0].x, wc[1].y - wc[0].y);
+    const double ux = (wc[1].x - wc[0].x) / len, uy = (wc[1].y - wc[0].y) / len;
+    const std::size_t index = c.wall == SOUTH ? 0 : c.pick.x < 5 ? 0 : 1;
+    const WallOpening old = w->openings[index];
+    auto along = [&](const Point3& p) { return (p.x - wc[0].x) * ux + (p.y - wc[0].y) * uy; };
+    const Point2 v = c.turned ? turned(c.along, c.across) : Point2{c.along, c.across, 0};
+    char to[64];
+    std::snprintf(to, sizeof to, c.turned ? "%.3f;%.3f" : "%g;%g", v.x, v.y);
+    const Point2 pick = c.turned ? turned(c.pick.x, c.pick.y) : c.pick;
+    move_openings({pick}, "0;0", to);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    w = wall(c.wall);
+    ASSERT_EQ(w->openings.size(), c.wall == SOUTH ? 1u : 2u);
+    const WallOpening& o = w->openings.back();
+    // The vector as typed, along the wall.
+    const double shift = std::strtod(to, nullptr) * ux + std::strtod(std::strchr(to, ';') + 1, nullptr) * uy;
+    for (int k = 0; k < 8; ++k) {
+      const Point3& p = o.corner[k];
+      const Point3 &a = k % 4 < 2 ? wc[0] : wc[3], &b = k % 4 < 2 ? wc[1] : wc[2];
+      EXPECT_LT(geom_dist_to_line(p.x, p.y, a.x, a.y, b.x, b.y), 1e-9) << "corner " << k;
+      EXPECT_NEAR(along(p), along(old.corner[k]) + shift, 1e-9) << "corner " << k;
+    }
+    expect_no_open_ends();
+    WallElem* recut = wall_recut_openings(wall(c.wall), std::vector<bool>(w->openings.size(), true));
+    ASSERT_NE(recut, wall(c.wall)) << "a gap is not where its box says";
+    EXPECT_EQ(wall_outline_of(recut->segments), wall_outline_of(wall(c.wall)->segments));
+    recut->mark = 1;
+    elem_purge_marked();
+    EXPECT_EQ(undo_used, 1);
+    undo_step_back();
+    EXPECT_EQ(drawing_state(), before);
+    undo_record(UNDO_CLEAR, 0);
+  }
+}
+
 // Two windows moved together into the south wall: the one that meets the
 // door stays, the other moves; neither is lost.
 TEST_F(OpeningMoveTest, OpeningsMovedTogetherEachFindTheirPlace) {
   move_openings({window1, window2}, "0;7.635", "0;0");
-  EXPECT_EQ(errors(), std::vector<std::string>{std::string("error ") + across_text});
+  EXPECT_EQ(errors(), std::vector<std::string>{std::string("error ") + opening_text});
   EXPECT_EQ(opening_counts(),
             (std::map<int, std::size_t>{{SOUTH, 2}, {NORTH, 1}, {WEST, 0}, {EAST, 0}, {INNER, 0}}));
   EXPECT_EQ(wall_outline_of(wall(NORTH)->segments), outline(north_with({{2.5, 3.51}})));
@@ -256,13 +391,7 @@ TEST_F(OpeningMoveTest, OpeningsMovedTogetherEachFindTheirPlace) {
 // The house turned by 30 degrees first: the door moved by the turned
 // vector lands in the turned north wall as it does in the upright house.
 TEST_F(OpeningMoveTest, AnOpeningLandsInAWallAtAnyAngle) {
-  pending_command = "nop";
-  script.key("s_deffi_all").key("s_deffi_ok").key("z_abs").value("0;0").key("z_enter").value("30");
-  script.key("p_nop");
-  run_tool(tool_edit_rotate);
-  undo_record(UNDO_CLEAR, 0);
-  const double c = std::cos(GEOM_PI / 6), s = std::sin(GEOM_PI / 6);
-  auto turned = [&](double x, double y) { return Point2{c * x - s * y, s * x + c * y, 0}; };
+  turn_house();
   char to[64];
   const Point2 v = turned(2, 7.635);
   std::snprintf(to, sizeof to, "%.12f;%.12f", v.x, v.y);
