@@ -63,6 +63,11 @@ WallElem* wall_rebuild_outline(WallElem* wall);
 
 // ---- Joints between walls ----
 
+// The two ends of a wall: the start face joins corners 3 and 0, the end
+// face corners 1 and 2.
+inline constexpr uint8_t WALL_START = 0;
+inline constexpr uint8_t WALL_END = 1;
+
 // 1 when the walls cannot touch: their plan boxes, grown by 0.01, do not
 // overlap, or one stands wholly at or above the other; else 0.
 int wall_pair_apart(const WallElem& a, const WallElem& b);
@@ -94,6 +99,11 @@ struct WallJointPlan {
     // Set to wall or partner when a wall tool moved that one's end on
     // purpose: the joint is settled around it (wall_joints_settle).
     const WallElem* changed = nullptr;
+    // Which end of wall lay there (WALL_START or WALL_END), and for a
+    // corner which end of partner: the ends that are fitted again, taken
+    // before the edit moves anything.
+    uint8_t end = WALL_START;
+    uint8_t partner_end = WALL_START;
   };
   std::vector<Wall> walls;
   std::vector<End> ends;
