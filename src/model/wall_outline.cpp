@@ -1117,11 +1117,22 @@ void wall_joints_refit(const WallJointPlan& plan) {
           for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = trial.corner[k];
       } else if (!plan.copies) {
         WallElem x = *shape(e.wall), p = *shape(e.partner);
-        if (fit_mitre(x, p, wall_end, partner_end))
-          for (int k = 0; k < 8; ++k) {
-            editable(e.wall).corner[k] = x.corner[k];
-            editable(e.partner).corner[k] = p.corner[k];
-          }
+        const bool x_meets = end_meets(x, wall_end, p), p_meets = end_meets(p, partner_end, x);
+        if (x_meets && p_meets) {
+          if (fit_mitre(x, p, wall_end, partner_end))
+            for (int k = 0; k < 8; ++k) {
+              editable(e.wall).corner[k] = x.corner[k];
+              editable(e.partner).corner[k] = p.corner[k];
+            }
+        } else if (x_meets && end_face_within(x, wall_end, p)) {
+          // Carried along the other wall, away from its end: the end now
+          // stands in it and is put on its face, as a T.
+          if (fit_t(x, p, wall_end))
+            for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = x.corner[k];
+        } else if (p_meets && end_face_within(p, partner_end, x)) {
+          if (fit_t(p, x, partner_end))
+            for (int k = 0; k < 8; ++k) editable(e.partner).corner[k] = p.corner[k];
+        }
       }
     }
     // Every outline is worked out from the walls' new corners: a wall's

@@ -439,3 +439,51 @@ TEST_F(StemHouseTest, CopiesOfAStemAreFittedAtTheEndsThatMetTheWalls) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace joined_house;
+
+// The mitred house of joined_house_fixture.h (a window in the south wall
+// from x 2 to 3.01, its stop widening the inner face's gap to 1.95 to
+// 3.06): its west wall carried 4 m east, along the south and north walls
+// and away from their ends. Its ends now stand in those walls' length and
+// are put on their inner faces as T joints; the south and north walls are
+// closed where the corners were.
+TEST_F(JoinedHouseTest, AWallCarriedAlongTheWallsItMetAtCornersStandsOnTheirFaces) {
+  house(true);
+  const auto before = drawing_state();
+  select({WEST});
+  point("1;1");
+  point("5;1");
+  script.key("z_enter").key("p_nop");
+  run_tool(tool_edit_move);
+  EXPECT_EQ(open_ends(), std::vector<std::string>{});
+  EXPECT_EQ(crossings(), 0);
+  EXPECT_EQ(connectable(), (std::vector<std::pair<int, int>>{}));
+  expect_plan(wall(WEST), {{4, 9 - T, 0}, {4, T, 0}, {4 + T, T, 0}, {4 + T, 9 - T, 0}});
+  expect_outline(wall(WEST), {{4, T, 4, 9 - T}, {4 + T, T, 4 + T, 9 - T}});
+  expect_plan(wall(SOUTH), {{0, 0, 0}, {12, 0, 0}, {12 - T, T, 0}, {T, T, 0}});
+  expect_outline(wall(SOUTH), {{0, 0, 2, 0},
+                               {3.01, 0, 12, 0},
+                               {T, T, 0, 0},
+                               {T, T, 1.95, T},
+                               {3.06, T, 4, T},
+                               {4 + T, T, 6 - IW, T},
+                               {6 + IW, T, 12 - T, T},
+                               {2, 0, 2, 0.1},
+                               {2, 0.1, 1.95, 0.1},
+                               {1.95, 0.1, 1.95, T},
+                               {3.01, 0, 3.01, 0.1},
+                               {3.01, 0.1, 3.06, 0.1},
+                               {3.06, 0.1, 3.06, T}});
+  expect_outline(wall(NORTH), {{12, 9, 0, 9},
+                               {0, 9, T, 9 - T},
+                               {T, 9 - T, 4, 9 - T},
+                               {4 + T, 9 - T, 6 - IW, 9 - T},
+                               {6 + IW, 9 - T, 12 - T, 9 - T}});
+  undo_step_back();
+  EXPECT_EQ(drawing_state(), before);
+}
+
+}  // namespace
