@@ -3,6 +3,10 @@
 // an unmarked element moves only its marked vertices, and the walls and
 // chain dimensions stretched that way are fitted anew at the end.
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "display/draw.h"
 #include "display/input.h"
 #include "display/select.h"
@@ -13,6 +17,32 @@
 #include "model/wall_outline.h"
 #include "model/xform.h"
 #include "tools/edit_tools.h"
+
+namespace {
+
+// The re-fit of a move that carries openings without their walls: those
+// walls are fitted to the walls the move changes with their openings put
+// back where they were, as for walls alone, and the placement then starts
+// from the outlines the re-fit gives them, joints and all, instead of the
+// ones they had before the move.
+void refit_with_openings_back(const WallJointPlan& joints, WallOpeningsMoved& openings) {
+  std::vector<std::vector<WallOpening>> moved;
+  moved.reserve(openings.walls.size());
+  for (WallOpeningsMoved::Held& h : openings.walls) {
+    moved.push_back(h.wall->openings);
+    h.wall->openings = h.openings;
+    h.wall->segments = h.segments;
+  }
+  wall_joints_refit(joints);
+  for (std::size_t i = 0; i < openings.walls.size(); ++i) {
+    WallOpeningsMoved::Held& h = openings.walls[i];
+    h.segments = h.wall->segments;
+    h.wall->openings = std::move(moved[i]);
+    elem_update_size(*h.wall);
+  }
+}
+
+}  // namespace
 
 void tool_edit_move() {
   if (select_elements(2) != 1) return;
@@ -27,7 +57,7 @@ void tool_edit_move() {
   // selections mark corners and openings: after any other no opening moves
   // without its wall and no wall is stretched, and the list need not be
   // searched for them.
-  const WallOpeningsMoved openings = points ? wall_openings_before_move() : WallOpeningsMoved{};
+  WallOpeningsMoved openings = points ? wall_openings_before_move() : WallOpeningsMoved{};
   for (;;) {
     view_zoom_to_extents(1);
     if (!edit_ask_vector(r, d)) break;
@@ -41,7 +71,10 @@ void tool_edit_move() {
     undo_record(points ? UNDO_CHANGE_POINTS : UNDO_CHANGE, 0);
     draw_selected(DRAW_ERASE);
     xform_move_marked(d.x, d.y, d.z);
-    wall_joints_refit(joints);
+    if (openings.walls.empty())
+      wall_joints_refit(joints);
+    else
+      refit_with_openings_back(joints, openings);
     draw_selected(DRAW_NORMAL);
     moved = true;
     // The placement takes the openings' marks, so a further vector would
