@@ -834,6 +834,25 @@ bool wall_joined(const WallElem& a, const WallElem& b) {
   }
 }
 
+bool wall_joint_blocked_by_opening(const WallElem& a, const WallElem& b) {
+  try {
+    for (const auto& [w, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+      if (std::none_of(w->openings.begin(), w->openings.end(),
+                       [](const WallOpening& o) { return o.kind != OPENING_REMOVED; }))
+        continue;
+      std::unique_ptr<WallElem> plain = work_copy(*w);
+      plain->segments = quad_of(*w);
+      // An opening its own outline cannot hold is no reason to keep walls apart.
+      if (!openings_fit(*w, plain->segments)) continue;
+      const std::optional<std::vector<WallSegment>> s = wall_connected_outline(*plain, *other);
+      if (s && !openings_fit(*w, *s)) return true;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return false;
+}
+
 namespace {
 
 // The walls of the drawing in list order.

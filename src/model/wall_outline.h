@@ -79,6 +79,12 @@ std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a
 // Whether the outlines of a and b are connected with each other: one of
 // them lacks the segment on a side of the other that its plain outline has.
 bool wall_joined(const WallElem& a, const WallElem& b);
+// Whether joining a and b would leave one of their openings no room: the
+// outline of a wall's corners connected to the other no longer holds every
+// opening its own outline holds (a wall standing against the face of
+// another where that one has a window). Such walls are not joined; both
+// stay closed there.
+bool wall_joint_blocked_by_opening(const WallElem& a, const WallElem& b);
 
 // The walls whose joints an edit changes: each wall the edit carries
 // (marked) or stretches (a marked corner) that is joined to a wall it
