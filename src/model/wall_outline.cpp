@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "model/geom.h"
+#include "model/nls.h"
 #include "model/redraw.h"
+#include "model/ui.h"
 #include "model/undo.h"
 #include "model/wall_index.h"
 
@@ -674,6 +676,18 @@ uint8_t end_to_fit(const WallElem& x, uint8_t was, const WallElem& p) {
   return !end_meets(x, was, p) && end_meets(x, other, p) ? other : was;
 }
 
+// A refit that cannot finish: the edit is taken back whole, and the user
+// told. Without memory even for the message's text, only the message is
+// left out.
+void give_up_edit() {
+  undo_cancel_newest();
+  try {
+    ui().msgbox_error(nls_translate(
+        nls_mark("The walls could not be joined again for lack of memory: the edit was undone.")));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 bool any_corner_marked(const WallElem& w) {
   for (const Point3& c : w.corner)
     if (c.mark == 1) return true;
@@ -1073,8 +1087,8 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
   return plan;
 }
 
-void wall_joints_refit(const WallJointPlan& plan) {
-  if (plan.walls.empty()) return;
+bool wall_joints_refit(const WallJointPlan& plan) {
+  if (plan.walls.empty()) return true;
   // Work copies of the walls whose corners the fits change; the drawing is
   // changed only once every outline is worked out.
   std::unordered_map<const WallElem*, std::unique_ptr<WallElem>> fitted;
@@ -1182,16 +1196,23 @@ void wall_joints_refit(const WallJointPlan& plan) {
           joined_outline(*shape(fits[i].wall), partners[i], skip, fits[i].segs, fits[i].ops, refused);
       }
   } catch (const std::bad_alloc&) {
-    return;  // no memory: the walls stay as the edit left them
+    give_up_edit();
+    return false;
   }
+  // A wall the edit left is not in its undo step yet. Every wall joins it
+  // before any changes, so that undo brings each back as it was, or none
+  // changes: a refit done in part would leave a wall joined to a partner
+  // that is not joined to it.
+  for (const Fit& f : fits)
+    if (!undo_save_element(f.wall)) {
+      give_up_edit();
+      return false;
+    }
   redraw().input_cursor_toggle();
   for (Fit& f : fits) {
     WallElem* w = f.wall;
     // The calling tool redraws what it carried or stretched.
     const bool tool_draws = w->mark == 1 || elem_has_marked_point(w);
-    // A wall the edit left is not in its undo step yet; it is changed only
-    // once it is, so that undo brings it back as it was.
-    if (w->mark != 1 && !undo_save_element(w)) continue;
     if (!tool_draws) redraw().draw_element(DRAW_ERASE, w);
     if (auto it = fitted.find(w); it != fitted.end())
       for (int k = 0; k < 8; ++k) {
@@ -1208,6 +1229,7 @@ void wall_joints_refit(const WallJointPlan& plan) {
     if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
   }
   redraw().input_cursor_toggle();
+  return true;
 }
 
 void wall_clear_outline_point_marks(WallElem& w) {

@@ -167,7 +167,14 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
 // in place; unmarked ones are first added to the newest undo step and
 // redrawn unless a point of theirs is marked; marked ones and stretched
 // ones are left for the tool to draw.
-void wall_joints_refit(const WallJointPlan& plan);
+//
+// Every wall is changed only once all outlines are worked out and every
+// wall to change is in the newest undo step, the edit's. When that cannot
+// be had (no memory for the work or for a wall's undo record), no wall is
+// changed, the edit is taken back and forgotten (undo_cancel_newest), an
+// error box says so, and the result is false: the elements the edit
+// changed or made are then gone, and the caller must not touch them.
+[[nodiscard]] bool wall_joints_refit(const WallJointPlan& plan);
 // Clears the point marks of a wall's corners, gable points and outline
 // when a corner is marked: a stretch that fitted the wall's outline with
 // every vector leaves nothing for the re-fit at its end. Its openings'

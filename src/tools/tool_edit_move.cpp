@@ -17,6 +17,7 @@
 #include "model/wall_outline.h"
 #include "model/xform.h"
 #include "tools/edit_tools.h"
+#include "tools/tool_common.h"
 
 namespace {
 
@@ -24,22 +25,25 @@ namespace {
 // walls are fitted to the walls the move changes with their openings put
 // back where they were, as for walls alone, and the placement then starts
 // from the outlines the re-fit gives them, joints and all, instead of the
-// ones they had before the move.
-void refit_with_openings_back(const WallJointPlan& joints, WallOpeningsMoved& openings) {
-  std::vector<std::vector<WallOpening>> moved;
-  moved.reserve(openings.walls.size());
-  for (WallOpeningsMoved::Held& h : openings.walls) {
-    moved.push_back(h.wall->openings);
-    h.wall->openings = h.openings;
-    h.wall->segments = h.segments;
+// ones they had before the move. back holds a copy of each wall's outline
+// and openings from before the move, made before the move so that nothing
+// here needs memory: the walls take them, and back keeps what the move
+// made of them.
+bool refit_with_openings_back(const WallJointPlan& joints, WallOpeningsMoved& openings,
+                              std::vector<WallOpeningsMoved::Held>& back) {
+  for (std::size_t i = 0; i < openings.walls.size(); ++i) {
+    WallElem* w = openings.walls[i].wall;
+    std::swap(w->openings, back[i].openings);
+    std::swap(w->segments, back[i].segments);
   }
-  wall_joints_refit(joints);
+  if (!tool_refit_wall_joints(joints)) return false;
   for (std::size_t i = 0; i < openings.walls.size(); ++i) {
     WallOpeningsMoved::Held& h = openings.walls[i];
-    h.segments = h.wall->segments;
-    h.wall->openings = std::move(moved[i]);
+    std::swap(h.segments, h.wall->segments);
+    std::swap(h.wall->openings, back[i].openings);
     elem_update_size(*h.wall);
   }
+  return true;
 }
 
 }  // namespace
@@ -66,15 +70,17 @@ void tool_edit_move() {
     // Walls moved away from walls that stay are joined to them again where
     // they still meet, and closed where they no longer do.
     const WallJointPlan joints = wall_joints_of_marked();
+    std::vector<WallOpeningsMoved::Held> back = openings.walls;
     // Elements with marked points go into the step too; without any, the
     // list need not be searched for them.
     undo_record(points ? UNDO_CHANGE_POINTS : UNDO_CHANGE, 0);
     draw_selected(DRAW_ERASE);
     xform_move_marked(d.x, d.y, d.z);
-    if (openings.walls.empty())
-      wall_joints_refit(joints);
-    else
-      refit_with_openings_back(joints, openings);
+    // A re-fit that cannot finish undoes this vector's move and ends the
+    // run: what it moved is gone from the drawing.
+    if (!(openings.walls.empty() ? tool_refit_wall_joints(joints)
+                                 : refit_with_openings_back(joints, openings, back)))
+      break;
     draw_selected(DRAW_NORMAL);
     moved = true;
     // The placement takes the openings' marks, so a further vector would
