@@ -156,8 +156,13 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
 // After the edit. First the ends: a joined end that still touches its
 // partner is fitted to it again, a T end onto the partner's face that its
 // axis meets first from its other end (trimmed where it pokes in, carried
-// on where it stops short), a corner mitred again; a fit that would fold a
-// wall, turn it round or leave an opening no room is not made. Then every
+// on where it stops short, cut short where the partner now stands past
+// its middle), a corner mitred again, or, where the edit carried one wall
+// along the other away from its end, the carried wall's end put on the
+// other's face as a T. The end fitted is the one that met the partner
+// before the edit, unless only the other end meets it now (the edit
+// turned the wall round). A fit that would fold a wall, turn it round or
+// leave an opening no room is not made. Then every
 // wall of the plan gets the outline of its corners connected again with
 // those of its partners it still touches, and its openings cut in again. A
 // joint that would leave no room for an opening (a wall moved in front of a
