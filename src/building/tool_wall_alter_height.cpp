@@ -47,6 +47,6 @@ void tool_wall_alter_height() {
     }
   }
   elem_touch();
-  wall_joints_refit(joints);
+  tool_refit_wall_joints(joints);
   repair.draw_touching();
 }

@@ -75,6 +75,7 @@ void tool_wall_attach() {
     // The boundary goes again at once: it must not come back with an undo.
     boundary->mark = 0;
     WallTouchRepair repair;
+    bool undone = false;
     if (confirmed) {
       // The joints of the walls whose ends move, taken while only those
       // are marked; the whole selection goes into the undo step.
@@ -94,8 +95,11 @@ void tool_wall_attach() {
       undo_record(UNDO_CHANGE, 0);
       attach_selected(a, b, repair);
       wall_joints_settle(joints, moving, true);
-      wall_joints_refit(joints);
-      for (WallElem* w : moving) repair.add(*w);
+      // A re-fit that cannot finish undoes the attach (the boundary line
+      // is not part of it) and ends the tool.
+      undone = !tool_refit_wall_joints(joints);
+      if (!undone)
+        for (WallElem* w : moving) repair.add(*w);
     }
     {
       ToolCursorOff off;
@@ -103,6 +107,7 @@ void tool_wall_attach() {
     }
     boundary->mark = 1;
     elem_purge_marked();
+    if (undone) return;
     {
       ToolCursorOff off;
       draw_element(DRAW_NORMAL, picked);

@@ -53,6 +53,6 @@ void tool_wall_attach_3d() {
       draw_element(DRAW_NORMAL, e);
     }
   }
-  wall_joints_refit(joints);
+  tool_refit_wall_joints(joints);
   repair.draw_touching();
 }

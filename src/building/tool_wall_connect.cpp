@@ -26,6 +26,13 @@ std::vector<WallElem*> layer_walls() {
   return out;
 }
 
+// Why two walls that meet were left apart: a joint there would open the
+// outline of one into the gap of the other's opening.
+const char* const BLOCKED_TEXT =
+    nls_mark("The walls were not connected: an opening lies where they meet. Both stay closed there.");
+const char* const SOME_BLOCKED_TEXT =
+    nls_mark("Some walls were not connected: an opening lies where they meet. They stay closed there.");
+
 // Records one change step holding every wall of the list.
 void record_change(const std::vector<WallElem*>& ws) {
   for (WallElem* w : ws) w->mark = 1;
@@ -61,6 +68,10 @@ void tool_wall_connect() {
       second = wall_pick_until(r, nls_mark("2nd Wall:"), WallPickRule::ANY, first);
     }
     if (!second) return;
+    if (wall_joint_blocked_by_opening(*first, *second)) {
+      ui().msgbox_error(nls_translate(BLOCKED_TEXT));
+      continue;
+    }
     record_change({first, second});
     WallTouchRepair repair;
     repair.add(*first);
@@ -87,6 +98,7 @@ void tool_wall_connect_all() {
   const std::size_t n = ws.size();
   const WallIndex index(ws);
   std::vector<std::vector<WallSegment>> outlines(n);
+  bool blocked = false;
   for (std::size_t i = 0; i < n; ++i) {
     std::unique_ptr<ElemHeader> work = ws[i]->clone();
     auto* w = static_cast<WallElem*>(work.get());
@@ -97,15 +109,23 @@ void tool_wall_connect_all() {
       if (j == i) continue;
       const WallElem& partner = *ws[j];
       if (partner.pen != w->pen) continue;
-      if (std::optional<std::vector<WallSegment>> s = wall_connected_outline(*w, partner))
-        w->segments = std::move(*s);
+      std::optional<std::vector<WallSegment>> s = wall_connected_outline(*w, partner);
+      if (!s) continue;
+      if (wall_joint_blocked_by_opening(*ws[i], partner)) {
+        blocked = true;
+        continue;
+      }
+      w->segments = std::move(*s);
     }
     outlines[i] = std::move(w->segments);
   }
   bool changed = false;
   for (std::size_t i = 0; i < n && !changed; ++i) changed = !wall_same_outline(outlines[i], ws[i]->segments);
   if (!changed) {
-    ui().msgbox_message(nls_translate("Message"), nls_translate(nls_mark("No walls to connect")));
+    if (blocked)
+      ui().msgbox_error(nls_translate(SOME_BLOCKED_TEXT));
+    else
+      ui().msgbox_message(nls_translate("Message"), nls_translate(nls_mark("No walls to connect")));
     return;
   }
   record_change(ws);
@@ -121,4 +141,5 @@ void tool_wall_connect_all() {
   for (WallElem* w : ws) w->mark = 1;
   elem_purge_marked();
   view_redraw();
+  if (blocked) ui().msgbox_error(nls_translate(SOME_BLOCKED_TEXT));
 }

@@ -81,7 +81,7 @@ void tool_wall_erase() {
     wall_joints_replace(joints, w, pieces);
     w->mark = 1;
     elem_purge_marked();
-    wall_joints_refit(joints);
+    if (!tool_refit_wall_joints(joints)) return;
     repair.draw_touching();
   }
 }

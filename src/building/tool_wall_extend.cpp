@@ -83,7 +83,7 @@ void tool_wall_extend() {
     w->mark = 0;
     wall_move_end(*w, *m);
     wall_joints_settle(joints, {w}, true);
-    wall_joints_refit(joints);
+    if (!tool_refit_wall_joints(joints)) return;
     repair.add(*w);
     repair.draw_touching();
   }

@@ -114,7 +114,8 @@ void tool_wall_join() {
     wall_joints_settle(joints, {a, b}, false);
     first->mark = second->mark = 1;
     elem_purge_marked();
-    wall_joints_refit(joints);
+    // A re-fit that cannot finish undoes the mitre and ends the tool.
+    if (!tool_refit_wall_joints(joints)) return;
     repair.add(*a);
     repair.add(*b);
     repair.draw_touching();

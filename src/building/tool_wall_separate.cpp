@@ -9,6 +9,7 @@
 #include "model/ui.h"
 #include "model/undo.h"
 #include "model/wall_outline.h"
+#include "tools/tool_common.h"
 
 void tool_wall_separate() {
   for (;;) {
@@ -23,7 +24,7 @@ void tool_wall_separate() {
     WallTouchRepair repair;
     repair.add(*w);
     undo_mark_element(wall_rebuild_outline(w));
-    wall_joints_refit(joints);
+    if (!tool_refit_wall_joints(joints)) return;
     repair.draw_touching();
   }
 }

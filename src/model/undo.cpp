@@ -254,4 +254,10 @@ bool undo_save_element(ElemHeader* e) {
   return true;
 }
 
+void undo_cancel_newest() {
+  if (!newest_step_in_force()) return;
+  undo_step_back();
+  undo_discard_redo();
+}
+
 int undo_in_current_step(const ElemHeader* e) { return (e->undo_mask & undo_last_mask) != 0 ? 1 : 0; }

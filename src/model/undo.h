@@ -58,5 +58,10 @@ uint32_t undo_mark_element(ElemHeader* e);
 // that carries the bit already is left alone (true). False when there is no
 // newest step in force or no memory for the copy; e is then not in the step.
 bool undo_save_element(ElemHeader* e);
+// Takes the newest step back and forgets it, for an edit that cannot be
+// finished: the drawing is as before the edit, and neither undo nor redo
+// brings the edit back. The elements the step's swap takes out of the
+// drawing are freed. Nothing happens when no step is in force.
+void undo_cancel_newest();
 // 1 when e carries the bit of the newest step.
 int undo_in_current_step(const ElemHeader* e);

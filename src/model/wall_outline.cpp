@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "model/geom.h"
+#include "model/nls.h"
 #include "model/redraw.h"
+#include "model/ui.h"
 #include "model/undo.h"
 #include "model/wall_index.h"
 
@@ -532,20 +534,24 @@ bool fit_sound(const WallElem& before, const WallElem& after) {
   return !openings_fit(before, quad_of(before)) || openings_fit(after, quad_of(after));
 }
 
-// The end of x nearer to p: true for the start end.
-bool start_nearer(const WallElem& x, Xy target) {
-  const Xy s = start_mid(x), e = end_mid(x);
-  return std::hypot(s.x - target.x, s.y - target.y) < std::hypot(e.x - target.x, e.y - target.y);
+// The end of x whose middle lies nearer p's axis. Only for an end that
+// nothing recorded before the edit.
+uint8_t end_nearer(const WallElem& x, const WallElem& p) {
+  const Xy pm0 = start_mid(p), pm1 = end_mid(p);
+  return dist_to_segment(start_mid(x), pm0, pm1) < dist_to_segment(end_mid(x), pm0, pm1) ? WALL_START
+                                                                                         : WALL_END;
 }
+
+uint8_t other_end(uint8_t end) { return end == WALL_START ? WALL_END : WALL_START; }
 
 // x's end that met a face of p, put onto the first of p's long faces that
 // its axis meets from its other end: a wall that a moved partner left
-// poking into it is trimmed there, one that stops just short reaches it.
-// False when nothing changes.
-bool fit_t(WallElem& x, const WallElem& p) {
-  const Xy pm0 = start_mid(p), pm1 = end_mid(p);
+// poking into it is trimmed there, one that stops just short reaches it,
+// one whose partner was carried past its middle is cut there, at the end
+// that met it. False when nothing changes.
+bool fit_t(WallElem& x, const WallElem& p, uint8_t end) {
+  const bool at_start = end == WALL_START;
   const Xy s = start_mid(x), e = end_mid(x);
-  const bool at_start = dist_to_segment(s, pm0, pm1) < dist_to_segment(e, pm0, pm1);
   const Xy stay = at_start ? e : s, joint = at_start ? s : e;
   const double len2 = (joint.x - stay.x) * (joint.x - stay.x) + (joint.y - stay.y) * (joint.y - stay.y);
   if (!(len2 > 0.0)) return false;
@@ -573,13 +579,13 @@ bool fit_t(WallElem& x, const WallElem& p) {
   return true;
 }
 
-// The corner of two walls whose ends met end to end, mitred again: each
-// keeps its other end and runs to the points where its faces meet the
-// other's. False when nothing changes or the axes run parallel.
-bool fit_mitre(WallElem& x, WallElem& p) {
-  const std::optional<Xy> c = lines_cross(start_mid(x), end_mid(x), start_mid(p), end_mid(p));
-  if (!c) return false;
-  const bool xs = start_nearer(x, *c), ps = start_nearer(p, *c);
+// The corner of two walls whose ends x_end and p_end met end to end,
+// mitred again: each keeps its other end and runs to the points where its
+// faces meet the other's. False when nothing changes or the axes run
+// parallel.
+bool fit_mitre(WallElem& x, WallElem& p, uint8_t x_end, uint8_t p_end) {
+  if (!lines_cross(start_mid(x), end_mid(x), start_mid(p), end_mid(p))) return false;
+  const bool xs = x_end == WALL_START, ps = p_end == WALL_START;
   // Seen from the staying end towards the corner: the face on the right
   // and the one on the left.
   auto right = [](const WallElem& w, bool joint_at_start) {
@@ -611,16 +617,23 @@ bool fit_mitre(WallElem& x, WallElem& p) {
   return true;
 }
 
-// Whether an end of a lay on a side of b, and on which: a long face (a T
-// joint) or an end face (a corner).
-std::optional<bool> end_on_face(const WallElem& a, const WallElem& b) {
+// Where an end of a lay on a side of b: which end of a, and whether on a
+// long face of b (a T joint) or on an end face (a corner), and on which.
+struct EndOnSide {
+  uint8_t end;
+  bool on_face;
+  uint8_t partner_end;  // the end face of b, for a corner
+};
+std::optional<EndOnSide> end_on_face(const WallElem& a, const WallElem& b) {
   const int ends[2][2] = {{3, 0}, {1, 2}};
   const double tol = on_side_tolerance(a, b);
-  for (const auto& e : ends) {
-    const Point3 &s = a.corner[e[0]], &t = a.corner[e[1]];
+  for (uint8_t end : {WALL_START, WALL_END}) {
+    const Point3 &s = a.corner[ends[end][0]], &t = a.corner[ends[end][1]];
     for (int side = 0; side < 4; ++side) {
       const Point3 &c = b.corner[side], &d = b.corner[(side + 1) % 4];
-      if (lies_on_side(Point2{s.x, s.y, 0}, Point2{t.x, t.y, 0}, c, d, tol)) return side % 2 == 0;
+      // Side 1 is b's end face, side 3 its start face.
+      if (lies_on_side(Point2{s.x, s.y, 0}, Point2{t.x, t.y, 0}, c, d, tol))
+        return EndOnSide{end, side % 2 == 0, side == 1 ? WALL_END : WALL_START};
     }
   }
   return std::nullopt;
@@ -634,10 +647,45 @@ bool in_or_at(Xy q, const WallElem& w) {
   return false;
 }
 
+// The corners of x's start face (3 and 0) or end face (1 and 2).
+std::pair<int, int> end_corners(uint8_t end) { return end == WALL_START ? std::pair{3, 0} : std::pair{1, 2}; }
+
+// Whether x's end face lies wholly in or at the plan of p.
+bool end_face_within(const WallElem& x, uint8_t end, const WallElem& p) {
+  const auto [a, b] = end_corners(end);
+  return in_or_at(xy(x.corner[a]), p) && in_or_at(xy(x.corner[b]), p);
+}
+
 // Whether an end face of x lies wholly in or at the plan of p.
 bool end_within(const WallElem& x, const WallElem& p) {
-  const Point3* c = x.corner;
-  return (in_or_at(xy(c[0]), p) && in_or_at(xy(c[3]), p)) || (in_or_at(xy(c[1]), p) && in_or_at(xy(c[2]), p));
+  return end_face_within(x, WALL_START, p) || end_face_within(x, WALL_END, p);
+}
+
+// Whether a corner of x's end face lies in or at the plan of p.
+bool end_meets(const WallElem& x, uint8_t end, const WallElem& p) {
+  const auto [a, b] = end_corners(end);
+  return in_or_at(xy(x.corner[a]), p) || in_or_at(xy(x.corner[b]), p);
+}
+
+// The end of x to fit to p after the edit: the end that met p before it,
+// unless only x's other end meets p now, because the edit turned x round
+// or carried p over x's other end. Never a guess from distances: a
+// partner carried past x's middle still cuts x at the end it met.
+uint8_t end_to_fit(const WallElem& x, uint8_t was, const WallElem& p) {
+  const uint8_t other = other_end(was);
+  return !end_meets(x, was, p) && end_meets(x, other, p) ? other : was;
+}
+
+// A refit that cannot finish: the edit is taken back whole, and the user
+// told. Without memory even for the message's text, only the message is
+// left out.
+void give_up_edit() {
+  undo_cancel_newest();
+  try {
+    ui().msgbox_error(nls_translate(
+        nls_mark("The walls could not be joined again for lack of memory: the edit was undone.")));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 bool any_corner_marked(const WallElem& w) {
@@ -800,6 +848,25 @@ bool wall_joined(const WallElem& a, const WallElem& b) {
   }
 }
 
+bool wall_joint_blocked_by_opening(const WallElem& a, const WallElem& b) {
+  try {
+    for (const auto& [w, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+      if (std::none_of(w->openings.begin(), w->openings.end(),
+                       [](const WallOpening& o) { return o.kind != OPENING_REMOVED; }))
+        continue;
+      std::unique_ptr<WallElem> plain = work_copy(*w);
+      plain->segments = quad_of(*w);
+      // An opening its own outline cannot hold is no reason to keep walls apart.
+      if (!openings_fit(*w, plain->segments)) continue;
+      const std::optional<std::vector<WallSegment>> s = wall_connected_outline(*plain, *other);
+      if (s && !openings_fit(*w, *s)) return true;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return false;
+}
+
 namespace {
 
 // The walls of the drawing in list order.
@@ -875,9 +942,13 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
     if (!wall_joined(*walls[i], *walls[j])) continue;
     affected[i] = affected[j] = true;
     for (const auto& [a, b] : {std::pair{walls[i], walls[j]}, std::pair{walls[j], walls[i]}}) {
-      const std::optional<bool> face = end_on_face(*a, *b);
+      const std::optional<EndOnSide> at = end_on_face(*a, *b);
       // A corner is fitted once, from either wall.
-      if (face && (*face || a == walls[i])) plan.ends.push_back({a, b, *face});
+      if (!at || !(at->on_face || a == walls[i])) continue;
+      WallJointPlan::End end{a, b, at->on_face};
+      end.end = at->end;
+      end.partner_end = at->partner_end;
+      plan.ends.push_back(end);
     }
   }
   for (std::size_t i = 0; i < walls.size(); ++i) {
@@ -1006,14 +1077,18 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
   for (const WallJointPlan::End& e : joints.plan.ends) {
     auto it = original.find(e.wall);
     if (it == original.end() || original.count(e.partner)) continue;
-    for (const std::vector<WallElem*>* s : usable)
-      plan.ends.push_back({(*s)[it->second], e.partner, e.on_face});
+    for (const std::vector<WallElem*>* s : usable) {
+      WallJointPlan::End copy = e;
+      copy.wall = (*s)[it->second];
+      copy.changed = nullptr;
+      plan.ends.push_back(copy);
+    }
   }
   return plan;
 }
 
-void wall_joints_refit(const WallJointPlan& plan) {
-  if (plan.walls.empty()) return;
+bool wall_joints_refit(const WallJointPlan& plan) {
+  if (plan.walls.empty()) return true;
   // Work copies of the walls whose corners the fits change; the drawing is
   // changed only once every outline is worked out.
   std::unordered_map<const WallElem*, std::unique_ptr<WallElem>> fitted;
@@ -1040,35 +1115,57 @@ void wall_joints_refit(const WallJointPlan& plan) {
     for (const WallJointPlan::End& e : plan.ends) {
       if (plan.copies && e.wall->mark != 1) continue;
       if (!walls_touch(*shape(e.wall), *shape(e.partner))) continue;
+      // The ends that met before the edit, as they lie now.
+      const uint8_t wall_end = end_to_fit(*shape(e.wall), e.end, *shape(e.partner));
+      const uint8_t partner_end =
+          e.on_face ? e.partner_end : end_to_fit(*shape(e.partner), e.partner_end, *shape(e.wall));
       if (e.changed) {
         // A joint the tool left as it was needs no fit.
         WallElem a = *shape(e.wall), b = *shape(e.partner);
-        if (e.on_face ? !fit_t(a, b) : !fit_mitre(a, b)) continue;
+        if (e.on_face ? !fit_t(a, b, wall_end) : !fit_mitre(a, b, wall_end, partner_end)) continue;
         WallElem* changed = e.changed == e.wall ? e.wall : e.partner;
         WallElem* other = changed == e.wall ? e.partner : e.wall;
         WallElem trial = *shape(other);
-        if (end_within(trial, *shape(changed)) && fit_t(trial, *shape(changed))) {
+        // The other wall's end that lies in or on the changed wall now: the
+        // one that met it, or for the wall met, the one the tool's change
+        // reached.
+        const uint8_t other_end_in = other == e.wall                                       ? wall_end
+                                     : end_face_within(trial, WALL_START, *shape(changed)) ? WALL_START
+                                                                                           : WALL_END;
+        if (end_within(trial, *shape(changed)) && fit_t(trial, *shape(changed), other_end_in)) {
           for (int k = 0; k < 8; ++k) editable(other).corner[k] = trial.corner[k];
           continue;
         }
         // The partner cannot stop at the changed wall (it runs through, or
         // an opening of its own is in the way).
         trial = *shape(changed);
-        if (plan.fit_changed && fit_t(trial, *shape(other)))
+        const uint8_t changed_end = changed == e.wall ? wall_end : end_nearer(trial, *shape(other));
+        if (plan.fit_changed && fit_t(trial, *shape(other), changed_end))
           for (int k = 0; k < 8; ++k) editable(changed).corner[k] = trial.corner[k];
         continue;
       }
       if (e.on_face) {
         WallElem trial = *shape(e.wall);
-        if (fit_t(trial, *shape(e.partner)))
+        if (fit_t(trial, *shape(e.partner), wall_end))
           for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = trial.corner[k];
       } else if (!plan.copies) {
         WallElem x = *shape(e.wall), p = *shape(e.partner);
-        if (fit_mitre(x, p))
-          for (int k = 0; k < 8; ++k) {
-            editable(e.wall).corner[k] = x.corner[k];
-            editable(e.partner).corner[k] = p.corner[k];
-          }
+        const bool x_meets = end_meets(x, wall_end, p), p_meets = end_meets(p, partner_end, x);
+        if (x_meets && p_meets) {
+          if (fit_mitre(x, p, wall_end, partner_end))
+            for (int k = 0; k < 8; ++k) {
+              editable(e.wall).corner[k] = x.corner[k];
+              editable(e.partner).corner[k] = p.corner[k];
+            }
+        } else if (x_meets && end_face_within(x, wall_end, p)) {
+          // Carried along the other wall, away from its end: the end now
+          // stands in it and is put on its face, as a T.
+          if (fit_t(x, p, wall_end))
+            for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = x.corner[k];
+        } else if (p_meets && end_face_within(p, partner_end, x)) {
+          if (fit_t(p, x, partner_end))
+            for (int k = 0; k < 8; ++k) editable(e.partner).corner[k] = p.corner[k];
+        }
       }
     }
     // Every outline is worked out from the walls' new corners: a wall's
@@ -1099,16 +1196,23 @@ void wall_joints_refit(const WallJointPlan& plan) {
           joined_outline(*shape(fits[i].wall), partners[i], skip, fits[i].segs, fits[i].ops, refused);
       }
   } catch (const std::bad_alloc&) {
-    return;  // no memory: the walls stay as the edit left them
+    give_up_edit();
+    return false;
   }
+  // A wall the edit left is not in its undo step yet. Every wall joins it
+  // before any changes, so that undo brings each back as it was, or none
+  // changes: a refit done in part would leave a wall joined to a partner
+  // that is not joined to it.
+  for (const Fit& f : fits)
+    if (!undo_save_element(f.wall)) {
+      give_up_edit();
+      return false;
+    }
   redraw().input_cursor_toggle();
   for (Fit& f : fits) {
     WallElem* w = f.wall;
     // The calling tool redraws what it carried or stretched.
     const bool tool_draws = w->mark == 1 || elem_has_marked_point(w);
-    // A wall the edit left is not in its undo step yet; it is changed only
-    // once it is, so that undo brings it back as it was.
-    if (w->mark != 1 && !undo_save_element(w)) continue;
     if (!tool_draws) redraw().draw_element(DRAW_ERASE, w);
     if (auto it = fitted.find(w); it != fitted.end())
       for (int k = 0; k < 8; ++k) {
@@ -1125,6 +1229,7 @@ void wall_joints_refit(const WallJointPlan& plan) {
     if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
   }
   redraw().input_cursor_toggle();
+  return true;
 }
 
 void wall_clear_outline_point_marks(WallElem& w) {

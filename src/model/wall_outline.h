@@ -63,6 +63,11 @@ WallElem* wall_rebuild_outline(WallElem* wall);
 
 // ---- Joints between walls ----
 
+// The two ends of a wall: the start face joins corners 3 and 0, the end
+// face corners 1 and 2.
+inline constexpr uint8_t WALL_START = 0;
+inline constexpr uint8_t WALL_END = 1;
+
 // 1 when the walls cannot touch: their plan boxes, grown by 0.01, do not
 // overlap, or one stands wholly at or above the other; else 0.
 int wall_pair_apart(const WallElem& a, const WallElem& b);
@@ -74,6 +79,12 @@ std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a
 // Whether the outlines of a and b are connected with each other: one of
 // them lacks the segment on a side of the other that its plain outline has.
 bool wall_joined(const WallElem& a, const WallElem& b);
+// Whether joining a and b would leave one of their openings no room: the
+// outline of a wall's corners connected to the other no longer holds every
+// opening its own outline holds (a wall standing against the face of
+// another where that one has a window). Such walls are not joined; both
+// stay closed there.
+bool wall_joint_blocked_by_opening(const WallElem& a, const WallElem& b);
 
 // The walls whose joints an edit changes: each wall the edit carries
 // (marked) or stretches (a marked corner) that is joined to a wall it
@@ -94,6 +105,11 @@ struct WallJointPlan {
     // Set to wall or partner when a wall tool moved that one's end on
     // purpose: the joint is settled around it (wall_joints_settle).
     const WallElem* changed = nullptr;
+    // Which end of wall lay there (WALL_START or WALL_END), and for a
+    // corner which end of partner: the ends that are fitted again, taken
+    // before the edit moves anything.
+    uint8_t end = WALL_START;
+    uint8_t partner_end = WALL_START;
   };
   std::vector<Wall> walls;
   std::vector<End> ends;
@@ -140,8 +156,13 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
 // After the edit. First the ends: a joined end that still touches its
 // partner is fitted to it again, a T end onto the partner's face that its
 // axis meets first from its other end (trimmed where it pokes in, carried
-// on where it stops short), a corner mitred again; a fit that would fold a
-// wall, turn it round or leave an opening no room is not made. Then every
+// on where it stops short, cut short where the partner now stands past
+// its middle), a corner mitred again, or, where the edit carried one wall
+// along the other away from its end, the carried wall's end put on the
+// other's face as a T. The end fitted is the one that met the partner
+// before the edit, unless only the other end meets it now (the edit
+// turned the wall round). A fit that would fold a wall, turn it round or
+// leave an opening no room is not made. Then every
 // wall of the plan gets the outline of its corners connected again with
 // those of its partners it still touches, and its openings cut in again. A
 // joint that would leave no room for an opening (a wall moved in front of a
@@ -151,7 +172,14 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
 // in place; unmarked ones are first added to the newest undo step and
 // redrawn unless a point of theirs is marked; marked ones and stretched
 // ones are left for the tool to draw.
-void wall_joints_refit(const WallJointPlan& plan);
+//
+// Every wall is changed only once all outlines are worked out and every
+// wall to change is in the newest undo step, the edit's. When that cannot
+// be had (no memory for the work or for a wall's undo record), no wall is
+// changed, the edit is taken back and forgotten (undo_cancel_newest), an
+// error box says so, and the result is false: the elements the edit
+// changed or made are then gone, and the caller must not touch them.
+[[nodiscard]] bool wall_joints_refit(const WallJointPlan& plan);
 // Clears the point marks of a wall's corners, gable points and outline
 // when a corner is marked: a stretch that fitted the wall's outline with
 // every vector leaves nothing for the re-fit at its end. Its openings'

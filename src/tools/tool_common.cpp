@@ -14,6 +14,7 @@
 #include "model/layers.h"
 #include "model/nls.h"
 #include "model/settings.h"
+#include "model/wall_outline.h"
 
 namespace {
 
@@ -163,4 +164,10 @@ void ToolRepair::draw() const {
                         [](const ElemHeader* e) { return e->layer != cur_layer; });
   ToolCursorOff off;
   for (ElemHeader* e : shown) draw_element(DRAW_NORMAL, e);
+}
+
+bool tool_refit_wall_joints(const WallJointPlan& plan) {
+  if (wall_joints_refit(plan)) return true;
+  view_redraw();
+  return false;
 }

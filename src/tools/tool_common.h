@@ -18,6 +18,8 @@
 
 #include "display/input.h"
 
+struct WallJointPlan;
+
 struct ElemHeader;
 
 // One step of a request: its kind, its English prompt (translated when the
@@ -111,6 +113,12 @@ class ToolGuideLine {
   ElemHeader* line_;
   ElemHeader* source_;
 };
+
+// Fits the joints of the plan again after an edit (wall_joints_refit).
+// False when that could not finish: the edit is then undone, the user told
+// and the view drawn anew, and nothing the edit changed or made may be
+// touched any more; a tool that loops ends.
+bool tool_refit_wall_joints(const WallJointPlan& plan);
 
 // True when a selection or request was ended by another tool's button or a
 // menu command that waits to run; false for nothing pending and for Escape.

@@ -158,5 +158,5 @@ void edit_make_series(int n, const std::function<void(ElemHeader*, int)>& place)
   }
   for (ElemHeader* c : copies) c->mark = 1;
   undo_record(UNDO_CREATED, edit_series_undo_count(n, static_cast<int>(set.size())));
-  wall_joints_refit(wall_joints_of_copies(originals, wall_sets));
+  tool_refit_wall_joints(wall_joints_of_copies(originals, wall_sets));
 }

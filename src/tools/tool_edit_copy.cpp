@@ -74,7 +74,8 @@ void tool_edit_copy() {
       draw_selected(DRAW_ERASE);
     }
     for (ElemHeader* e : copies) xform_move_element(e, d.x, d.y, d.z);
-    wall_joints_refit(edit_joints_of_marked_copies(originals));
+    // A re-fit that cannot finish takes the copies away again.
+    if (!tool_refit_wall_joints(edit_joints_of_marked_copies(originals))) break;
     draw_selected(DRAW_HIGHLIGHT);
   }
   select_clear(0);
@@ -101,7 +102,7 @@ void tool_edit_mcopy() {
       undo_record(UNDO_CREATED, n);
       draw_selected(DRAW_PLAIN);
       xform_move_marked(to.x - mcopy_from.x, to.y - mcopy_from.y, to.z - mcopy_from.z);
-      wall_joints_refit(edit_joints_of_marked_copies(originals));
+      if (!tool_refit_wall_joints(edit_joints_of_marked_copies(originals))) break;
       mcopy_from = to;
       draw_selected(DRAW_HIGHLIGHT);
     }

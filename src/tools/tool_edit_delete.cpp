@@ -6,6 +6,7 @@
 #include "model/undo.h"
 #include "model/wall_outline.h"
 #include "tools/edit_tools.h"
+#include "tools/tool_common.h"
 
 void tool_edit_delete() {
   if (select_elements(0) != 1) return;
@@ -16,5 +17,5 @@ void tool_edit_delete() {
   undo_record(UNDO_DELETE, 0);
   draw_selected(DRAW_ERASE);
   elem_purge_marked();
-  wall_joints_refit(joints);
+  tool_refit_wall_joints(joints);
 }

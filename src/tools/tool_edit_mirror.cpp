@@ -67,7 +67,7 @@ void tool_edit_mirror() {
     }
     xform_mirror_marked(r.x[0], r.y[0], r.x[1], r.y[1]);
     if (mirror_copy == 1) joints = edit_joints_of_marked_copies(copy_joints);
-    wall_joints_refit(joints);
+    tool_refit_wall_joints(joints);
   }
   select_clear(0);
 }

@@ -3,6 +3,10 @@
 // an unmarked element moves only its marked vertices, and the walls and
 // chain dimensions stretched that way are fitted anew at the end.
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "display/draw.h"
 #include "display/input.h"
 #include "display/select.h"
@@ -13,6 +17,36 @@
 #include "model/wall_outline.h"
 #include "model/xform.h"
 #include "tools/edit_tools.h"
+#include "tools/tool_common.h"
+
+namespace {
+
+// The re-fit of a move that carries openings without their walls: those
+// walls are fitted to the walls the move changes with their openings put
+// back where they were, as for walls alone, and the placement then starts
+// from the outlines the re-fit gives them, joints and all, instead of the
+// ones they had before the move. back holds a copy of each wall's outline
+// and openings from before the move, made before the move so that nothing
+// here needs memory: the walls take them, and back keeps what the move
+// made of them.
+bool refit_with_openings_back(const WallJointPlan& joints, WallOpeningsMoved& openings,
+                              std::vector<WallOpeningsMoved::Held>& back) {
+  for (std::size_t i = 0; i < openings.walls.size(); ++i) {
+    WallElem* w = openings.walls[i].wall;
+    std::swap(w->openings, back[i].openings);
+    std::swap(w->segments, back[i].segments);
+  }
+  if (!tool_refit_wall_joints(joints)) return false;
+  for (std::size_t i = 0; i < openings.walls.size(); ++i) {
+    WallOpeningsMoved::Held& h = openings.walls[i];
+    std::swap(h.segments, h.wall->segments);
+    std::swap(h.wall->openings, back[i].openings);
+    elem_update_size(*h.wall);
+  }
+  return true;
+}
+
+}  // namespace
 
 void tool_edit_move() {
   if (select_elements(2) != 1) return;
@@ -42,6 +76,11 @@ void tool_edit_move() {
     // they still meet, and closed where they no longer do; openings moved
     // alone move no wall.
     const WallJointPlan joints = openings.alone ? WallJointPlan{} : wall_joints_of_marked();
+    // Walls that give up openings to a move that also carries walls are
+    // fitted with their openings put back: copies made before the move.
+    const bool with_walls = !openings.walls.empty() && !openings.alone;
+    std::vector<WallOpeningsMoved::Held> back =
+        with_walls ? openings.walls : std::vector<WallOpeningsMoved::Held>{};
     // The placement of openings moved without their walls takes their
     // marks, so a further vector would find nothing of them to move: the
     // run ends with this one, and clearing the point marks at its end draws
@@ -52,7 +91,10 @@ void tool_edit_move() {
     undo_record(points ? UNDO_CHANGE_POINTS : UNDO_CHANGE, 0);
     if (!last) draw_selected(DRAW_ERASE);
     xform_move_marked(d.x, d.y, d.z);
-    wall_joints_refit(joints);
+    // A re-fit that cannot finish undoes this vector's move and ends the
+    // run: what it moved is gone from the drawing.
+    if (!(with_walls ? refit_with_openings_back(joints, openings, back) : tool_refit_wall_joints(joints)))
+      break;
     if (!last) draw_selected(DRAW_NORMAL);
     moved = true;
     if (last) {

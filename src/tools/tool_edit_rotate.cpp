@@ -105,7 +105,7 @@ void tool_edit_rotate() {
       }
       xform_rotate_marked(centre.x, centre.y, angle);
       if (copies) joints = edit_joints_of_marked_copies(copy_joints);
-      wall_joints_refit(joints);
+      if (!tool_refit_wall_joints(joints)) break;
       draw_selected(DRAW_HIGHLIGHT);
       rotated = true;
     }

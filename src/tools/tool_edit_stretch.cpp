@@ -65,8 +65,7 @@ void tool_edit_stretch(int keep_text) {
       undo_record(UNDO_CHANGE, 0);
       xform_scale_marked(fixed.x, fixed.y, fixed.z, edit_usable_factor(f.x), edit_usable_factor(f.y),
                          edit_usable_factor(f.z), keep_text);
-      wall_joints_refit(joints);
-      draw_selected(DRAW_HIGHLIGHT);
+      if (tool_refit_wall_joints(joints)) draw_selected(DRAW_HIGHLIGHT);
     }
   }
   select_clear(0);

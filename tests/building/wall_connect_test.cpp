@@ -2,6 +2,9 @@
 // segments each wall keeps and gains, which walls count as touching, the
 // pen rule and order of connecting all walls of a layer, and exact undo.
 
+#include <string>
+#include <vector>
+
 #include "house_fixture.h"
 #include "model/layers.h"
 #include "wall_tool_fixture.h"
@@ -360,6 +363,116 @@ TEST_F(WallToolTest, AWallEndingNearAFaceIsJoinedBothWaysOrNotAtAll) {
     }
     EXPECT_EQ(wall_open_ends(), std::vector<std::string>{});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A wall A stands with its start face on the north face (y = 0.15) of a
+// wall B along x (0.3 thick, x 0 to 8), at x 3 to 3.3. B has a window cut
+// into its south face from x a to b, with a stop that widens its gap in
+// the north face by the stop width at both ends. Where that gap lies under
+// A's end, a joint would open A into the window: Connect and Connect -All
+// leave both walls closed and say why. Where the gap only touches A's end
+// or lies beside it, the two are joined as any T.
+TEST_F(WallToolTest, WallsMeetingInFrontOfAnOpeningAreNotJoinedAndTheUserIsTold) {
+  struct Case {
+    const char* name;
+    double a, b, stop_width;
+    bool joined;
+  };
+  const Case cases[] = {
+      {"the window wholly under A's end", 2.5, 3.5, 0, false},
+      {"the window under part of A's end", 3.2, 4.2, 0, false},
+      {"the stop's widening under A's end", 3.36, 4.36, 0.1, false},
+      {"the stop's widening ending at A's face", 3.4, 4.4, 0.1, true},
+      {"the window beside A", 4, 5, 0, true},
+  };
+  const std::vector<Seg> a_closed = {
+      {3.3, 0.15, 3.3, 4}, {3.3, 4, 3, 4}, {3, 4, 3, 0.15}, {3, 0.15, 3.3, 0.15}};
+  const char* const told =
+      "error The walls were not connected: an opening lies where they meet. Both stay closed there.";
+  const char* const told_all =
+      "error Some walls were not connected: an opening lies where they meet. They stay closed there.";
+  for (const Case& c : cases)
+    for (bool all : {false, true})
+      for (bool b_first : {false, true}) {
+        if (all && b_first) continue;
+        SCOPED_TRACE(std::string(c.name) + (all ? ", Connect -All" : b_first ? ", B picked first" : ""));
+        WallElem* b = with_opening(axis_wall(0, 0, 8, 0, 0.3), c.a, c.b, c.stop_width, 0.1);
+        ASSERT_NE(b, nullptr);
+        axis_wall(3.15, 0.15, 3.15, 4, 0.3);
+        redraw();
+        const auto before = drawing_state();
+        const WallOutline b_before = wall_outline_of(b->segments);
+        if (all) {
+          run_tool(tool_wall_connect_all);
+        } else {
+          if (b_first) script.click_world(1, 7, 0);
+          script.click_world(1, 3.15, 2);
+          if (!b_first) script.click_world(1, 7, 0);
+          script.key("p_nop");
+          run_tool(tool_wall_connect);
+        }
+        std::vector<WallElem*> ws = walls();
+        ASSERT_EQ(ws.size(), 2u);
+        WallElem *wa = ws[0]->openings.empty() ? ws[0] : ws[1], *wb = wa == ws[0] ? ws[1] : ws[0];
+        EXPECT_EQ(wb->openings.size(), 1u);
+        EXPECT_EQ(wall_open_ends(), std::vector<std::string>{});
+        if (c.joined) {
+          EXPECT_TRUE(wall_joined(*wa, *wb));
+          EXPECT_EQ(
+              wall_outline_of(wa->segments),
+              wall_outline_of(std::vector<WallSegment>(
+                  {{{3.3, 0.15, 0}, {3.3, 4, 0}}, {{3.3, 4, 0}, {3, 4, 0}}, {{3, 4, 0}, {3, 0.15, 0}}})));
+          EXPECT_EQ(errors(), std::vector<std::string>{});
+          EXPECT_EQ(undo_used, 1);
+        } else {
+          EXPECT_FALSE(wall_joined(*wa, *wb));
+          EXPECT_EQ(drawing_state(), before);
+          EXPECT_EQ(wall_outline_of(wb->segments), b_before);
+          expect_segments(wa, a_closed);
+          EXPECT_EQ(errors(), std::vector<std::string>{all ? told_all : told});
+          EXPECT_EQ(undo_used, 0);
+        }
+        undo_record(UNDO_CLEAR, 0);
+        elem_free_all();
+        ui.calls.clear();
+      }
+}
+
+// Connect -All joins every pair it can and leaves only the pair in front
+// of the window apart: one undo step, and the user is told.
+TEST_F(WallToolTest, ConnectAllJoinsTheOtherWallsAndLeavesThoseInFrontOfAnOpeningClosed) {
+  WallElem* b = with_opening(axis_wall(0, 0, 8, 0, 0.3), 2.5, 3.5);
+  ASSERT_NE(b, nullptr);
+  axis_wall(3.15, 0.15, 3.15, 4, 0.3);  // in front of the window
+  axis_wall(6.15, 0.15, 6.15, 4, 0.3);  // beside it
+  redraw();
+  const auto before = drawing_state();
+  run_tool(tool_wall_connect_all);
+  EXPECT_EQ(errors(),
+            std::vector<std::string>{"error Some walls were not connected: an opening lies where they "
+                                     "meet. They stay closed there."});
+  EXPECT_EQ(undo_used, 1);
+  EXPECT_EQ(wall_open_ends(), std::vector<std::string>{});
+  WallElem *wb = nullptr, *wf = nullptr, *ws = nullptr;
+  for (WallElem* w : walls()) {
+    if (!w->openings.empty())
+      wb = w;
+    else if (w->corner[0].x < 5)
+      wf = w;
+    else
+      ws = w;
+  }
+  ASSERT_TRUE(wb && wf && ws);
+  EXPECT_TRUE(wall_joined(*wb, *ws));
+  EXPECT_FALSE(wall_joined(*wb, *wf));
+  EXPECT_EQ(wf->segments.size(), 4u);
+  EXPECT_EQ(ws->segments.size(), 3u);
+  undo_step_back();
+  EXPECT_EQ(drawing_state(), before);
 }
 
 }  // namespace

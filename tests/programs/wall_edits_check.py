@@ -227,6 +227,29 @@ def edits(turn, inner, far, corner_win, mid, axis):
     return e
 
 
+def extra_edits(name):
+    """Edits that only some houses suit. In the house with walls met from
+    both sides, the wall along y = 4 moved or mirrored past the middle of
+    the walls that stand on it: those keep their joint at the end that met
+    it. In the thick house, a new wall whose end stands against the north
+    wall's window, then connected: both stay closed there."""
+    sel = ['set select_type 1', 'click 1 6 4.06', 'key s_deffi_ok']
+    if name == 'sides':
+        return {
+            'move past south': ['key b_edit_move'] + sel + pt(0, 0) + pt(0, -2) + ['key z_enter', 'key p_nop'],
+            'move past north': ['key b_edit_move'] + sel + pt(0, 0) + pt(0, 2.5) + ['key z_enter', 'key p_nop'],
+            'mirror past south': ['key b_edit_mirror', 'set mirror_copy 0'] + sel + pt(0, 3) + pt(1, 3) + ['key z_enter'],
+        }
+    if name == 'thick':
+        front = rect_wall(7.1, 6, 7.22, 9 - 0.24)
+        return {
+            'wall in front of window connect all': front + ['key b_wall_connect_all'],
+            'wall in front of window connect': front + ['key b_wall_connect', 'click 1 7.16 7', 'click 1 9 8.88',
+                                                        'key p_nop'],
+        }
+    return {}
+
+
 # What a run is not held to, and why: a separated wall and one put a
 # storey up stand apart by design (the check here does not look at
 # heights); a range erased over an opening takes it along; a wall turned so
@@ -236,6 +259,9 @@ EXEMPT = {
     'wall height': 'connect',
     'wall erase end': 'openings',
     'sides rotate180 one': 'connect',
+    # The wall in front of the window is left unjoined on purpose.
+    'thick wall in front of window connect all': 'connect',
+    'thick wall in front of window connect': 'connect',
 }
 
 
@@ -254,7 +280,7 @@ def main():
         path = build(name, rects, ops, turn, False)
         base = check(path)
         print(f'{name}: {base}')
-        for en, lines in edits(turn, inner, far, win, mid, axis).items():
+        for en, lines in {**edits(turn, inner, far, win, mid, axis), **extra_edits(name)}.items():
             if only and only not in f'{name} {en}':
                 continue
             runs += 1
