@@ -56,3 +56,6 @@ uint32_t undo_mark_element(ElemHeader* e);
 bool undo_save_element(ElemHeader* e);
 // 1 when e carries the bit of the newest step.
 int undo_in_current_step(const ElemHeader* e);
+// Gives e the undo bits (of steps in force) and keeps track of it as
+// carrying them.
+void undo_add_bits(ElemHeader* e, uint32_t bits);
