@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/elem_points.h"
+#include "model/undo.h"
 
 ElemHeader* elem_list_head = nullptr;
 ElemHeader* elem_list_tail = nullptr;
@@ -129,6 +130,48 @@ void release(ElemHeader* e) {
 }
 
 }  // namespace
+
+ElemHeader::~ElemHeader() {
+  if (undo_slot != 0) elem_undo_forget(this);
+}
+
+// Every field but the undo slot: the copy is another record, which the undo
+// module knows nothing of until clone() or an undo step tells it.
+ElemHeader::ElemHeader(const ElemHeader& other)
+    : next(other.next),
+      previous(other.previous),
+      kind(other.kind),
+      mark(other.mark),
+      layer(other.layer),
+      undo_mask(other.undo_mask),
+      size(other.size),
+      group(other.group),
+      pen(other.pen),
+      line_type(other.line_type),
+      order(other.order) {}
+
+ElemHeader& ElemHeader::operator=(const ElemHeader& other) {
+  if (this == &other) return *this;
+  const uint32_t had = undo_mask;
+  next = other.next;
+  previous = other.previous;
+  kind = other.kind;
+  mark = other.mark;
+  layer = other.layer;
+  undo_mask = other.undo_mask;
+  size = other.size;
+  group = other.group;
+  pen = other.pen;
+  line_type = other.line_type;
+  order = other.order;
+  // Bits the record did not carry before are kept track of as any others.
+  if ((undo_mask & ~had) != 0) {
+    const uint32_t all = undo_mask;
+    undo_mask = had;
+    undo_add_bits(this, all & ~had);
+  }
+  return *this;
+}
 
 void* ElemHeader::operator new(std::size_t size) { return pool_take(size); }
 
@@ -273,6 +316,7 @@ int elem_append_copy(const ElemHeader* e) {
   if (!e) return 0;
   auto copy = e->clone();
   copy->undo_mask = 0;
+  elem_undo_forget(copy.get());
   return elem_adopt(std::move(copy));
 }
 

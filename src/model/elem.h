@@ -39,23 +39,36 @@ inline bool point_is_contour_end(double x, double y) {
          (y - CONTOUR_END_Y < 1e-6 && CONTOUR_END_Y - y < 1e-6);
 }
 
+struct ElemHeader;
+
+// The undo module keeps, for each undo step, the records that carry its
+// bit, so that the bit comes off them without a walk over the drawing when
+// the step goes. A copy made with clone() carries the original's bits and
+// is kept track of as well (elem_undo_bits_copied); a record that goes or
+// loses its bits leaves (elem_undo_forget, also called as it is destroyed).
+void elem_undo_bits_copied(ElemHeader* copy);
+void elem_undo_forget(ElemHeader* e);
+
 struct ElemHeader {
   ElemHeader* next = nullptr;
   ElemHeader* previous = nullptr;
   ElemKind kind;
-  uint8_t mark = 0;        // 1 = marked for the running command
-  uint32_t undo_mask = 0;  // one bit per undo step holding this element
+  uint8_t mark = 0;  // 1 = marked for the running command
   uint16_t layer = 0;
-  uint32_t size = 0;  // bytes of the record as stored in a file chunk
+  uint32_t undo_mask = 0;  // one bit per undo step holding this element
+  uint32_t size = 0;       // bytes of the record as stored in a file chunk
   uint16_t group = 0;
   uint8_t pen = 0;
   uint8_t line_type = 0;
   // The record's place in list order, given anew each time the record is
   // linked at the tail, so it grows along the list; 0 until first linked.
   uint32_t order = 0;
+  // Where the undo module keeps track of this record while it carries undo
+  // bits (0: nowhere). A copy of a record is another record: it starts at 0.
+  uint32_t undo_slot = 0;
 
-  virtual ~ElemHeader() = default;
-  // A deep copy with null links.
+  virtual ~ElemHeader();
+  // A deep copy with null links; it carries the same undo bits.
   virtual std::unique_ptr<ElemHeader> clone() const = 0;
 
   // Records of every kind come from the element pool: large blocks carved
@@ -66,8 +79,8 @@ struct ElemHeader {
 
  protected:
   explicit ElemHeader(ElemKind k) : kind(k) {}
-  ElemHeader(const ElemHeader&) = default;
-  ElemHeader& operator=(const ElemHeader&) = default;
+  ElemHeader(const ElemHeader& other);
+  ElemHeader& operator=(const ElemHeader& other);
 };
 
 template <class Derived, ElemKind Kind>
@@ -78,6 +91,7 @@ struct ElemOfKind : ElemHeader {
     auto c = std::make_unique<Derived>(static_cast<const Derived&>(*this));
     c->next = nullptr;
     c->previous = nullptr;
+    elem_undo_bits_copied(c.get());
     return c;
   }
 };

@@ -145,6 +145,25 @@ int group_max() {
   return m;
 }
 
+void group_renumber_copies(const std::vector<ElemHeader*>& copies) {
+  std::unordered_map<uint16_t, uint16_t> map;
+  for (const ElemHeader* e : copies)
+    if (e->group != 0) map.emplace(e->group, 0);
+  if (map.empty()) return;
+  // No numbers left above the counter: the whole drawing's groups are
+  // packed as group_renumber_marked does.
+  if (group_counter + map.size() > GROUP_LAST) {
+    group_renumber_marked();
+    return;
+  }
+  for (ElemHeader* e : copies) {
+    if (e->group == 0) continue;
+    uint16_t& g = map[e->group];
+    if (g == 0) g = ++group_counter;
+    e->group = g;
+  }
+}
+
 void group_renumber_marked() {
   uint16_t top = 0;
   size_t marked_groups = 0;

@@ -7,9 +7,12 @@
 // layer_shown() or layer_name(), which are safe for them.
 
 #include <cstdint>
+#include <vector>
 
 #include "model/consts.h"
 #include "model/fixed_text.h"
+
+struct ElemHeader;
 
 struct LayerRec {
   FixedText<NAME_LEN> name;
@@ -55,3 +58,7 @@ int group_last_created(int n);
 void group_ungroup_marked();
 int group_max();
 void group_renumber_marked();
+// Gives the groups of copies (which are the marked elements) new numbers
+// above every group in use, keeping who is grouped with whom, without a
+// walk over the drawing while the numbers last.
+void group_renumber_copies(const std::vector<ElemHeader*>& copies);

@@ -1,8 +1,10 @@
 #include "model/undo.h"
 
+#include <bit>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "model/elem.h"
 #include "model/ui.h"
@@ -37,11 +39,63 @@ void step_free(UndoStep& step) {
   }
 }
 
-// Clears mask from every element of the drawing and of every step list.
+// The records that carry undo bits, each under a slot number kept in the
+// record; a slot's generation grows each time its record leaves, so that an
+// entry of a step's list names its record only while the generation agrees.
+struct Holder {
+  ElemHeader* record = nullptr;
+  uint32_t generation = 0;
+};
+struct Held {
+  uint32_t slot = 0;
+  uint32_t generation = 0;
+};
+struct Holders {
+  std::vector<Holder> slots{Holder{}};  // slot 0 stands for none
+  std::vector<uint32_t> free;
+  std::vector<Held> by_bit[32];  // the records each bit was given to, entries may be stale
+};
+
+// Made once and never destroyed: records freed at exit still leave it.
+Holders& holders() {
+  static Holders* h = new Holders;
+  return *h;
+}
+
+void track(ElemHeader* e, uint32_t bits) {
+  Holders& h = holders();
+  if (e->undo_slot == 0) {
+    uint32_t slot;
+    if (!h.free.empty()) {
+      slot = h.free.back();
+      h.free.pop_back();
+    } else {
+      slot = static_cast<uint32_t>(h.slots.size());
+      h.slots.push_back(Holder{});
+    }
+    h.slots[slot].record = e;
+    e->undo_slot = slot;
+  }
+  const Held held{e->undo_slot, h.slots[e->undo_slot].generation};
+  for (uint32_t rest = bits; rest != 0; rest &= rest - 1) h.by_bit[std::countr_zero(rest)].push_back(held);
+}
+
+// Takes the bits of mask off every record that carries them: only the
+// records those steps were given, whatever the size of the drawing.
 void undo_clear_bits(uint32_t mask) {
-  for (ElemHeader* e = elem_list_head; e; e = e->next) e->undo_mask &= ~mask;
-  for (int i = 0; i < undo_used; ++i)
-    for (ElemHeader* e = undo_steps[i].head; e; e = e->next) e->undo_mask &= ~mask;
+  Holders& h = holders();
+  for (uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+    const int bit = std::countr_zero(rest);
+    std::vector<Held> list;
+    list.swap(h.by_bit[bit]);
+    for (const Held& held : list) {
+      const Holder& holder = h.slots[held.slot];
+      if (holder.generation != held.generation || !holder.record) continue;
+      ElemHeader* e = holder.record;
+      e->undo_mask &= ~(uint32_t{1} << bit);
+      if (e->undo_mask == 0) elem_undo_forget(e);
+    }
+  }
 }
 
 void undo_drop_oldest() {
@@ -111,7 +165,7 @@ void undo_step_recorded(const UndoStep& step) {
 void undo_record_created(int n) {
   UndoStep& step = undo_new_step();
   ElemHeader* e = elem_list_tail;
-  for (int i = 0; i < n && e; ++i, e = e->previous) e->undo_mask |= step.mask;
+  for (int i = 0; i < n && e; ++i, e = e->previous) undo_add_bits(e, step.mask);
   undo_step_recorded(step);
 }
 
@@ -131,8 +185,8 @@ void undo_record_snapshot(bool change) {
     } catch (const std::bad_alloc&) {
       continue;
     }
-    e->undo_mask |= step.mask;
-    copy->undo_mask = e->undo_mask;
+    undo_add_bits(e, step.mask);
+    undo_add_bits(copy.get(), step.mask);
     copy->mark = 0;
     elem_clear_point_marks(copy.get());
     step_append(step, copy.release());
@@ -145,11 +199,9 @@ void undo_clear_all() {
     step_free(step);
     step = UndoStep{};
   }
-  // Every way a step goes takes its bit off the list, so with no step in
-  // force no element carries one, and a large drawing loaded at the start
-  // is not walked for nothing.
-  if (undo_used > 0)
-    for (ElemHeader* e = elem_list_head; e; e = e->next) e->undo_mask = 0;
+  // Only the records the steps were given carry bits: a large drawing
+  // loaded at the start is not walked for nothing.
+  undo_clear_bits(~uint32_t{0});
   undo_last_mask = 0;
   undo_used = 0;
   undo_undone = 0;
@@ -231,7 +283,7 @@ void undo_step_forward() {
 uint32_t undo_mark_element(ElemHeader* e) {
   // The remembered bit may name a step taken back or discarded, whose bit
   // the next step takes again: a piece given to it would go with that step.
-  if (newest_step_in_force()) e->undo_mask |= undo_last_mask;
+  if (newest_step_in_force()) undo_add_bits(e, undo_last_mask);
   return e->undo_mask;
 }
 
@@ -246,8 +298,8 @@ bool undo_save_element(ElemHeader* e) {
     return false;
   }
   elem_touch(e);
-  e->undo_mask |= step.mask;
-  copy->undo_mask = e->undo_mask;
+  undo_add_bits(e, step.mask);
+  undo_add_bits(copy.get(), step.mask);
   copy->mark = 0;
   elem_clear_point_marks(copy.get());
   step_append(step, copy.release());
@@ -261,3 +313,25 @@ void undo_cancel_newest() {
 }
 
 int undo_in_current_step(const ElemHeader* e) { return (e->undo_mask & undo_last_mask) != 0 ? 1 : 0; }
+
+void undo_add_bits(ElemHeader* e, uint32_t bits) {
+  const uint32_t added = bits & ~e->undo_mask;
+  if (added == 0) return;
+  e->undo_mask |= added;
+  track(e, added);
+}
+
+void elem_undo_bits_copied(ElemHeader* copy) {
+  copy->undo_slot = 0;
+  if (copy->undo_mask != 0) track(copy, copy->undo_mask);
+}
+
+void elem_undo_forget(ElemHeader* e) {
+  if (e->undo_slot == 0) return;
+  Holders& h = holders();
+  Holder& holder = h.slots[e->undo_slot];
+  holder.record = nullptr;
+  ++holder.generation;
+  h.free.push_back(e->undo_slot);
+  e->undo_slot = 0;
+}

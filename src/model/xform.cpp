@@ -712,19 +712,19 @@ void xform_mirror_marked(double ax, double ay, double bx, double by) {
 
 int clone() {
   ElemHeader* last = elem_list_tail;
-  int copies = 0;
+  std::vector<ElemHeader*> copies;
   bool grouped = false;
   for (ElemHeader* e = elem_list_head; e; e = e->next) {
     if (e->mark == 1) {
       elem_append_copy(e);
       e->mark = 0;
-      ++copies;
+      copies.push_back(elem_list_tail);
       if (elem_list_tail->group != 0) grouped = true;
     }
     if (e == last) break;
   }
-  if (grouped) group_renumber_marked();
-  return copies;
+  if (grouped) group_renumber_copies(copies);
+  return static_cast<int>(copies.size());
 }
 
 void xform_set_pen_line_type(int pen, int line_type) {

@@ -15,6 +15,7 @@
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/wall_outline.h"
+#include "tools/box_grid.h"
 
 namespace {
 
@@ -146,18 +147,17 @@ void ToolRepair::draw() const {
   std::vector<const ElemHeader*> near;
   elem_grid_query(all.xmin, all.ymin, all.xmax, all.ymax,
                   static_cast<std::size_t>(std::max(snap_index_threshold, 0)), near);
+  std::vector<BoxGrid::Box> boxes;
+  boxes.reserve(boxes_.size());
+  for (const Box& b : boxes_) boxes.push_back({b.xmin, b.ymin, b.xmax, b.ymax});
+  const BoxGrid grid(boxes, {all.xmin, all.ymin, all.xmax, all.ymax});
   std::vector<ElemHeader*> shown;
   for (const ElemHeader* e : near) {
     const auto* p = elem_as<PatternElem>(e);
     if ((p && p->type == PATTERN_FILLING) || !layer_visible(e->layer)) continue;
     PlanBox b;
     if (!elem_plan_box(e, &b)) continue;
-    for (const Box& k : boxes_) {
-      if (b.xmin <= k.xmax && k.xmin <= b.xmax && b.ymin <= k.ymax && k.ymin <= b.ymax) {
-        shown.push_back(const_cast<ElemHeader*>(e));
-        break;
-      }
-    }
+    if (grid.meets_any({b.xmin, b.ymin, b.xmax, b.ymax})) shown.push_back(const_cast<ElemHeader*>(e));
   }
   // Other layers lie under the current one.
   std::stable_partition(shown.begin(), shown.end(),

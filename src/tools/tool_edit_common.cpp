@@ -131,9 +131,15 @@ WallJointPlan edit_joints_of_marked_copies(const WallCopyJoints& originals) {
 
 void edit_make_series(int n, const std::function<void(ElemHeader*, int)>& place) {
   std::vector<ElemHeader*> set;
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
-    if (e->mark == 1) set.push_back(e);
-  const WallCopyJoints originals = wall_copy_joints();
+  bool walls = false;
+  for (ElemHeader* e = elem_list_head; e; e = e->next) {
+    if (e->mark != 1) continue;
+    set.push_back(e);
+    walls = walls || e->kind == ELEM_WALL;
+  }
+  // Joints are looked for among the drawing's walls only where walls are
+  // copied.
+  const WallCopyJoints originals = walls ? wall_copy_joints() : WallCopyJoints{};
   std::vector<ElemHeader*> copies;
   std::vector<std::vector<WallElem*>> wall_sets;
   for (int k = 1; k < n; ++k) {
@@ -147,7 +153,11 @@ void edit_make_series(int n, const std::function<void(ElemHeader*, int)>& place)
       copies.push_back(elem_list_tail);
       grouped = grouped || elem_list_tail->group != 0;
     }
-    if (grouped) group_renumber_marked();
+    // Only this copy's elements are marked: their groups are numbered
+    // from them alone, whatever the size of the drawing.
+    if (grouped)
+      group_renumber_copies(
+          std::vector<ElemHeader*>(copies.begin() + static_cast<std::ptrdiff_t>(first), copies.end()));
     std::vector<WallElem*> walls;
     for (std::size_t i = first; i < copies.size(); ++i) {
       place(copies[i], k);

@@ -55,6 +55,8 @@ class HouseTest : public WallToolTest {
                 {6.0575, 0.365, 6.0575, 7.635, 0.115}};
     int group = SOUTH;
     for (const auto& a : axes) axis_wall(a.x0, a.y0, a.x1, a.y1, a.thick)->group = group++;
+    // The highest group in use, as the program keeps it: copies get theirs above.
+    group_counter = static_cast<uint16_t>(group - 1);
     tool_wall_connect_all();
   }
 

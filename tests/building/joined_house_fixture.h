@@ -54,6 +54,8 @@ class JoinedHouseTest : public WallToolTest {
     elem_new_wall(0, 1, 0, cc, 4, q, 0, nullptr, "Default", 0, 0, 0, 0, 0, 0, 0);
     auto* w = elem_as<WallElem>(elem_list_tail);
     w->group = static_cast<uint16_t>(group);
+    // The highest group in use, as the program keeps it: copies get theirs above.
+    group_counter = std::max<uint16_t>(group_counter, w->group);
     return w;
   }
 

@@ -150,6 +150,47 @@ TEST_F(LayersGroups, CounterWrapNeverHandsOutZeroOrALiveNumber) {
   EXPECT_EQ(group_counter, 4);
 }
 
+// The copies of a series or a copy step get numbers above every group in
+// use, from the copies alone; near the top of the numbers the drawing's
+// groups are packed first, as for any renumbering.
+TEST_F(LayersGroups, CopiesGetNewGroupsAboveEveryGroupInUse) {
+  add_lines(8);
+  auto all = elements();
+  all[0]->group = 4;
+  all[1]->group = 4;
+  all[2]->group = 12;  // the highest in use; the counter knows it
+  group_counter = 12;
+  // Copies of all[0], all[1] and all[2], and one without a group.
+  const uint16_t copied[4] = {4, 4, 12, 0};
+  std::vector<ElemHeader*> copies;
+  for (int i = 0; i < 4; ++i) {
+    all[4 + i]->group = copied[i];
+    all[4 + i]->mark = 1;
+    copies.push_back(all[4 + i]);
+  }
+  group_renumber_copies(copies);
+  EXPECT_EQ(all[4]->group, 13);
+  EXPECT_EQ(all[5]->group, 13);
+  EXPECT_EQ(all[6]->group, 14);
+  EXPECT_EQ(all[7]->group, 0);
+  EXPECT_EQ(group_counter, 14);
+  EXPECT_EQ(all[0]->group, 4);
+  EXPECT_EQ(all[2]->group, 12);
+
+  // At the top: the unmarked groups are packed, the copies follow them.
+  group_counter = 65534;
+  all[2]->group = 65534;
+  group_renumber_copies(copies);
+  EXPECT_EQ(all[0]->group, 1);
+  EXPECT_EQ(all[1]->group, 1);
+  EXPECT_EQ(all[2]->group, 2);
+  EXPECT_EQ(all[4]->group, 3);
+  EXPECT_EQ(all[5]->group, 3);
+  EXPECT_EQ(all[6]->group, 4);
+  EXPECT_EQ(all[7]->group, 0);
+  EXPECT_EQ(group_counter, 4);
+}
+
 TEST_F(LayersGroups, ScaleLadders) {
   view_scale_ladder_metric();
   EXPECT_EQ(scale_ladder_count, 40);

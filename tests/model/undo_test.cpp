@@ -379,11 +379,11 @@ TEST_F(Undo, SwapsChangeTheListGenerationAndClearDropsTheBits) {
   EXPECT_EQ(undo_last_mask, 0u);
 }
 
-// Clearing the history walks the drawing only while a step is in force, so
-// no element may ever carry the bit of a step that is gone: a later step
-// given that bit would take the element with it. Random edits, copies,
-// undos, redos and overflows keep every bit in the drawing one of a step
-// in force.
+// No element may ever carry the bit of a step that is gone: a later step
+// given that bit would take the element with it. The bits come off only the
+// records each step was given, not by a walk over the drawing. Random
+// edits, copies, undos, redos and overflows keep every bit in the drawing
+// and in the steps' copies one of a step in force.
 TEST_F(Undo, TheDrawingCarriesOnlyBitsOfStepsInForce) {
   std::mt19937 rng(11);
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -426,6 +426,11 @@ TEST_F(Undo, TheDrawingCarriesOnlyBitsOfStepsInForce) {
     for (int i = 0; i < undo_used; ++i) in_force |= undo_steps[i].mask;
     for (ElemHeader* e : elements())
       ASSERT_EQ(e->undo_mask & ~in_force, 0u) << "round " << round << ", " << int{undo_used} << " steps";
+    // Nor does a copy a step keeps: taken back into the drawing it would
+    // carry the stale bit there.
+    for (int i = 0; i < undo_used; ++i)
+      for (const ElemHeader* e = undo_steps[i].head; e; e = e->next)
+        ASSERT_EQ(e->undo_mask & ~in_force, 0u) << "round " << round << ", a copy of step " << i;
   }
 }
 

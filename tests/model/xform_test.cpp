@@ -660,6 +660,7 @@ TEST_F(Xform, CloneAppendsMarkedCopiesWithGroupsOfTheirOwn) {
   els[0]->group = 5;
   els[2]->group = 5;
   els[3]->group = 9;
+  group_counter = 9;  // the highest group in use, as the program keeps it
   els[0]->mark = els[1]->mark = els[2]->mark = 1;
   els[0]->undo_mask = 4;
   EXPECT_EQ(clone(), 3);

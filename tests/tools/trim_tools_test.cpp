@@ -415,4 +415,68 @@ TEST_F(TrimToolTest, AttachMovesTheNearerEndOfLinesThatDoNotReachTheBoundary) {
   expect_clean_surface();
 }
 
+// Cutting or attaching hundreds of lines at once draws again everything
+// their old and new places touch, whatever the layout: lines packed closer
+// than the repair's margin, long lines across all of them, lines far from
+// the rest, and circles and arcs over the changed lines that the tool does
+// not draw itself (left out of the selection by its pen, after the lines in
+// the list, so that a clean redraw puts them over the lines).
+TEST_F(TrimToolTest, CutAndAttachOnManyLinesLeaveTheViewAsACleanRedraw) {
+  struct Layout {
+    const char* what;
+    void (*build)();
+    void (*tool)();
+    double pick_x, pick_y;  // on the cutter or boundary
+    std::size_t lines_after;
+  };
+  const Layout layouts[] = {
+      {"packed lines cut",
+       [] {
+         for (int i = 0; i < 400; ++i) line(0.02 * i, -4, 0.02 * i, 4);
+         line(-1, 0.5, 9, 0.5);  // the cutter, across them
+         arc(4, 0.5, 1.5, 2 * PI, 0);
+       },
+       tool_line_cut, -0.5, 0.5, 2 * 400 + 1},
+      {"long and short lines cut",
+       [] {
+         for (int i = 0; i < 200; ++i) line(0.05 * i, 0.2, 0.05 * i + 0.02, 0.3);
+         for (int i = 0; i < 20; ++i) line(-8, -5 + 0.5 * i, 18, 5 - 0.5 * i);  // across all of them
+         line(100, -1, 101, 1);                                                 // far away
+         line(-9, 0.25, 19, 0.25);                                              // the cutter
+         arc(2, 0.25, 0.7, PI, 0.3);
+         arc(100.5, 0, 0.3, 2 * PI, 0);
+       },
+       tool_line_cut, -8.5, 0.25, 2 * 200 + 2 * 19 + 1 + 2 + 1},
+      {"fan attached",
+       [] {
+         for (int i = 0; i < 300; ++i) {
+           const double a = PI * i / 300.0;
+           line(5 + std::cos(a), std::sin(a), 5 + 2 * std::cos(a), 2 * std::sin(a));
+         }
+         line(-5, 3, 15, 3);  // the boundary above the fan
+         arc(5, 0, 1.5, 2 * PI, 0);
+         arc(5, 2.5, 0.4, 2 * PI, 0);
+       },
+       tool_line_attach, -4, 3, 301},
+  };
+  // The lines have pen 0, the arcs pen 4.
+  select_filter.on = 1;
+  select_filter.mode = 0;
+  select_filter.pen = 0;
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.what);
+    drawing_free();
+    l.build();
+    view_zoom_to_extents(0);
+    redraw();
+    script.click_world(1, l.pick_x, l.pick_y);
+    select_all();
+    script.key("p_nop");
+    run_tool(l.tool);
+    EXPECT_EQ(lines().size(), l.lines_after);
+    expect_clean_surface();
+  }
+  select_filter.on = 0;
+}
+
 }  // namespace
