@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../tests/building/test_solids.h"
+#include "building/solid/gts_file.h"
 #include "building/solid/solid_mesh.h"
 #include "model/elem.h"
 #include "model/layers.h"
@@ -236,5 +237,224 @@ void BM_SphereTable(benchmark::State& state) {
   state.SetLabel("every result closed and of the right volume");
 }
 BENCHMARK(BM_SphereTable)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Solids whose faces nearly meet, each pair in both orders and by every
+// operation: a box and a box turned by 1e-6 to 1e-4 radians about x, y and
+// a slanting axis, so that their tops and bottoms cross at a shallow angle
+// and their ends lie micrometres apart; a box and its copy moved by 1e-7 to
+// 1e-5 m; a cylinder standing on a slab, its foot turned likewise; a
+// cylinder and its copy turned about a slanting axis through its centre
+// and moved; a wall and a box flush with its faces, turned about z and x.
+// The volumes were worked out apart from the program, exactly with
+// rational arithmetic on the coordinates. A result may differ from them by
+// what lies thinner than the distance at which points are one (about
+// (1e-6)^2 / t a square metre of nearly meeting faces for a turn by t, the
+// move itself for a copy moved by less than that distance, which is the
+// same solid); "The result is empty" is right where the solid is a sheet
+// no thicker than that distance. The counts of results refused, wrong and
+// empty are counters; a refused or wrong result ends the benchmark with
+// an error.
+SolidMesh turned(SolidMesh m, Point3 axis, double angle, Point3 at, Point3 move) {
+  const double l = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  const double ux = axis.x / l, uy = axis.y / l, uz = axis.z / l, c = std::cos(angle), s = std::sin(angle);
+  for (Point3& p : m.vertices) {
+    const double x = p.x - at.x, y = p.y - at.y, z = p.z - at.z;
+    const double d = ux * x + uy * y + uz * z;
+    const double cx = uy * z - uz * y, cy = uz * x - ux * z, cz = ux * y - uy * x;
+    p = {x * c + cx * s + ux * d * (1 - c) + at.x + move.x, y * c + cy * s + uy * d * (1 - c) + at.y + move.y,
+         z * c + cz * s + uz * d * (1 - c) + at.z + move.z, 0};
+  }
+  return m;
+}
+SolidMesh upright_prism(int n, double r, Point3 c, double z0, double z1, double phase = 0) {
+  std::vector<Point3> bottom, top;
+  for (int i = 0; i < n; ++i) {
+    const double a = phase + 2 * M_PI * i / n;
+    bottom.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), z0, 0});
+    top.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), z1, 0});
+  }
+  return solid_prism(bottom, top);
+}
+
+struct NearPair {
+  std::string name;
+  SolidMesh a, b;
+  double t = 0;     // the turn, radians
+  double move = 0;  // the length of a move below the distance at which points are one
+  double near = 0;  // square metres of faces that nearly meet
+};
+
+std::vector<NearPair> near_pairs() {
+  std::vector<NearPair> out;
+  char name[64];
+  const Point3 axes[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 2, 2, 0}};
+  const char* axis_names[3] = {"x", "y", "skew"};
+  const SolidMesh box = solid_cuboid(0, 0, 2, 2, 0, 1);
+  for (int k = 0; k < 3; ++k)
+    for (double t : {1e-6, 3e-6, 1e-5, 1e-4}) {
+      std::snprintf(name, sizeof name, "box_%s_%g", axis_names[k], t);
+      out.push_back({name, box,
+                     turned(solid_cuboid(-1, -0.5, 1, 2.5, -1, 0), axes[k], t, {0, 0, 0, 0}, {1, 0, 1, 0}), t,
+                     0, 10});
+    }
+  const SolidMesh cube = solid_cuboid(0, 0, 1, 1, 0, 1);
+  for (double d : {1e-7, 3e-7, 1e-6, 3e-6, 1e-5}) {
+    SolidMesh copy = cube;
+    for (Point3& p : copy.vertices) p = {p.x + d, p.y + d, p.z + d, 0};
+    std::snprintf(name, sizeof name, "shift_%g", d);
+    out.push_back({name, cube, copy, 0, d <= 1e-6 ? d : 0, 6});
+  }
+  const SolidMesh slab = solid_cuboid(0, 0, 3, 2, 0, 0.5);
+  for (int k = 0; k < 3; ++k)
+    for (double t : {1e-6, 1e-5, 1e-4}) {
+      std::snprintf(name, sizeof name, "cyl_%s_%g", axis_names[k], t);
+      out.push_back(
+          {name, slab,
+           turned(upright_prism(24, 0.6, {2.8, 1, 0, 0}, 0, 1), axes[k], t, {2.8, 1, 0.5, 0}, {0, 0, 0.5, 0}),
+           t, 0, 2.4});
+    }
+  const SolidMesh cylinder = upright_prism(16, 0.5, {0, 0, 0, 0}, -0.5, 0.5, 0.1);
+  for (double t : {1e-6, 1e-5, 1e-4})
+    for (double d : {1e-7, 1e-5}) {
+      std::snprintf(name, sizeof name, "twin_%g_%g", t, d);
+      out.push_back({name, cylinder, turned(cylinder, {1, 2, 2, 0}, t, {0, 0, 0, 0}, {d, -d, d, 0}), t,
+                     d <= 1e-6 ? d : 0, 4.7});
+    }
+  const SolidMesh wall = solid_cuboid(0, 0, 4, 0.365, 0, 2.75);
+  for (double t : {1e-6, 1e-5, 1e-4})
+    for (int k : {2, 0}) {
+      std::snprintf(name, sizeof name, "wall_%s_%g", k == 2 ? "z" : "x", t);
+      const Point3 axis = k == 2 ? Point3{0, 0, 1, 0} : Point3{1, 0, 0, 0};
+      out.push_back(
+          {name, wall,
+           turned(solid_cuboid(1, 0, 2, 0.365, 0.9, 2.1), axis, t, {1.5, 0.1825, 1.5, 0}, {0, 0, 0, 0}), t, 0,
+           5});
+    }
+  return out;
+}
+
+// The union, A - B, B - A and the intersection of each pair.
+struct NearVolumes {
+  const char* name;
+  double u, a_less_b, b_less_a, i;
+};
+const NearVolumes kNearVolumes[] = {
+    {"box_skew_0.0001", 6.00037775426067, 0.000377754260667695, 2.00037775426067, 3.99962224573933},
+    {"box_skew_1e-05", 6.00003777754259, 3.7777542594046e-05, 2.00003777754259, 3.99996222245741},
+    {"box_skew_1e-06", 6.00000377780318, 3.77780318164692e-06, 2.00000377780318, 3.99999622219682},
+    {"box_skew_3e-06", 6.00001133332142, 1.13333214185015e-05, 2.00001133332142, 3.99998866667858},
+    {"box_x_0.0001", 6.00039998000158, 0.00039998000158319, 2.00039998000158, 3.99960001999842},
+    {"box_x_1e-05", 6.0000399998, 3.99998000018625e-05, 2.0000399998, 3.9999600002},
+    {"box_x_1e-06", 6.000003999998, 3.99999800007303e-06, 2.000003999998, 3.999996000002},
+    {"box_x_3e-06", 6.000011999982, 1.19999819997856e-05, 2.000011999982, 3.999988000018},
+    {"box_y_0.0001", 6.00029998000125, 0.000299980001249845, 2.00029998000125, 3.99970001999875},
+    {"box_y_1e-05", 6.0000299998, 2.99998000012969e-05, 2.0000299998, 3.9999700002},
+    {"box_y_1e-06", 6.000002999998, 2.99999800048786e-06, 2.000002999998, 3.999997000002},
+    {"box_y_3e-06", 6.000008999982, 8.99998199979684e-06, 2.000008999982, 3.999991000018},
+    {"cyl_skew_0.0001", 4.11809562415537, 2.99999734931248, 1.11809562415537, 2.65068752002062e-06},
+    {"cyl_skew_1e-05", 4.11809800978367, 2.99999973494078, 1.11809800978367, 2.65059224561078e-07},
+    {"cyl_skew_1e-06", 4.11809824756905, 2.99999997272616, 1.11809824756905, 2.72738424690666e-08},
+    {"cyl_x_0.0001", 4.11808777031131, 2.99998949546842, 1.11808777031131, 1.05045315782224e-05},
+    {"cyl_x_1e-05", 4.11809722429158, 2.99999894944869, 1.11809722429158, 1.05055131068084e-06},
+    {"cyl_x_1e-06", 4.11809816944608, 2.99999989460319, 1.11809816944608, 1.053968057845e-07},
+    {"cyl_y_0.0001", 4.1180959549732, 2.99999768013031, 1.1180959549732, 2.31986969123158e-06},
+    {"cyl_y_1e-05", 4.11809804292544, 2.99999976808255, 1.11809804292544, 2.31917454464208e-07},
+    {"cyl_y_1e-06", 4.11809825140766, 2.99999997656477, 1.11809825140766, 2.34352292699867e-08},
+    {"shift_1e-05", 1.0000299997, 2.9999700001e-05, 2.99997000011965e-05, 0.999970000299999},
+    {"shift_1e-06", 1.000002999997, 2.999997000001e-06, 2.9999969997542e-06, 0.999997000003},
+    {"shift_1e-07", 1.00000029999997, 2.99999970000001e-07, 2.99999970175161e-07, 0.99999970000003},
+    {"shift_3e-06", 1.000008999973, 8.999973000027e-06, 8.99997299995273e-06, 0.999991000027},
+    {"shift_3e-07", 1.00000089999973, 8.99999730000027e-07, 8.99999729859374e-07, 0.99999910000027},
+    {"twin_0.0001_1e-05", 0.765402440422897, 3.55756927174414e-05, 3.55756927174475e-05, 0.765331289037462},
+    {"twin_0.0001_1e-07", 0.765398138294968, 3.12735647879107e-05, 3.12735647879198e-05, 0.765335591165392},
+    {"twin_1e-05_1e-05", 0.765388598267288, 2.17335371089339e-05, 2.17335371088759e-05, 0.765345131193071},
+    {"twin_1e-05_1e-07", 0.765369996557693, 3.13182751334058e-06, 3.13182751331904e-06, 0.765363732902666},
+    {"twin_1e-06_1e-05", 0.765388589726886, 2.17249967060583e-05, 2.17249967060194e-05, 0.765345139733474},
+    {"twin_1e-06_1e-07", 0.765367220390093, 3.55659913595697e-07, 3.55659913589206e-07, 0.765366509070266},
+    {"wall_x_0.0001", 4.01503599890513, 3.57703599890513, 3.59989051283311e-05, 0.437964001094872},
+    {"wall_x_1e-05", 4.01500359998905, 3.57700359998905, 3.5999890501344e-06, 0.43799640001095},
+    {"wall_x_1e-06", 4.01500035999989, 3.57700035999989, 3.59999890489815e-07, 0.43799964000011},
+    {"wall_z_0.0001", 4.01502999890511, 3.57702999890511, 2.99989051099824e-05, 0.43797000109489},
+    {"wall_z_1e-05", 4.01500299998905, 3.57700299998905, 2.99998905008881e-06, 0.43799700001095},
+    {"wall_z_1e-06", 4.01500029999989, 3.57700029999989, 2.99999890471408e-07, 0.43799970000011},
+};
+
+void BM_NearlyMeetingSolids(benchmark::State& state) {
+  mesh_boolean_tool = KAVRO_BENCH_GTS_BSO;
+  UiTable table;
+  table.msgbox_error = keep;
+  table.msgbox_message = keep_message;
+  table.msgbox_ask = [](const char*, int, const char* const*) { return 2; };
+  ui_install(table);
+  const std::vector<NearPair> pairs = near_pairs();
+  std::map<std::string, NearVolumes> volumes;
+  for (const NearVolumes& v : kNearVolumes) volumes[v.name] = v;
+  int runs = 0, refused = 0, wrong = 0, empty = 0;
+  std::string first_failure;
+  std::fflush(stdout);
+  const int saved_stdout = dup(1);
+  const int quiet = open("/dev/null", O_WRONLY);
+  dup2(quiet, 1);
+  for (auto _ : state) {
+    for (const NearPair& pair : pairs)
+      for (int order = 0; order < 2; ++order)
+        for (int mode : {MESH_BOOLEAN_UNION, MESH_BOOLEAN_DIFFERENCE, MESH_BOOLEAN_INTERSECTION}) {
+          const NearVolumes& v = volumes.at(pair.name);
+          double expected = mode == MESH_BOOLEAN_UNION          ? v.u
+                            : mode == MESH_BOOLEAN_INTERSECTION ? v.i
+                                                                : (order ? v.b_less_a : v.a_less_b);
+          // Below the distance at which points are one, the copy is the solid.
+          if (pair.move > 0 && pair.t == 0)
+            expected = mode == MESH_BOOLEAN_DIFFERENCE ? 0 : solid_volume(pair.a);
+          const double tolerance =
+              1e-9 +
+              pair.near *
+                  (pair.move + (pair.t > 0 ? GTS_DUPLICATE_DISTANCE * GTS_DUPLICATE_DISTANCE / pair.t : 0));
+          undo_record(UNDO_CLEAR, 0);
+          drawing_free();
+          ElemHeader* first = add(order ? pair.b : pair.a);
+          ElemHeader* second = add(order ? pair.a : pair.b);
+          said.clear();
+          const int made = mesh_boolean(mode, first, second, temp_folder());
+          ++runs;
+          std::string failure;
+          if (made) {
+            const auto [got, closed] = last_volume_and_closed();
+            if (!closed || std::fabs(got - expected) > tolerance) {
+              ++wrong;
+              failure = "volume " + std::to_string(got) + " for " + std::to_string(expected);
+            }
+          } else if (said == "The result is empty") {
+            ++empty;
+            if (expected > pair.near * GTS_DUPLICATE_DISTANCE) {
+              ++wrong;
+              failure = "empty for " + std::to_string(expected);
+            }
+          } else {
+            ++refused;
+            failure = said;
+          }
+          if (!failure.empty() && first_failure.empty())
+            first_failure = pair.name + (order ? " B first" : " A first") + ", mode " + std::to_string(mode) +
+                            ": " + failure;
+        }
+  }
+  undo_record(UNDO_CLEAR, 0);
+  drawing_free();
+  std::fflush(stdout);
+  dup2(saved_stdout, 1);
+  close(saved_stdout);
+  close(quiet);
+  state.counters["runs"] = runs;
+  state.counters["refused"] = refused;
+  state.counters["wrong"] = wrong;
+  state.counters["empty"] = empty;
+  if (refused || wrong)
+    return state.SkipWithError((std::to_string(refused) + " refused and " + std::to_string(wrong) +
+                                " wrong of " + std::to_string(runs) + ", first " + first_failure)
+                                   .c_str());
+  state.SetLabel("every result right, or empty where it is a sheet");
+}
+BENCHMARK(BM_NearlyMeetingSolids)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

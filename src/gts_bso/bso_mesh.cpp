@@ -123,29 +123,24 @@ int bso_drop_degenerate(BsoMesh& mesh, double limit) {
   return static_cast<int>(before - mesh.triangles.size());
 }
 
-int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit) {
+int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit, double share) {
   if (parts.empty()) return 0;
   const auto& p = parts.front()->vertices;
   auto point = [&](int v) -> const Vec& { return p[static_cast<size_t>(v)]; };
-  auto directed = [](int a, int b) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-  };
   // A split can leave a piece of no area along the edge it makes (a
   // corner of the mesh on that edge, as where nearly parallel faces were
   // cut), which the next round takes away.
   constexpr int kRounds = 4;
   int total = 0;
   for (int round = 0;; ++round) {
-    // Per part, for each triangle that goes: the corner that lies on its
-    // longest edge, for that edge of the triangle across it.
-    std::vector<std::unordered_map<uint64_t, std::vector<int>>> into(parts.size());
+    // For each triangle that goes: the corner that lies on its longest
+    // edge, for every triangle of any part along that edge either way.
+    std::unordered_map<uint64_t, std::vector<int>> into;
     int dropped = 0;
-    for (size_t m = 0; m < parts.size(); ++m) {
-      auto& triangles = parts[m]->triangles;
+    for (BsoMesh* part : parts) {
+      auto& triangles = part->triangles;
       const size_t before = triangles.size();
       std::erase_if(triangles, [&](const std::array<int, 3>& t) {
-        const Vec& a = point(t[0]);
-        if (length(cross(sub(point(t[1]), a), sub(point(t[2]), a))) >= limit) return false;
         int k = 0;
         double longest = -1;
         for (int e = 0; e < 3; ++e) {
@@ -153,7 +148,11 @@ int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit)
               length(sub(point(t[static_cast<size_t>((e + 1) % 3)]), point(t[static_cast<size_t>(e)])));
           if (len > longest) longest = len, k = e;
         }
-        into[m][directed(t[static_cast<size_t>((k + 1) % 3)], t[static_cast<size_t>(k)])].push_back(
+        const Vec& a = point(t[0]);
+        if (length(cross(sub(point(t[1]), a), sub(point(t[2]), a))) >=
+            std::max(limit, share * longest * longest))
+          return false;
+        into[pair_key(t[static_cast<size_t>(k)], t[static_cast<size_t>((k + 1) % 3)])].push_back(
             t[static_cast<size_t>((k + 2) % 3)]);
         return true;
       });
@@ -168,21 +167,20 @@ int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit)
     for (const BsoMesh* part : parts)
       for (const auto& t : part->triangles)
         for (int v : t) used[static_cast<size_t>(v)] = 1;
-    for (size_t m = 0; m < parts.size(); ++m) {
-      // The triangles across: their edge runs to -> from, and takes the
-      // corners in order along it.
+    for (auto& [edge, corners] : into)
+      std::erase_if(corners, [&](int q) { return !used[static_cast<size_t>(q)]; });
+    for (BsoMesh* part : parts) {
+      // The triangles along such an edge take the corners in order along
+      // it, whichever way they run and whichever part they are in: the
+      // parts meet along their seams in every result.
       std::vector<std::array<int, 3>> split;
-      std::erase_if(parts[m]->triangles, [&](const std::array<int, 3>& t) {
+      std::erase_if(part->triangles, [&](const std::array<int, 3>& t) {
         for (int e = 0; e < 3; ++e) {
           const int a = t[static_cast<size_t>(e)], b = t[static_cast<size_t>((e + 1) % 3)],
                     c = t[static_cast<size_t>((e + 2) % 3)];
-          auto it = into[m].find(directed(a, b));
-          if (it == into[m].end()) continue;
-          std::vector<int> along;
-          for (int q : it->second)
-            if (used[static_cast<size_t>(q)]) along.push_back(q);
-          into[m].erase(it);
-          if (along.empty()) return false;
+          auto it = into.find(pair_key(a, b));
+          if (it == into.end() || it->second.empty()) continue;
+          std::vector<int> along = it->second;
           const Vec ab = sub(point(b), point(a));
           std::sort(along.begin(), along.end(), [&](int l, int r) {
             return dot(sub(point(l), point(a)), ab) < dot(sub(point(r), point(a)), ab);
@@ -198,7 +196,7 @@ int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit)
         }
         return false;
       });
-      parts[m]->triangles.insert(parts[m]->triangles.end(), split.begin(), split.end());
+      part->triangles.insert(part->triangles.end(), split.begin(), split.end());
     }
   }
   return total;
@@ -374,6 +372,164 @@ int bso_repair_t_junctions(BsoMesh& mesh, double tol) {
   return splits;
 }
 
+int bso_settle_sheets(BsoMesh* parts[4], const std::vector<Vec>& points, double tol) {
+  const auto& p = points;
+  // The difference: 1out2 as it is, 2in1 turned over.
+  struct Face {
+    int part;
+    size_t index;
+    std::array<int, 3> t;
+  };
+  std::vector<Face> faces;
+  for (int k : {1, 2})
+    for (size_t i = 0; i < parts[k]->triangles.size(); ++i) {
+      auto t = parts[k]->triangles[i];
+      if (k == 2) std::swap(t[1], t[2]);
+      faces.push_back({k, i, t});
+    }
+  // Pieces joined through their edges.
+  std::vector<size_t> parent(faces.size());
+  for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto root = [&](size_t x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  std::unordered_map<uint64_t, size_t> by_edge;
+  for (size_t i = 0; i < faces.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      const auto [it, added] = by_edge.emplace(
+          pair_key(faces[i].t[static_cast<size_t>(k)], faces[i].t[static_cast<size_t>((k + 1) % 3)]), i);
+      if (!added) parent[root(i)] = root(it->second);
+    }
+  struct Piece {
+    std::unordered_map<uint64_t, int> balance;
+    double volume = 0, area = 0;
+    Vec origin{};
+    bool started = false;
+  };
+  std::unordered_map<size_t, Piece> pieces;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    Piece& piece = pieces[root(i)];
+    const auto& t = faces[i].t;
+    const Vec& a = p[static_cast<size_t>(t[0])];
+    if (!piece.started) piece.origin = a, piece.started = true;
+    const Vec u = sub(a, piece.origin), v = sub(p[static_cast<size_t>(t[1])], piece.origin),
+              w = sub(p[static_cast<size_t>(t[2])], piece.origin);
+    piece.volume += dot(u, cross(v, w)) / 6;
+    piece.area +=
+        length(cross(sub(p[static_cast<size_t>(t[1])], a), sub(p[static_cast<size_t>(t[2])], a))) / 2;
+    for (int k = 0; k < 3; ++k) {
+      const int x = t[static_cast<size_t>(k)], y = t[static_cast<size_t>((k + 1) % 3)];
+      piece.balance[pair_key(x, y)] += x < y ? 1 : -1;
+    }
+  }
+  std::unordered_map<size_t, bool> sheet;
+  for (auto& [r, piece] : pieces)
+    sheet[r] = std::all_of(piece.balance.begin(), piece.balance.end(),
+                           [](const auto& e) { return e.second == 0; }) &&
+               std::fabs(piece.volume) <= tol / 2 * piece.area;
+  std::vector<char> go[4];
+  for (int k : {1, 2}) go[k].assign(parts[k]->triangles.size(), 0);
+  int moved = 0;
+  for (size_t i = 0; i < faces.size(); ++i)
+    if (sheet[root(i)]) {
+      go[faces[i].part][faces[i].index] = 1;
+      parts[faces[i].part == 1 ? 0 : 3]->triangles.push_back(parts[faces[i].part]->triangles[faces[i].index]);
+      ++moved;
+    }
+  for (int k : {1, 2}) {
+    size_t i = 0;
+    std::erase_if(parts[k]->triangles, [&](const std::array<int, 3>&) { return go[k][i++] != 0; });
+  }
+  return moved;
+}
+
+int bso_close_seams(BsoMesh* parts[4], double tol) {
+  static const int kRows[3][2] = {{1, 3}, {1, 2}, {0, 2}};
+  const auto& p = parts[0]->vertices;
+  auto point = [&](int v) -> const Vec& { return p[static_cast<size_t>(v)]; };
+  // q strictly inside the edge a-b, t its place along it.
+  auto on_edge = [&](int q, int a, int b, double& t) {
+    const Vec ab = sub(point(b), point(a));
+    const double len2 = dot(ab, ab);
+    if (len2 <= 4 * tol * tol) return false;
+    const double len = std::sqrt(len2);
+    const Vec aq = sub(point(q), point(a));
+    t = dot(aq, ab) / len2;
+    if (t * len <= tol || (1 - t) * len <= tol) return false;
+    const Vec off = cross(aq, ab);
+    return std::sqrt(dot(off, off)) / len < tol;
+  };
+  int total = 0;
+  // Every split uses up a vertex inside an edge; the caps only guard
+  // against points the tolerance judges differently from each edge.
+  const size_t cap = 4 * p.size() + 1024;
+  for (int round = 0; round < 8; ++round) {
+    int splits = 0;
+    for (int mode = 0; mode < 3; ++mode) {
+      BsoMesh* const in[2] = {parts[kRows[mode][0]], parts[kRows[mode][1]]};
+      std::unordered_map<uint64_t, int> balance;
+      std::vector<char> used(p.size(), 0);
+      for (int s = 0; s < 2; ++s)
+        for (const auto& t : in[s]->triangles)
+          for (int k = 0; k < 3; ++k) {
+            int a = t[static_cast<size_t>(k)], b = t[static_cast<size_t>((k + 1) % 3)];
+            used[static_cast<size_t>(a)] = 1;
+            if (mode == 1 && s == 1) std::swap(a, b);
+            balance[pair_key(a, b)] += a < b ? 1 : -1;
+          }
+      // The vertices of the result by x, so that an edge looks only at
+      // those within its x range.
+      std::vector<int> by_x;
+      for (size_t i = 0; i < used.size(); ++i)
+        if (used[i]) by_x.push_back(static_cast<int>(i));
+      std::sort(by_x.begin(), by_x.end(), [&](int l, int r) { return point(l)[0] < point(r)[0]; });
+      std::vector<double> xs(by_x.size());
+      for (size_t i = 0; i < xs.size(); ++i) xs[i] = point(by_x[i])[0];
+      auto inside = [&](int a, int b) {
+        int best = -1;
+        double best_t = 2, t = 0;
+        const double x0 = std::min(point(a)[0], point(b)[0]) - tol,
+                     x1 = std::max(point(a)[0], point(b)[0]) + tol;
+        for (auto it = std::lower_bound(xs.begin(), xs.end(), x0); it != xs.end() && *it <= x1; ++it) {
+          const int q = by_x[static_cast<size_t>(it - xs.begin())];
+          if (q != a && q != b && on_edge(q, a, b, t) && t < best_t) best_t = t, best = q;
+        }
+        return best;
+      };
+      for (BsoMesh* part : in) {
+        std::vector<std::array<int, 3>> done;
+        std::vector<std::array<int, 3>> work(part->triangles.rbegin(), part->triangles.rend());
+        size_t made = 0;
+        while (!work.empty()) {
+          const auto t = work.back();
+          work.pop_back();
+          bool split = false;
+          for (int k = 0; k < 3 && made < cap; ++k) {
+            const int a = t[static_cast<size_t>(k)], b = t[static_cast<size_t>((k + 1) % 3)],
+                      c = t[static_cast<size_t>((k + 2) % 3)];
+            const auto it = balance.find(pair_key(a, b));
+            if (it == balance.end() || it->second == 0) continue;
+            const int q = inside(a, b);
+            if (q < 0) continue;
+            work.push_back({q, b, c});
+            work.push_back({a, q, c});
+            ++made;
+            split = true;
+            break;
+          }
+          if (!split) done.push_back(t);
+        }
+        part->triangles = std::move(done);
+        splits += static_cast<int>(made);
+      }
+    }
+    total += splits;
+    if (!splits) break;
+  }
+  return total;
+}
+
 int bso_drop_duplicate_triangles(BsoMesh& mesh) {
   // Keyed by the sorted vertices; the value lists the triangles with their
   // orientation (the parity of the sorting).
@@ -535,6 +691,55 @@ std::string bso_surface_fault(const BsoMesh& mesh, const char* which) {
   else
     return {};
   return text;
+}
+
+int bso_place_shared_faces(BsoMesh* parts[4]) {
+  struct Use {
+    int part;
+    size_t index;
+  };
+  // Triangles by their sorted corners; the winding is the parity of the
+  // turn that sorts them.
+  std::map<std::array<int, 3>, std::vector<Use>> by_corners;
+  for (int k = 0; k < 4; ++k)
+    for (size_t i = 0; i < parts[k]->triangles.size(); ++i) {
+      auto c = parts[k]->triangles[i];
+      std::sort(c.begin(), c.end());
+      by_corners[c].push_back({k, i});
+    }
+  auto even = [](std::array<int, 3> t) {
+    while (t[0] > t[1] || t[0] > t[2]) t = {t[1], t[2], t[0]};
+    return t[1] < t[2];
+  };
+  std::vector<std::vector<char>> leave(4);
+  for (int k = 0; k < 4; ++k) leave[static_cast<size_t>(k)].assign(parts[k]->triangles.size(), 0);
+  std::vector<std::array<int, 3>> arrive[4];
+  int moved = 0;
+  for (const auto& [corners, uses] : by_corners) {
+    if (uses.size() != 2 || uses[0].part / 2 == uses[1].part / 2) continue;
+    const Use& first = uses[0].part < 2 ? uses[0] : uses[1];
+    const Use& second = uses[0].part < 2 ? uses[1] : uses[0];
+    const auto& t1 = parts[first.part]->triangles[first.index];
+    const auto& t2 = parts[second.part]->triangles[second.index];
+    const bool alike = even(t1) == even(t2);
+    const int to[2] = {0, alike ? 3 : 2};
+    const Use* use[2] = {&first, &second};
+    const std::array<int, 3> tri[2] = {t1, t2};
+    for (int s = 0; s < 2; ++s) {
+      if (use[s]->part == to[s]) continue;
+      leave[static_cast<size_t>(use[s]->part)][use[s]->index] = 1;
+      arrive[to[s]].push_back(tri[s]);
+      ++moved;
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    auto& triangles = parts[k]->triangles;
+    size_t i = 0;
+    std::erase_if(triangles,
+                  [&](const std::array<int, 3>&) { return leave[static_cast<size_t>(k)][i++] != 0; });
+    triangles.insert(triangles.end(), arrive[k].begin(), arrive[k].end());
+  }
+  return moved;
 }
 
 std::vector<int> bso_weld_map(const std::vector<Vec>& points, double tol, const std::vector<char>& fixed) {

@@ -40,12 +40,13 @@ double bso_degenerate_limit(const std::vector<std::array<double, 3>>& points);
 int bso_drop_degenerate(BsoMesh& mesh, double limit);
 // The same without opening the surfaces, for parts over one vertex list
 // that meet along seams: a triangle of no area has its third corner on its
-// longest edge, and the triangle across that edge is split there (at every
-// such corner, in order along the edge), unless no triangle left in any
-// part uses that corner (the seam then runs along the long edge). Pieces
-// of no area go the same way, a few rounds deep. Returns how many
-// triangles were dropped.
-int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit);
+// longest edge, and every triangle along that edge, in any part and either
+// way, is split there (at every such corner, in order along the edge),
+// unless no triangle left in any part uses that corner (the seam then runs
+// along the long edge). Pieces of no area go the same way, a few rounds
+// deep. A triangle has no area below limit, or below share times the
+// square of its longest side. Returns how many triangles were dropped.
+int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit, double share = 0);
 
 // Splits every triangle that has another vertex strictly inside one of its
 // edges that the triangles do not pair up (run one way as often as the
@@ -55,6 +56,27 @@ int bso_drop_degenerate_closed(const std::vector<BsoMesh*>& parts, double limit)
 // from its ends; a tol of 0 means 1e-6 of the mesh's size (at least 1 m).
 // Returns the number of splits.
 int bso_repair_t_junctions(BsoMesh& mesh, double tol = 0);
+
+// Pieces of the difference (1out2 + 2in1 turned over, triangles over
+// points) that are sheets thinner than tol, each closed and connected
+// through its edges, its volume no more than tol / 2 of its area: there
+// the first solid lies on the second within tol, the two agree, and the
+// piece is no solid. Its triangles from 1out2 go to 1in2 and those from
+// 2in1 to 2out1, so that the difference leaves it out and the union and
+// the intersection take the other solid's side of it, which has the same
+// outline. Returns the number of triangles moved.
+int bso_settle_sheets(BsoMesh* parts[4], const std::vector<std::array<double, 3>>& points, double tol);
+
+// Closes the seams of the results the four parts of a boolean make over one
+// vertex list (0 1in2, 1 1out2, 2 2in1, 3 2out1; union 1out2 + 2out1,
+// difference 1out2 + 2in1 turned over, intersection 1in2 + 2in1): in each
+// result, a triangle whose edge the result does not pair up and that has
+// a vertex of the result strictly inside it (within tol) is split there,
+// keeping its orientation, until no result has such an edge. A sliver
+// taken out of one part leaves its corner on the edge of a triangle of
+// another, which only the result that joins the two shows. Returns the
+// number of splits.
+int bso_close_seams(BsoMesh* parts[4], double tol);
 
 // Drops pairs of triangles over the same three vertices in opposite
 // orientation (the two sides of a sheet of no thickness) and repeated
@@ -101,6 +123,18 @@ std::vector<int> bso_weld_map(const std::vector<std::array<double, 3>>& points, 
 // Renumbers the triangles through map and drops those left with a repeated
 // vertex. Returns the number dropped.
 int bso_renumber(BsoMesh& mesh, const std::vector<int>& map);
+
+// The four parts of a boolean over one vertex list (0 1in2, 1 1out2,
+// 2 2in1, 3 2out1), where a triangle of surface 1 and one of surface 2 over
+// the same three vertices are one face the two solids share: where both
+// face the same way (the solids lie on one side of it) the first's goes to
+// 1in2 and the second's to 2out1, so that the union and the intersection
+// keep one copy and the difference none; where they face each other (the
+// solids lie on either side) both go to 1in2 and 2in1, so that the union
+// keeps none and the difference one. The weld lays such faces onto each
+// other where the solids were apart by less than the merge distance, and
+// the library may have put them anywhere. Returns how many triangles moved.
+int bso_place_shared_faces(BsoMesh* parts[4]);
 
 // The triangles of a and of b that lie in the plane of a triangle of the
 // other (within tol) and touch it.

@@ -9,21 +9,26 @@
 //     of it stays in the union and the intersection and none in the
 //     difference where the solids agree (the first's into 1in2, the
 //     second's into 2out1), and where they meet from outside into 1in2 and
-//     2in1. The parts share their points exactly, so that union (1out2 +
-//     2out1), difference (1out2 + 2in1 turned over) and intersection (1in2 +
-//     2in1) each close up; a part with nothing in it has no triangles.
-//     Either all four files appear or none does; the exit status is 0 only
-//     then, and otherwise the reason goes to standard error as one line
-//     "gts_bso: SENTENCE", or "gts_bso: SENTENCE (DETAIL)": the sentence is
-//     one of a fixed few, which the program translates, the detail (counts,
-//     paths, the library's trouble) is not.
+//     2in1; faces closer than the distance at which points are one count
+//     as lying on each other. The parts share their points exactly, so
+//     that union (1out2 + 2out1), difference (1out2 + 2in1 turned over) and
+//     intersection (1in2 + 2in1) each close up; a part with nothing in it
+//     has no triangles. Each result is judged on its own: where no way of
+//     trying makes all three sound, the parts of the try that makes the
+//     most of them sound are written, and the program judges the one it
+//     takes. Either all four files appear or none does; the exit status is
+//     0 only then, and otherwise the reason goes to standard error as one
+//     line "gts_bso: SENTENCE", or "gts_bso: SENTENCE (DETAIL)": the
+//     sentence is one of a fixed few, which the program translates, the
+//     detail (counts, paths, the library's trouble) is not. Standard
+//     output says how far the tries are, a line "try K of N" as each
+//     starts; a try that runs past a time that grows with the operands'
+//     size is ended and counts as failed.
 //   gts_bso --check FILE
 //     prints whether the surface is closed, manifold and orientable, and
 //     its volume; exit status 0 when it is all three.
 
 #include <gts.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,11 +38,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "gts_bso/bso_apart.h"
 #include "gts_bso/bso_mesh.h"
 
 namespace {
@@ -190,8 +197,20 @@ struct Way {
   bool keep_closed = false;
 };
 
-// What became of a try.
-enum TryResult : int { kWritten = 0, kFailed = 1, kNotWritten = 2, kRefused = 3, kEnded = 4 };
+// What became of a try: its parts written for all three results, for two
+// or for one of them only (the others unsound), none sound, the results
+// not written, an operand refused, the library gave up or the try ran
+// past its time.
+enum TryResult : int {
+  kWritten = 0,
+  kFailed = 1,
+  kNotWritten = 2,
+  kRefused = 3,
+  kTwoSound = 4,
+  kOneSound = 5,
+  kEnded = 6,
+  kTimedOut = 7,
+};
 
 // The pool of all vertices of the parts, the operands' own first (at their
 // own places, however they were moved for the library), and the parts as
@@ -286,38 +305,102 @@ void weld(Parts& p, bool keep_closed) {
     if (!keep_closed) bso_drop_degenerate(m, degenerate);
   }
   if (keep_closed) bso_drop_degenerate_closed({&p.part[0], &p.part[1], &p.part[2], &p.part[3]}, degenerate);
+  // A triangle and its copy turned over in one part are a sheet of no
+  // thickness the weld folded: they go in every result that takes the part.
+  for (BsoMesh& m : p.part) bso_drop_duplicate_triangles(m);
+  BsoMesh* parts[4] = {&p.part[0], &p.part[1], &p.part[2], &p.part[3]};
+  bso_close_seams(parts, kTol);
   for (BsoMesh& m : p.part) {
     bso_renumber(m, back);
     m.vertices.clear();
   }
 }
 
-// Why the parts would give a wrong solid, or empty when every mode's result
-// is closed, wound alike, free of two-sided skins, and of a volume the
-// operands' volumes allow.
-std::string fault_of(const Parts& p, double v1, double v2, double area, bool touching) {
-  static const char* const kModes[3] = {"union", "difference", "intersection"};
-  double volume[3];
-  for (int mode = 0; mode < 3; ++mode) {
-    const BsoMesh r = joined(p, mode);
-    const BsoEdgeReport edges = bso_edge_report(r);
-    if (edges.unmatched) return std::string("the ") + kModes[mode] + " is not closed";
-    // Solids that only cross each other, nowhere lying on each other, give
-    // no edge of four faces: one is a sliver of the seam turned over.
-    if (edges.crowded && !touching)
-      return std::string("the ") + kModes[mode] + " has edges of more than two faces";
-    // The intersection of solids touching in a face is that face twice,
-    // once each way: nothing, as the reader sees it.
-    // Only faces lying on each other can make a skin.
-    if (mode < 2 && touching && bso_double_skin(r, kTol))
-      return std::string("the ") + kModes[mode] + " has a two-sided skin";
-    volume[mode] = bso_volume(r);
+// What the parts give each result: why its solid would be wrong, empty
+// where it is closed, wound alike, free of two-sided skins and of a volume
+// the operands' volumes allow. Each result is judged on its own, so that
+// a fault of one leaves the others; but where two sound results have
+// volumes that do not add up as the solids' do (union less difference is
+// the second, union and intersection both, difference and intersection
+// the first), a part was taken for the wrong side, and none is sound.
+struct Verdict {
+  std::string fault[3];
+  int sound() const {
+    return static_cast<int>(
+        std::count_if(std::begin(fault), std::end(fault), [](const std::string& f) { return f.empty(); }));
   }
+  // The first fault, for the message.
+  std::string why() const {
+    for (const std::string& f : fault)
+      if (!f.empty()) return f;
+    return {};
+  }
+};
+
+// Drops every pair of a triangle and the same triangle turned over: a
+// sheet of no thickness, which the program's reader drops too. Copies
+// that run the same way stay.
+void cancel_turned_pairs(BsoMesh& m) {
+  std::map<std::array<int, 3>, std::vector<size_t>> by_corners;
+  auto even = [](std::array<int, 3> t) {
+    while (t[0] > t[1] || t[0] > t[2]) t = {t[1], t[2], t[0]};
+    return t[1] < t[2];
+  };
+  for (size_t i = 0; i < m.triangles.size(); ++i) {
+    auto c = m.triangles[i];
+    std::sort(c.begin(), c.end());
+    by_corners[c].push_back(i);
+  }
+  std::vector<char> drop(m.triangles.size(), 0);
+  for (const auto& [corners, list] : by_corners) {
+    std::vector<size_t> ways[2];
+    for (size_t i : list) ways[even(m.triangles[i]) ? 0 : 1].push_back(i);
+    for (size_t k = 0; k < std::min(ways[0].size(), ways[1].size()); ++k)
+      drop[ways[0][k]] = drop[ways[1][k]] = 1;
+  }
+  size_t i = 0;
+  std::erase_if(m.triangles, [&](const std::array<int, 3>&) { return drop[i++] != 0; });
+}
+
+Verdict judge(const Parts& p, double v1, double v2, double area, bool touching) {
+  static const char* const kModes[3] = {"union", "difference", "intersection"};
+  Verdict verdict;
+  double volume[3] = {0, 0, 0};
   const double slack = kTol * area + 1e-9;
-  if (volume[2] < -slack || volume[1] < -slack || volume[2] > std::min(v1, v2) + slack ||
-      volume[0] < std::max(v1, v2) - slack || std::fabs(volume[0] - volume[1] - v2) > slack + 1e-9 * v2)
-    return "the volumes do not add up";
-  return {};
+  for (int mode = 0; mode < 3; ++mode) {
+    std::string& fault = verdict.fault[mode];
+    BsoMesh r = joined(p, mode);
+    // Where the solids meet from outside, the faces each has there are
+    // one face twice in the intersection, turned against each other.
+    cancel_turned_pairs(r);
+    const BsoEdgeReport edges = bso_edge_report(r);
+    volume[mode] = bso_volume(r);
+    const double v = volume[mode];
+    if (edges.unmatched) {
+      fault = std::string("the ") + kModes[mode] + " is not closed";
+    } else if (edges.crowded && !touching) {
+      // Solids that only cross each other, nowhere lying on each other,
+      // give no edge of four faces: one is a sliver of the seam turned
+      // over.
+      fault = std::string("the ") + kModes[mode] + " has edges of more than two faces";
+    } else if (mode < 2 && touching && bso_double_skin(r, kTol)) {
+      // Only faces lying on each other can make a skin. The intersection
+      // of solids touching in a face is that face twice, once each way:
+      // nothing, as the reader sees it.
+      fault = std::string("the ") + kModes[mode] + " has a two-sided skin";
+    } else if ((mode == 0 && (v < std::max(v1, v2) - slack || v > v1 + v2 + slack)) ||
+               (mode == 1 && (v < -slack || v > v1 + slack)) ||
+               (mode == 2 && (v < -slack || v > std::min(v1, v2) + slack))) {
+      fault = std::string("the volume of the ") + kModes[mode] + " is out of bounds";
+    }
+  }
+  const double tolerance = slack + 1e-9 * (std::fabs(v1) + std::fabs(v2));
+  const bool sound[3] = {verdict.fault[0].empty(), verdict.fault[1].empty(), verdict.fault[2].empty()};
+  if ((sound[0] && sound[1] && std::fabs(volume[0] - volume[1] - v2) > tolerance) ||
+      (sound[0] && sound[2] && std::fabs(volume[0] + volume[2] - v1 - v2) > tolerance) ||
+      (sound[1] && sound[2] && std::fabs(volume[1] + volume[2] - v1) > tolerance))
+    for (std::string& fault : verdict.fault) fault = "the volumes do not add up";
+  return verdict;
 }
 
 double area_of(const BsoMesh& m) {
@@ -333,10 +416,10 @@ double area_of(const BsoMesh& m) {
   return area;
 }
 
-// The four parts of one try, welded and checked: kFailed with the reason
-// when the library fails or the parts would give a wrong solid, kRefused
-// when an operand crosses itself.
-TryResult boolean_parts(const Job& job, const Way& way, Parts& out, std::string& why) {
+// The four parts of one try, welded and judged (kWritten, the verdict
+// says what they give): kFailed with the reason when the library fails,
+// kRefused when an operand crosses itself.
+TryResult boolean_parts(const Job& job, const Way& way, Parts& out, Verdict& verdict, std::string& why) {
   const BsoMesh &m1 = job.m1, &m2 = job.m2;
   const std::vector<Vec>& push = job.push;
   out.pool = m1.vertices;
@@ -449,9 +532,16 @@ TryResult boolean_parts(const Job& job, const Way& way, Parts& out, std::string&
   gts_object_destroy(GTS_OBJECT(si));
   if (way.push != 0) snap(out, job.contact_edges);
   // Every point made where moved faces cross goes back to where the
-  // operands as they are put it.
-  if (way.push != 0 || way.shift != Vec{0, 0, 0})
+  // operands as they are put it; where nothing was moved, the library's
+  // points only lose the rounding that puts them a hair off the faces they
+  // lie in (a coordinate of a box's face one step beside the face's own).
+  if (way.push != 0 || way.shift != Vec{0, 0, 0}) {
     bso_snap_to_planes(out.pool, out.fixed, {&job.m1, &job.m2}, kReach);
+  } else {
+    double size = 1;
+    for (const Vec& q : out.pool) size = std::max({size, std::fabs(q[0]), std::fabs(q[1]), std::fabs(q[2])});
+    bso_snap_to_planes(out.pool, out.fixed, {&job.m1, &job.m2}, 1e-9 * size);
+  }
   weld(out, way.keep_closed);
   // Nothing of either surface inside the other: the solids only touch,
   // along a line or at points, whatever the library made of it (slivers
@@ -460,20 +550,30 @@ TryResult boolean_parts(const Job& job, const Way& way, Parts& out, std::string&
   // whole, as for solids apart, so that such a face is split in neither
   // order of the operands rather than in one of them.
   if (crossing && out.part[0].triangles.empty() && out.part[2].triangles.empty()) whole(false, false);
-  why = fault_of(out, bso_volume(m1), bso_volume(m2), area_of(m1) + area_of(m2), job.touching);
-  return why.empty() ? kWritten : kFailed;
+  BsoMesh* parts[4] = {&out.part[0], &out.part[1], &out.part[2], &out.part[3]};
+  bso_place_shared_faces(parts);
+  bso_settle_sheets(parts, out.pool, kTol);
+  verdict = judge(out, bso_volume(m1), bso_volume(m2), area_of(m1) + area_of(m2), job.touching);
+  why = verdict.why();
+  return kWritten;
 }
 
 const char* const kNames[4] = {"1in2.gts", "1out2.gts", "2in1.gts", "2out1.gts"};
 
+// The path of a part: the result's own name, or for a try whose parts
+// are kept aside (tag not empty) a hidden name that says which try.
+std::string part_path(const std::string& folder, int k, const std::string& tag) {
+  return tag.empty() ? folder + "/" + kNames[k] : folder + "/." + kNames[k] + "." + tag;
+}
+
 // Writes the four files under temporary names and renames them only when
 // all four were written; on failure none is left. Each part holds only the
 // vertices it uses, at the pool's places, so parts meet in equal points.
-bool write_parts(const std::string& folder, const Parts& parts) {
+bool write_parts(const std::string& folder, const Parts& parts, const std::string& tag) {
   std::string finals[4], temps[4];
   bool ok = true;
   for (int k = 0; k < 4; ++k) {
-    finals[k] = folder + "/" + kNames[k];
+    finals[k] = part_path(folder, k, tag);
     temps[k] = folder + "/." + kNames[k] + "." + std::to_string(getpid()) + ".tmp";
     if (!ok) continue;
     FILE* f = std::fopen(temps[k].c_str(), "w");
@@ -483,16 +583,10 @@ bool write_parts(const std::string& folder, const Parts& parts) {
     }
     BsoMesh part = parts.part[k];
     part.vertices = parts.pool;
+    // Only the points its triangles use: the reader puts a point no
+    // triangle uses into an edge it lies near, which splits a thin
+    // triangle at a point of quite another place.
     bso_compact(part);
-    // Every part that has faces starts with the same point, the first
-    // operand's first: a reader that takes the volume of each part about
-    // its first point (to keep the digits of far coordinates) then sums
-    // volumes about one point, which only makes sense for them together.
-    if (!part.triangles.empty() && !parts.pool.empty() && part.vertices.front() != parts.pool.front()) {
-      part.vertices.insert(part.vertices.begin(), parts.pool.front());
-      for (auto& t : part.triangles)
-        for (int& x : t) ++x;
-    }
     const std::string text = bso_format(part);
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = (std::fclose(f) == 0) && written;
@@ -508,57 +602,50 @@ bool write_parts(const std::string& folder, const Parts& parts) {
   return ok;
 }
 
-// One try, writing the parts when they pass (why says how it failed).
-int try_here(const Job& job, const Way& way, const std::string& folder, std::string& why) {
-  Parts parts;
-  const TryResult result = boolean_parts(job, way, parts, why);
-  if (result != kWritten) return result;
-  return write_parts(folder, parts) ? kWritten : kNotWritten;
+// Gives the parts kept aside under tag the results' own names, or removes
+// them.
+bool take_parts(const std::string& folder, const std::string& tag) {
+  bool ok = true;
+  for (int k = 0; k < 4 && ok; ++k)
+    ok = std::rename(part_path(folder, k, tag).c_str(), part_path(folder, k, "").c_str()) == 0;
+  if (!ok) std::fprintf(stderr, "gts_bso: The results cannot be written. (%s)\n", folder.c_str());
+  return ok;
+}
+void drop_parts(const std::string& folder, const std::string& tag) {
+  for (int k = 0; k < 4; ++k) std::remove(part_path(folder, k, tag).c_str());
 }
 
-// One try in a child process: the library ends the process on some
-// inputs (faces lying in one another's planes can fail one of its
-// assertions), and that must leave the next try possible. The child sends
-// the reason of a failure back through a pipe.
-int try_in_child(const Job& job, const Way& way, const std::string& folder, std::string& why) {
-  std::fflush(nullptr);
-  int channel[2];
-  if (pipe(channel) != 0) return try_here(job, way, folder, why);
-  const pid_t child = fork();
-  if (child < 0) {
-    close(channel[0]);
-    close(channel[1]);
-    return try_here(job, way, folder, why);
+// One try, writing the parts when all three results are sound, and under
+// tag, aside, when only some are (why says how it failed).
+int try_here(const Job& job, const Way& way, const std::string& folder, const std::string& tag,
+             std::string& why) {
+  Parts parts;
+  Verdict verdict;
+  const TryResult result = boolean_parts(job, way, parts, verdict, why);
+  if (result != kWritten) return result;
+  const int sound = verdict.sound();
+  if (sound == 0) return kFailed;
+  if (!write_parts(folder, parts, sound == 3 ? "" : tag)) return kNotWritten;
+  return sound == 3 ? kWritten : sound == 2 ? kTwoSound : kOneSound;
+}
+
+// One try in a child process, ended after limit seconds: see
+// bso_run_apart. Nothing of a try that did not end by itself may stay.
+int try_in_child(const Job& job, const Way& way, const std::string& folder, const std::string& tag,
+                 double limit, std::string& why) {
+  const BsoApart run =
+      bso_run_apart([&](std::string& message) { return try_here(job, way, folder, tag, message); }, limit);
+  why = run.message;
+  if (run.how == BsoApart::EXITED) return run.status <= kOneSound ? run.status : kFailed;
+  // Ended, perhaps while writing: nothing of it may stay.
+  for (int k = 0; k < 4; ++k) {
+    std::remove((folder + "/." + kNames[k] + "." + std::to_string(run.pid) + ".tmp").c_str());
+    std::remove(part_path(folder, k, "").c_str());
+    std::remove(part_path(folder, k, tag).c_str());
   }
-  if (child == 0) {
-    close(channel[0]);
-    // A try the library ends leaves no core file in the working folder.
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    std::string reason;
-    const int result = try_here(job, way, folder, reason);
-    if (!reason.empty() && write(channel[1], reason.data(), reason.size()) < 0) reason.clear();
-    _exit(result);
-  }
-  close(channel[1]);
-  why.clear();
-  char buffer[256];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    why.append(buffer, static_cast<size_t>(n));
-  }
-  close(channel[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return 1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status) <= kRefused ? WEXITSTATUS(status) : kFailed;
-  // Ended by a signal, perhaps while writing: nothing of it may stay.
-  for (const char* name : kNames) {
-    std::remove((folder + "/." + name + "." + std::to_string(child) + ".tmp").c_str());
-    std::remove((folder + "/" + name).c_str());
+  if (run.how == BsoApart::TIMED_OUT) {
+    why = "a try ran past its time of " + std::to_string(static_cast<long long>(limit)) + " s";
+    return kTimedOut;
   }
   if (why.empty()) why = "the geometry library gave up";
   return kEnded;
@@ -608,17 +695,43 @@ int run_inter(const char* file1, const char* file2, const char* folder) {
     ways.push_back(ways[k]);
     ways.back().keep_closed = true;
   }
-  std::string why;
+  // Each try may take a time that grows with the operands; one that runs
+  // past it counts as failed. How far the tries are goes to standard
+  // output, a line each.
+  const double limit = bso_try_limit(static_cast<long long>(m1.triangles.size() + m2.triangles.size()));
+  std::string why, first_why;
   bool checked = false;
-  for (Way way : ways) {
+  // The try whose parts give the most sound results, when none gives all
+  // three: each result is judged on its own, by the program too.
+  std::string best_tag;
+  int best = 0;
+  for (size_t k = 0; k < ways.size(); ++k) {
+    std::printf("try %zu of %zu\n", k + 1, ways.size());
+    std::fflush(stdout);
+    Way way = ways[k];
     // Until a try got as far as the intersection, the next one checks.
     way.first = !checked;
-    const int result = try_in_child(job, way, folder, why);
-    checked = checked || result != kEnded;
+    const std::string tag = "try" + std::to_string(k);
+    const int result = try_in_child(job, way, folder, tag, limit, why);
+    checked = checked || (result != kEnded && result != kTimedOut);
+    if (first_why.empty()) first_why = why;
     if (result == kRefused) std::fprintf(stderr, "gts_bso: %s\n", why.c_str());
-    if (result != kFailed && result != kEnded) return result == kWritten ? 0 : 1;
+    if (result == kTwoSound || result == kOneSound) {
+      const int sound = result == kTwoSound ? 2 : 1;
+      if (sound > best) {
+        if (best) drop_parts(folder, best_tag);
+        best = sound, best_tag = tag;
+      } else {
+        drop_parts(folder, tag);
+      }
+      continue;
+    }
+    if (result == kFailed || result == kEnded || result == kTimedOut) continue;
+    if (best) drop_parts(folder, best_tag);
+    return result == kWritten ? 0 : 1;
   }
-  std::fprintf(stderr, "gts_bso: No sound result could be computed. (%s)\n", why.c_str());
+  if (best) return take_parts(folder, best_tag) ? 0 : 1;
+  std::fprintf(stderr, "gts_bso: No sound result could be computed. (%s)\n", first_why.c_str());
   return 1;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -189,7 +190,12 @@ ProcessResult start_chain_in_background(const ProcessRequest& first) {
   reap_unwatched(unwatched_background);
   const pid_t pid = ::fork();
   if (pid < 0) return result;
-  if (pid == 0) chain_run(steps);
+  if (pid == 0) {
+    if (first.own_group) ::setpgid(0, 0);
+    chain_run(steps);
+  }
+  // Set from both sides, so that the group stands before either goes on.
+  if (first.own_group) ::setpgid(pid, pid);
   watch_background(pid);
   result.started = true;
   result.pid = pid;
@@ -210,8 +216,15 @@ ProcessResult start_one(const ProcessRequest& request) {
       redirect(&actions, 0, request.stdin_path, O_RDONLY) &&
       redirect(&actions, 1, request.stdout_path, request.stdout_append ? APPEND_FLAGS : WRITE_FLAGS) &&
       redirect(&actions, 2, request.stderr_path, WRITE_FLAGS);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  const bool attributes_ok =
+      !request.own_group || (posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP) == 0 &&
+                             posix_spawnattr_setpgroup(&attributes, 0) == 0);
   pid_t pid = 0;
-  const int rc = ok ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) : -1;
+  const int rc =
+      ok && attributes_ok ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) : -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   reap_unwatched(unwatched_background);
   if (rc != 0) return result;
@@ -273,6 +286,36 @@ std::optional<int> process_background_status(int pid) {
   if (std::find(unwatched_background.begin(), unwatched_background.end(), pid) != unwatched_background.end())
     return std::nullopt;
   return -1;
+}
+
+std::optional<int> process_background_wait_for(int pid, int milliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
+  Background& b = background();
+  for (;;) {
+    reap_unwatched(unwatched_background);
+    {
+      std::unique_lock<std::mutex> hold(b.lock);
+      for (auto it = b.ended.rbegin(); it != b.ended.rend(); ++it)
+        if (it->first == pid) return it->second;
+      const bool watched = std::find(b.running.begin(), b.running.end(), pid) != b.running.end();
+      if (!watched && std::find(unwatched_background.begin(), unwatched_background.end(), pid) ==
+                          unwatched_background.end())
+        return -1;
+      if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+      // A watcher says when it ends; one without is looked at now and then.
+      if (watched) {
+        b.ended_cv.wait_until(hold, until);
+        continue;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void process_end(int pid) {
+  if (pid <= 0) return;
+  // The group first: a program that leads none is ended alone.
+  if (::kill(-static_cast<pid_t>(pid), SIGKILL) != 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 int process_background_wait(int pid) {

@@ -27,6 +27,9 @@ struct ProcessRequest {
   std::string stdin_path;
   // The folder it runs in; empty keeps ours.
   std::string working_dir;
+  // Start it as the leader of a process group of its own, so that
+  // process_end ends it together with every program it starts.
+  bool own_group = false;
   // Programs that run after this one, in order, each only when the one
   // before ended with status 0 (their own wait and then are not used). With
   // wait the call returns when the chain has ended, with the result of the
@@ -63,6 +66,12 @@ std::size_t process_background_count();
 int process_background_wait(int pid);
 // The same without waiting: nothing while pid still runs.
 std::optional<int> process_background_status(int pid);
+// The same, waiting up to milliseconds for the end: nothing while pid
+// still runs then. Returns as soon as it ends.
+std::optional<int> process_background_wait_for(int pid, int milliseconds);
+// Ends the background program pid at once (it cannot refuse), with the
+// whole process group it leads when it was started in one of its own.
+void process_end(int pid);
 // Installs a starter and returns the previous one.
 ProcessStartFn process_starter_install(ProcessStartFn fn);
 

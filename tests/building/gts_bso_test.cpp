@@ -585,6 +585,47 @@ TEST(GtsBsoMesh, TwoSidedSkinsAreFoundAndSoundSurfacesPass) {
   EXPECT_GT(bso_double_skin(join(box(0, 0, 0, 1, 1, 1), box(1 + 3e-7, 0, 0, 2, 1, 1)), 1e-6), 0);
 }
 
+// A face of each surface over the same three points, wherever the library
+// put them: facing the same way (the solids on one side), the first's goes
+// to 1in2 and the second's to 2out1, so that union and intersection keep
+// one and the difference none; facing each other (the solids on either
+// side), both go inside, so that the union keeps none and the difference
+// the second's turned over. Other faces stay where they are.
+TEST(GtsBsoMesh, AFaceBothSurfacesHaveGoesWhereTheResultsKeepItOnce) {
+  const std::array<int, 3> up{0, 1, 2}, down{0, 2, 1}, other{1, 2, 3};
+  const struct {
+    const char* what;
+    int first_part, second_part;
+    std::array<int, 3> second;
+    int first_to, second_to;
+  } cases[] = {
+      {"alike, both outside", 1, 3, {1, 2, 0}, 0, 3},
+      {"alike, first outside, second inside", 1, 2, up, 0, 3},
+      {"alike, already placed", 0, 3, up, 0, 3},
+      {"facing, both outside", 1, 3, down, 0, 2},
+      {"facing, first inside, second outside", 0, 3, {2, 1, 0}, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BsoMesh part[4];
+    part[c.first_part].triangles.push_back(up);
+    part[c.second_part].triangles.push_back(c.second);
+    part[1].triangles.push_back(other);
+    BsoMesh* parts[4] = {&part[0], &part[1], &part[2], &part[3]};
+    bso_place_shared_faces(parts);
+    for (int k = 0; k < 4; ++k) {
+      std::vector<std::array<int, 3>> want;
+      if (k == 1) want.push_back(other);
+      if (k == c.first_to) want.push_back(up);
+      if (k == c.second_to) want.push_back(c.second);
+      auto got = part[k].triangles;
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want) << "part " << k;
+    }
+  }
+}
+
 TEST(GtsBsoMesh, TJunctionsAreSplitAlongTheEdgeKeepingOrientation) {
   // Triangle (0, 1, 2) with vertices 3 and 4 inside its edge 0-1, 4 nearer
   // to 0; the pieces cover it with the same orientation.

@@ -733,8 +733,8 @@ TEST_F(GtsFileTest, RepairFindsEveryPointOnEveryEdgeWhereverThePointsLie) {
       sizes.push_back(n);
       for (int k = 0; k < n; ++k) idx.push_back(static_cast<int32_t>(random() % v.size()));
     }
-    // The faces by their corners: a corner of the face itself, or of a face
-    // running along the edge the other way, is never put in.
+    // The faces by their corners: a corner of the face itself is never put
+    // in, nor anything into an edge a face runs along the other way.
     std::vector<std::vector<int32_t>> face_list;
     for (size_t at = 0, f = 0; f < sizes.size(); at += static_cast<size_t>(sizes[f++]))
       face_list.emplace_back(idx.begin() + static_cast<std::ptrdiff_t>(at),
@@ -752,15 +752,11 @@ TEST_F(GtsFileTest, RepairFindsEveryPointOnEveryEdgeWhereverThePointsLie) {
         const int a = idx[at + static_cast<size_t>(k)], b = idx[at + static_cast<size_t>((k + 1) % n)];
         want.push_back(a);
         std::vector<std::pair<double, int>> on;
-        for (int p = 0; p < static_cast<int>(v.size()); ++p) {
+        const bool closed = std::any_of(face_list.begin(), face_list.end(),
+                                        [&](const auto& other) { return runs_along(other, b, a); });
+        for (int p = 0; p < static_cast<int>(v.size()) && !closed; ++p) {
           if (p == a || p == b) continue;
-          const auto has_p = [p](const std::vector<int32_t>& face) {
-            return std::find(face.begin(), face.end(), p) != face.end();
-          };
-          if (has_p(face_list[f]) || std::any_of(face_list.begin(), face_list.end(), [&](const auto& other) {
-                return runs_along(other, b, a) && has_p(other);
-              }))
-            continue;
+          if (std::find(face_list[f].begin(), face_list[f].end(), p) != face_list[f].end()) continue;
           // The foot's place along the edge and the distance from its line.
           const double length = vec3_distance(v[a], v[b]);
           const double t = vec3_dot(vec3_sub(v[p], v[a]), vec3_sub(v[b], v[a])) / (length * length);

@@ -320,9 +320,10 @@ double prism_volume(int n, double r, double h) { return n / 2.0 * r * r * std::s
 // depend on which is the first operand. Nothing is inside the other, so
 // the difference is the first solid whole and the intersection is empty.
 // Where an edge of one lies across a face of the other, the union is both
-// solids whole, as for solids apart; where they share the edge itself, no
-// surface of two faces at every edge can hold both, and the union is
-// refused either way.
+// solids whole, as for solids apart, and so it is where part of an edge
+// is shared: each keeps its own edge there, both surfaces closed. Where
+// the whole edge is shared, no surface of two faces at every edge can
+// hold both, and the union is refused either way.
 TEST_F(MeshBooleanShapesTest, SolidsTouchingAlongALineGiveTheSameAnswerInEitherOrder) {
   const double r = 0.5;
   // Prisms whose corner k lies at angle 2 pi k / n: corner 0 on +x. Turned
@@ -352,7 +353,7 @@ TEST_F(MeshBooleanShapesTest, SolidsTouchingAlongALineGiveTheSameAnswerInEitherO
       {"lying prisms stacked, part of the edge shared", 32,
        solid_frustum({0, 0, r, 0}, {3, 0, r, 0}, r, r, 32),
        solid_frustum({1, 0, 3 * r, 0}, {4.3, 0, 3 * r, 0}, r, r, 32), prism_volume(32, r, 3),
-       prism_volume(32, r, 3.3), false},
+       prism_volume(32, r, 3.3), true},
   };
   for (const Row& c : rows) {
     for (int order = 0; order < 2; ++order) {

@@ -593,6 +593,43 @@ TEST_F(MeshBooleanSmallTest, TheResultCheckReadsTheFacesAsWritten) {
   }
 }
 
+// A skin is two faces of one plane turned against each other, however
+// their plane values round: a slab a fifth of a micrometre thick is one,
+// whether its top and bottom round alike or straddle a step of the
+// rounding (an offset of half a micrometre or one and a half, a slope of
+// half a millionth), and however the slab is turned.
+TEST_F(MeshBooleanSmallTest, ASkinIsFoundOnEitherSideOfARoundingStep) {
+  const struct {
+    const char* name;
+    double z, slope_top, slope_bottom;
+  } cases[] = {
+      {"at 0.3", 0.3, 0, 0},
+      {"at half a micrometre", 5e-7, 0, 0},
+      {"at one and a half micrometres", 1.5e-6, 0, 0},
+      {"sloped half a millionth", 0.3, 5e-7 + 1e-9, 5e-7 - 1e-9},
+  };
+  for (const auto& c : cases)
+    for (const bool turned : {false, true})
+      // A fifth of a micrometre thick, a skin; a millimetre thick, the
+      // same slab is a solid.
+      for (const double thick : {2e-7, 1e-3}) {
+        SCOPED_TRACE(std::string(c.name) + (turned ? ", upside down, " : ", ") +
+                     (thick < 1e-6 ? "a skin" : "a solid"));
+        std::vector<Point3> bottom, top;
+        for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+          bottom.push_back({x, y, c.z - thick / 2 + x * c.slope_bottom, 0});
+          top.push_back({x, y, c.z + thick / 2 + x * c.slope_top, 0});
+        }
+        SolidMesh s = solid_prism(bottom, top);
+        if (turned)
+          for (Point3& p : s.vertices) p = {p.x, -p.y, -p.z, 0};
+        elem_new_mesh(0, 1, 1, s.vertex_count(), s.face_count(), s.face_sizes.data(), s.vertices.data(),
+                      s.indices.data(), "Oak", 0);
+        EXPECT_EQ(mesh_boolean_result_sound(*elem_as<MeshElem>(elem_list_tail)), thick > 1e-6);
+        drawing_free();
+      }
+}
+
 // Where fine curved surfaces cut each other at a shallow angle, a sliver
 // of the seam can fold over its neighbour in their common plane by less
 // than the distance at which points are one (a micrometre): the tool's

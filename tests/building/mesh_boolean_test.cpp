@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -669,6 +671,55 @@ TEST_F(MeshBooleanTest, TheToolStartsFromAnArgumentVectorOnFreshFiles) {
   EXPECT_EQ(drawing_state(), walls_before);
   EXPECT_EQ(undo_used, 0);
   EXPECT_EQ(undo_undone, 0);
+}
+
+// A tool that does not end, started by the program and its wait box: the
+// box shows how far the tries are, its Cancel ends the tool and the try it
+// runs (a program the stand-in started), and the drawing stays as it was,
+// the wall operand given back, without a message or an undo step.
+TEST_F(MeshBooleanTest, CancelInTheWaitBoxEndsAToolThatDoesNotEnd) {
+  SetUpFolder();
+  dir.write("tool.sh",
+            "#!/bin/sh\n"
+            "echo 'try 1 of 4'\n"
+            "echo 'try 2 of 4'\n"
+            "sleep 1000 &\n"
+            "echo $! > \"$4/try.tmp\"; mv \"$4/try.tmp\" \"$4/try\"\n"
+            "wait\n");
+  std::filesystem::permissions(dir / "tool.sh", std::filesystem::perms::owner_all);
+  mesh_boolean_tool = (dir / "tool.sh").string();
+  WallElem* w = axis_wall(0, 0, 4, 0);
+  MeshElem* box = cuboid(1, -1, 1, 2, 1, 2, 1, "Glass");
+  const auto before = drawing_state();
+  const uint8_t steps = undo_used;
+  // Cancel is pressed once the stand-in runs its try and the box shows
+  // how far it is (or, in a test that fails, after a minute).
+  ui.cancel_when = [this] {
+    const auto bar = ui.calls_starting("progress ");
+    return std::filesystem::exists(dir / "tmp dir" / "try") && !bar.empty() && bar.back() == "progress 0.25";
+  };
+  ui.cancel_after_updates = 600;
+  EXPECT_EQ(mesh_boolean(MESH_BOOLEAN_DIFFERENCE, w, box, folder()), 0);
+  EXPECT_EQ(ui.calls_starting("progress_open_cancel"),
+            std::vector<std::string>({"progress_open_cancel Boolean operation..."}));
+  const auto bar = ui.calls_starting("progress ");
+  ASSERT_FALSE(bar.empty());
+  EXPECT_EQ(bar.back(), "progress 0.25");
+  EXPECT_EQ(ui.calls_starting("progress_finish"), std::vector<std::string>({"progress_finish "}));
+  EXPECT_TRUE(errors().empty());
+  EXPECT_TRUE(ui.calls_starting("message").empty());
+  EXPECT_TRUE(ui.calls_starting("ask").empty());
+  EXPECT_EQ(drawing_state(), before);
+  EXPECT_EQ(undo_used, steps);
+  EXPECT_EQ(undo_undone, 0);
+  // The try the stand-in started has ended with it (the limit only ends a
+  // test that fails).
+  std::ifstream in(dir / "tmp dir" / "try");
+  int child = 0;
+  ASSERT_TRUE(in >> child);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (process_is_running(child, 0) && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  EXPECT_FALSE(process_is_running(child, 0));
 }
 
 // A tool that finds the surfaces apart: each operand whole on the outside

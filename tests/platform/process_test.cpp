@@ -116,6 +116,49 @@ TEST(Process, EndedBackgroundProgramsLeaveNoZombie) {
   }
 }
 
+// A program that does not end, and a program it started, both in the
+// group the first leads: waiting a while tells it still runs, ending it
+// ends both, alone or as the first of a chain. A program that ends is
+// waited for no longer than it takes.
+TEST(Process, EndingAProgramOfItsOwnGroupEndsWhatItStarted) {
+  for (const bool chain : {false, true}) {
+    SCOPED_TRACE(chain ? "chain" : "single");
+    TempFolder dir;
+    ProcessRequest r;
+    r.argv = {"sh", "-c", "sleep 1000 & echo $! > child.tmp; mv child.tmp child; wait"};
+    r.working_dir = dir.path().string();
+    r.wait = false;
+    r.own_group = true;
+    if (chain) r.then.push_back(r);
+    const ProcessResult result = process_start(r);
+    ASSERT_TRUE(result.started);
+    // The limits only end a test that fails.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(dir / "child") && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    const int child = std::atoi(read_all(dir / "child").c_str());
+    ASSERT_GT(child, 0);
+    const unsigned long long child_start = process_start_ticks(child);
+    EXPECT_EQ(process_background_wait_for(result.pid, 1), std::nullopt);
+    EXPECT_TRUE(process_is_running(child, child_start));
+
+    process_end(result.pid);
+    EXPECT_EQ(process_background_wait_for(result.pid, 20000), -1);
+    while (process_is_running(child, child_start) && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
+    EXPECT_FALSE(process_is_running(child, child_start));
+  }
+
+  ProcessRequest quick;
+  quick.argv = {"sh", "-c", "exit 3"};
+  quick.wait = false;
+  const auto before = std::chrono::steady_clock::now();
+  const ProcessResult result = process_start(quick);
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(process_background_wait_for(result.pid, 60000), 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+  EXPECT_EQ(process_background_wait_for(::getpid(), 1), -1);  // no background program of ours
+}
+
 // A program runs in its folder, reads its input from a file and adds its
 // output to the end of another, both named relative to that folder.
 TEST(Process, WorkingFolderInputFileAndAppendedOutput) {

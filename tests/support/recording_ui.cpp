@@ -57,6 +57,7 @@ void progress_update(double fraction) {
 void progress_close() { record("progress_close"); }
 void progress_open_cancel(const char* title) { record(std::string("progress_open_cancel ") + title); }
 bool progress_cancelled() {
+  if (active && active->cancel_when && active->cancel_when()) return true;
   if (!active || active->cancel_after_updates < 0) return false;
   int updates = 0;
   for (const std::string& c : active->calls) updates += c.rfind("progress ", 0) == 0 ? 1 : 0;

@@ -7,6 +7,7 @@
 // interface calls in the order they happened.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ struct RecordingUi {
   // What the separate text editor holds when its text is taken ("" when empty).
   std::deque<std::string> editor_texts;
   // The progress window's Cancel counts as pressed once this many updates
-  // were shown (never when negative).
+  // were shown (never when negative), or once cancel_when, when set, says
+  // so.
   int cancel_after_updates = -1;
+  std::function<bool()> cancel_when;
   // The functions handed to poll_until (recorded as "poll"), in order; a
   // test calls them as the main loop would.
   std::vector<bool (*)()> polls;

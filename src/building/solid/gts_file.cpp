@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/geom.h"
 #include "model/import_range.h"
@@ -795,18 +796,18 @@ bool repair3d(const MeshElem& mesh, const TriProgress& progress) {
   std::vector<int32_t> sizes, indices;
   int inserted = 0, old_total = 0;
   std::vector<std::pair<double, int>> on;
-  // A corner of the face itself, or of a face running along the edge the
-  // other way, is no point the edge lost: the apex of a thin triangle
-  // along the edge (a few micrometres from a corner, where fine curved
-  // surfaces cut each other) put into it would fold that triangle onto
-  // itself and open the closed edge.
+  // A corner of the face itself is no point the edge lost, and an edge
+  // that a face runs along the other way is closed: it lost none. A point
+  // near such an edge is the apex of a thin triangle beside it (a few
+  // micrometres from a corner, where fine curved surfaces cut each other,
+  // or on a sliver between faces turned by a millionth); put into the
+  // edge, it would fold that triangle onto itself and open the surface.
   auto key = [](int32_t a, int32_t b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
   };
-  std::unordered_multimap<uint64_t, size_t> face_along;
-  for (size_t f = 0; f < faces.size(); ++f)
-    for (size_t c = 0; c < faces[f].size(); ++c)
-      face_along.emplace(key(faces[f][c], faces[f][(c + 1) % faces[f].size()]), f);
+  std::unordered_set<uint64_t> face_along;
+  for (const auto& face : faces)
+    for (size_t c = 0; c < face.size(); ++c) face_along.insert(key(face[c], face[(c + 1) % face.size()]));
   auto corner_of = [&faces](size_t f, int p) {
     return std::find(faces[f].begin(), faces[f].end(), p) != faces[f].end();
   };
@@ -824,12 +825,10 @@ bool repair3d(const MeshElem& mesh, const TriProgress& progress) {
       const double ab2 = vec3_dot(d, d);
       const double reach = REPAIR_SHARE * std::sqrt(ab2);
       on.clear();
-      const auto across = face_along.equal_range(key(b, a));
-      if (ab2 > 0)
+      const bool closed = face_along.count(key(b, a)) != 0;
+      if (ab2 > 0 && !closed)
         tree.near_segment(pa, pb, reach, [&](int p) {
           if (p == a || p == b || corner_of(f, p)) return;
-          for (auto it = across.first; it != across.second; ++it)
-            if (corner_of(it->second, p)) return;
           const Point3 ap = vec3_sub(vertices[static_cast<size_t>(p)], pa);
           const double t = vec3_dot(ap, d) / ab2;
           // A point by an end is at that end, not on the edge.

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,8 +50,10 @@ constexpr ResultFile kParts[3][2] = {
     {{"1in2.gts", 1}, {"2in1.gts", 1}},
 };
 constexpr const char* kResults[4] = {"1in2.gts", "1out2.gts", "2in1.gts", "2out1.gts"};
-// Where the tool's words go, to be shown when it refuses.
+// Where the tool's words go, to be shown when it refuses, and where it
+// says how far its tries are, a line "try K of N" each.
 constexpr const char* kToolSays = "gts_bso.txt";
+constexpr const char* kToolSteps = "gts_bso.steps";
 
 // The sentences the tool gives its reasons in; what follows one in
 // parentheses (counts, paths) stays as it is.
@@ -97,6 +101,41 @@ std::string tool_reason(const std::string& path) {
   for (const char* known : kReasons)
     if (sentence == known) sentence = nls_translate(known);
   return sentence + detail;
+}
+
+// How far the tool is, 0 to 1, from the last line "try K of N" it wrote
+// to path: the tries before the one it runs are done.
+double tool_progress(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  double done = 0;
+  for (long long k = 0, n = 0; std::getline(in, line);)
+    if (std::sscanf(line.c_str(), "try %lld of %lld", &k, &n) == 2 && n > 0 && k >= 1 && k <= n)
+      done = static_cast<double>(k - 1) / static_cast<double>(n);
+  return done;
+}
+
+// Waits for the tool started as pid in a group of its own and returns its
+// exit status (-1 when it did not end normally). Once it has taken more
+// than a moment, the wait box shows how far its tries are, with a Cancel
+// button: Cancel ends the tool and every try it runs, and nothing is
+// returned.
+std::optional<int> wait_for_tool(int pid, const std::string& steps) {
+  constexpr int kMoment = 250, kTick = 100;  // milliseconds
+  std::optional<int> status = process_background_wait_for(pid, kMoment);
+  if (status) return status;
+  ui().gui_progress_open_cancel(nls_translate(nls_mark("Boolean operation...")));
+  for (;;) {
+    ui().gui_progress_update(tool_progress(steps));
+    if (ui().gui_progress_cancelled()) {
+      process_end(pid);
+      process_background_wait(pid);
+      break;
+    }
+    if ((status = process_background_wait_for(pid, kTick))) break;
+  }
+  ui().gui_progress_finish("");
+  return status;
 }
 
 // Triangles of one plane that come closer than this to overlapping only
@@ -199,9 +238,20 @@ std::vector<std::vector<int32_t>> faces_of(const MeshElem& m) {
   return faces;
 }
 
-// The plane of the triangle a, b, c as a key, the same for both windings,
-// and in side the winding: 0 or 1. False for a triangle without area.
-bool plane_key(Point3 a, Point3 b, Point3 c, std::array<long long, 4>& key, int& side) {
+// The plane of a triangle, its normal's sign made unique: the normal and
+// the offset along it, both as they are and rounded to a millionth as a
+// key, and in side the winding (0 or 1).
+using PlaneKey = std::array<long long, 4>;
+struct Plane {
+  std::array<double, 4> value{};
+  PlaneKey key{};
+  int side = 0;
+};
+constexpr double kPlaneStep = 1e-6;
+
+// The plane of the triangle a, b, c, the same for both windings but for
+// the side; false for a triangle without area.
+bool plane_of(Point3 a, Point3 b, Point3 c, Plane& plane) {
   Point3 n = vec3_cross(vec3_sub(b, a), vec3_sub(c, a));
   const double len = vec3_length(n.x, n.y, n.z);
   if (!(len > 1e-12)) return false;
@@ -209,10 +259,39 @@ bool plane_key(Point3 a, Point3 b, Point3 c, std::array<long long, 4>& key, int&
   const double big = std::fabs(n.x) >= std::fabs(n.y) && std::fabs(n.x) >= std::fabs(n.z) ? n.x
                      : std::fabs(n.y) >= std::fabs(n.z)                                   ? n.y
                                                                                           : n.z;
-  side = big < 0 ? 1 : 0;
-  if (side) n = Point3{-n.x, -n.y, -n.z, 0};
-  key = {std::llround(n.x * 1e6), std::llround(n.y * 1e6), std::llround(n.z * 1e6),
-         std::llround(vec3_dot(n, a) * 1e6)};
+  plane.side = big < 0 ? 1 : 0;
+  if (plane.side) n = Point3{-n.x, -n.y, -n.z, 0};
+  plane.value = {n.x, n.y, n.z, vec3_dot(n, a)};
+  for (std::size_t k = 0; k < 4; ++k) plane.key[k] = std::llround(plane.value[k] / kPlaneStep);
+  return true;
+}
+
+// The keys of the planes within a quarter of a step of this one: its own,
+// and where a value lies within a quarter of a step of a rounding boundary,
+// the keys across it too. Two planes a hair apart on either side of a
+// boundary round to keys a step apart.
+std::vector<PlaneKey> keys_near(const Plane& p) {
+  std::vector<PlaneKey> out{p.key};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const double off = p.value[k] / kPlaneStep - static_cast<double>(p.key[k]);
+    const long long across = off > 0.25 ? 1 : off < -0.25 ? -1 : 0;
+    if (!across) continue;
+    const std::size_t n = out.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      PlaneKey next = out[i];
+      next[k] += across;
+      out.push_back(next);
+    }
+  }
+  return out;
+}
+
+// Whether two planes are one: of one key, or each value within a quarter
+// of a step of the other's.
+bool same_plane(const Plane& p, const Plane& q) {
+  if (p.key == q.key) return true;
+  for (std::size_t k = 0; k < 4; ++k)
+    if (!(std::fabs(p.value[k] - q.value[k]) <= kPlaneStep / 4)) return false;
   return true;
 }
 
@@ -251,10 +330,10 @@ bool overlap_in_plane(const Point3 p[3], const Point3 q[3]) {
 // each way, and no face has fewer than three corners or a corner twice in
 // a row. A face folded onto itself ([a, b, c, b]) or of no area counts as
 // it stands, so it cannot slip through unseen as a face the triangulation
-// leaves out. And no two triangles of one plane facing opposite ways
-// overlap: that would be a skin of no thickness, two-sided, however well
-// its edges pair up.
-bool closed_and_consistent(const MeshElem& m) {
+// leaves out. And, unless the mesh is a sheet (sheet true), no two
+// triangles of one plane facing opposite ways overlap: that would be a
+// skin of no thickness, two-sided, however well its edges pair up.
+bool closed_and_consistent(const MeshElem& m, bool sheet = false) {
   const auto faces = faces_of(m);
   if (faces.empty()) return false;
   std::unordered_map<uint64_t, int> uses;
@@ -289,23 +368,32 @@ bool closed_and_consistent(const MeshElem& m) {
     if (count != 1 || back == uses.end() || back->second != 1) return false;
   }
 
-  std::map<std::array<long long, 4>, std::array<std::vector<int>, 2>> planes;
+  if (sheet) return true;
   auto at = [&](int tri, int k) {
     return m
         .vertices[static_cast<std::size_t>(tris[static_cast<std::size_t>(tri)][static_cast<std::size_t>(k)])];
   };
-  for (int k = 0; k < n; ++k) {
-    std::array<long long, 4> key{};
-    int side = 0;
-    if (plane_key(at(k, 0), at(k, 1), at(k, 2), key, side))
-      planes[key][static_cast<std::size_t>(side)].push_back(k);
-  }
+  // The triangles by key and side; one plane may have fallen on keys a
+  // step apart.
+  std::vector<Plane> plane(static_cast<std::size_t>(n));
+  std::map<PlaneKey, std::array<std::vector<int>, 2>> planes;
+  for (int k = 0; k < n; ++k)
+    if (plane_of(at(k, 0), at(k, 1), at(k, 2), plane[static_cast<std::size_t>(k)]))
+      planes[plane[static_cast<std::size_t>(k)].key]
+            [static_cast<std::size_t>(plane[static_cast<std::size_t>(k)].side)]
+                .push_back(k);
   for (const auto& [key, side] : planes)
-    for (int i : side[0])
-      for (int j : side[1]) {
-        const Point3 p[3] = {at(i, 0), at(i, 1), at(i, 2)}, q[3] = {at(j, 0), at(j, 1), at(j, 2)};
-        if (overlap_in_plane(p, q)) return false;
+    for (int i : side[0]) {
+      for (const PlaneKey& near : keys_near(plane[static_cast<std::size_t>(i)])) {
+        const auto other = planes.find(near);
+        if (other == planes.end()) continue;
+        for (int j : other->second[1]) {
+          if (!same_plane(plane[static_cast<std::size_t>(i)], plane[static_cast<std::size_t>(j)])) continue;
+          const Point3 p[3] = {at(i, 0), at(i, 1), at(i, 2)}, q[3] = {at(j, 0), at(j, 1), at(j, 2)};
+          if (overlap_in_plane(p, q)) return false;
+        }
       }
+    }
   return true;
 }
 
@@ -317,22 +405,59 @@ bool closed_and_consistent(const MeshElem& m) {
 // which faces to drop.
 std::vector<bool> double_faces(const MeshElem& m, const std::vector<std::vector<int32_t>>& faces) {
   std::vector<bool> drop(faces.size(), false);
+  // First a face and the same face turned over, pair by pair: whatever
+  // the planes of thin faces beside them, these two are no surface.
+  std::map<std::vector<int32_t>, std::array<std::vector<std::size_t>, 2>> turned;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    const auto& f = faces[k];
+    if (f.size() < 3) continue;
+    // Started at the least corner, the rest in order or backwards.
+    const auto least = std::min_element(f.begin(), f.end()) - f.begin();
+    std::vector<int32_t> forth, back;
+    for (std::size_t j = 0; j < f.size(); ++j) {
+      forth.push_back(f[(static_cast<std::size_t>(least) + j) % f.size()]);
+      back.push_back(f[(static_cast<std::size_t>(least) + f.size() - j) % f.size()]);
+    }
+    const bool first = forth < back;
+    turned[first ? forth : back][first ? 0 : 1].push_back(k);
+  }
+  for (const auto& [corners, ways] : turned)
+    for (std::size_t j = 0; j < std::min(ways[0].size(), ways[1].size()); ++j)
+      drop[ways[0][j]] = drop[ways[1][j]] = true;
   // Triangles by plane, the normal's sign made unique; the winding is
   // the side the triangle faces.
   struct Side {
     std::vector<int> tris[2];
   };
-  std::map<std::array<long long, 4>, Side> planes;
+  std::map<PlaneKey, Side> keyed;
+  std::vector<std::pair<std::size_t, Plane>> placed;
   for (std::size_t k = 0; k < faces.size(); ++k) {
     const auto& f = faces[k];
-    if (f.size() != 3) continue;
-    std::array<long long, 4> key{};
-    int side = 0;
-    if (!plane_key(m.vertices[static_cast<std::size_t>(f[0])], m.vertices[static_cast<std::size_t>(f[1])],
-                   m.vertices[static_cast<std::size_t>(f[2])], key, side))
+    if (f.size() != 3 || drop[k]) continue;
+    Plane plane;
+    if (!plane_of(m.vertices[static_cast<std::size_t>(f[0])], m.vertices[static_cast<std::size_t>(f[1])],
+                  m.vertices[static_cast<std::size_t>(f[2])], plane))
       continue;
-    planes[key].tris[side].push_back(static_cast<int>(k));
+    keyed[plane.key].tris[plane.side].push_back(static_cast<int>(k));
+    placed.emplace_back(k, plane);
   }
+  // One plane may have fallen on keys a step apart: keys of planes that
+  // lie within a quarter of a step of each other make one plane.
+  std::map<PlaneKey, PlaneKey> parent;
+  for (const auto& [key, side] : keyed) parent[key] = key;
+  auto root = [&parent](PlaneKey key) {
+    while (parent[key] != key) key = parent[key] = parent[parent[key]];
+    return key;
+  };
+  for (const auto& [k, plane] : placed)
+    for (const PlaneKey& near : keys_near(plane))
+      if (near != plane.key && keyed.count(near)) parent[root(near)] = root(plane.key);
+  std::map<PlaneKey, Side> planes;
+  for (const auto& [key, side] : keyed)
+    for (int s = 0; s < 2; ++s) {
+      auto& to = planes[root(key)].tris[s];
+      to.insert(to.end(), side.tris[s].begin(), side.tris[s].end());
+    }
   for (auto& [key, plane] : planes) {
     if (plane.tris[0].empty() || plane.tris[1].empty()) continue;
     // Only triangles all of whose corners the other side uses as well can
@@ -636,8 +761,12 @@ bool part_lies(const MeshElem& a, const MeshElem& b, bool inside) {
   all.add(box_b.lo), all.add(box_b.hi);
   const Point3 span = vec3_sub(all.hi, all.lo);
   // Far below the smallest feature a model of that size holds, far above
-  // the rounding of its coordinates.
-  const double tol = 1e-9 * std::max(1.0, vec3_length(span.x, span.y, span.z));
+  // the rounding of its coordinates, and no less than what a sheet is
+  // thick (twice the distance at which points are one, see mesh_boolean):
+  // solids apart by less than that are the same there, and nothing of one
+  // lies inside or outside the other by it.
+  const double tol =
+      std::max(2 * GTS_DUPLICATE_DISTANCE, 1e-9 * std::max(1.0, vec3_length(span.x, span.y, span.z)));
   // Boxes that share no volume: nothing of a is inside b, all of it is
   // outside.
   if (!box_a.overlaps(box_b, tol)) return !inside;
@@ -808,9 +937,21 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   ProcessRequest run;
   run.argv = {mesh_boolean_tool, "inter", kav1, kav2, folder + "/"};
   run.stderr_path = path_in(folder, kToolSays);
+  run.stdout_path = path_in(folder, kToolSteps);
+  // In the background, in a group of its own: the wait box can end it with
+  // every try it runs.
+  run.wait = false;
+  run.own_group = true;
   ::unlink(run.stderr_path.c_str());
   const ProcessResult ran = process_start(run);
-  if (!ran.started || ran.exit_status != 0) {
+  // A starter that waited for the end (a stand-in) gives the status.
+  std::optional<int> status = ran.exit_status;
+  if (ran.started && ran.exit_status < 0 && ran.pid > 0) {
+    status = wait_for_tool(ran.pid, run.stdout_path);
+    // Cancelled: the drawing as it was, nothing said.
+    if (!status) return drop_marked_and([] {});
+  }
+  if (!ran.started || *status != 0) {
     reason = tool_reason(run.stderr_path);
     return fail();
   }
@@ -876,7 +1017,20 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   // polygon joined there can split into a triangle the other solid has
   // too, turned over. The tool's own triangles then make the result,
   // through the same clean-up but for the joining, and the same check.
-  if (!closed_and_consistent(*result)) {
+  // A closed surface whose sides lie closer than the distance at which
+  // read vertices become one encloses nothing (solids that share only a
+  // face meet in such a sheet). A sheet of thickness t holds t/2 of its
+  // area, a wedge whose thick edge is t a quarter of it: a sheet up to
+  // that distance thick is nothing, and a wedge up to twice that, whose
+  // faces lie within that distance of their middle; a wedge three times as
+  // thick is a solid. Its two sides lie in one plane for the check of
+  // skins, which such a sheet is not refused for. Judged on the joined
+  // surface, about one origin.
+  auto sheet = [](const MeshElem& r) {
+    return std::fabs(solid_volume(r.vertices, r.face_sizes, r.indices)) <=
+           GTS_DUPLICATE_DISTANCE / 2 * surface_area(r);
+  };
+  if (!closed_and_consistent(*result, sheet(*result))) {
     result->mark = 1;
     elem_purge_marked();
     elem_new_mesh(cur_layer, cur_pen, cur_line_type, static_cast<int>(tool_vertices.size()),
@@ -890,12 +1044,12 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
     }
     result = elem_as<MeshElem>(elem_list_tail);
   }
-  if (!result || result == last_operand || !closed_and_consistent(*result)) return broken();
-  // Judged on the joined surface, about one origin: a closed surface
-  // thinner than the distance at which read vertices become one encloses
-  // nothing (solids that share only a face meet in such a sheet).
+  if (!result || result == last_operand || !closed_and_consistent(*result, sheet(*result))) return broken();
+  // What is left of the operation is thinner than the distance at which
+  // two solids are the same: nothing, unless the operation must leave
+  // more.
+  if (sheet(*result)) return least > slack ? broken() : empty();
   const double volume = solid_volume(result->vertices, result->face_sizes, result->indices);
-  if (std::fabs(volume) <= GTS_DUPLICATE_DISTANCE * surface_area(*result)) return nothing();
   if (volume < least - slack || volume > most + slack) return broken();
   // A result as large as both solids together, or as the first untouched,
   // is right only where they share nothing, which its volume cannot tell:
