@@ -168,7 +168,7 @@ ElemHeader& ElemHeader::operator=(const ElemHeader& other) {
   if ((undo_mask & ~had) != 0) {
     const uint32_t all = undo_mask;
     undo_mask = had;
-    undo_add_bits(this, all & ~had);
+    if (!undo_add_bits(this, all & ~had)) throw std::bad_alloc();
   }
   return *this;
 }

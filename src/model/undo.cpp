@@ -62,22 +62,30 @@ Holders& holders() {
   return *h;
 }
 
-void track(ElemHeader* e, uint32_t bits) {
+// False without memory for it: the record must then not be given bits.
+// Entries made before the failure are harmless (a bit the record lacks
+// comes off it as nothing).
+bool track(ElemHeader* e, uint32_t bits) {
   Holders& h = holders();
-  if (e->undo_slot == 0) {
-    uint32_t slot;
-    if (!h.free.empty()) {
-      slot = h.free.back();
-      h.free.pop_back();
-    } else {
-      slot = static_cast<uint32_t>(h.slots.size());
-      h.slots.push_back(Holder{});
+  try {
+    if (e->undo_slot == 0) {
+      uint32_t slot;
+      if (!h.free.empty()) {
+        slot = h.free.back();
+        h.free.pop_back();
+      } else {
+        h.slots.push_back(Holder{});
+        slot = static_cast<uint32_t>(h.slots.size() - 1);
+      }
+      h.slots[slot].record = e;
+      e->undo_slot = slot;
     }
-    h.slots[slot].record = e;
-    e->undo_slot = slot;
+    const Held held{e->undo_slot, h.slots[e->undo_slot].generation};
+    for (uint32_t rest = bits; rest != 0; rest &= rest - 1) h.by_bit[std::countr_zero(rest)].push_back(held);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  const Held held{e->undo_slot, h.slots[e->undo_slot].generation};
-  for (uint32_t rest = bits; rest != 0; rest &= rest - 1) h.by_bit[std::countr_zero(rest)].push_back(held);
+  return true;
 }
 
 // Takes the bits of mask off every record that carries them: only the
@@ -165,7 +173,9 @@ void undo_step_recorded(const UndoStep& step) {
 void undo_record_created(int n) {
   UndoStep& step = undo_new_step();
   ElemHeader* e = elem_list_tail;
-  for (int i = 0; i < n && e; ++i, e = e->previous) undo_add_bits(e, step.mask);
+  // Without memory to keep track of it an element stays out of the step,
+  // as one without memory for its copy does below.
+  for (int i = 0; i < n && e; ++i, e = e->previous) (void)undo_add_bits(e, step.mask);
   undo_step_recorded(step);
 }
 
@@ -185,8 +195,7 @@ void undo_record_snapshot(bool change) {
     } catch (const std::bad_alloc&) {
       continue;
     }
-    undo_add_bits(e, step.mask);
-    undo_add_bits(copy.get(), step.mask);
+    if (!undo_add_bits(copy.get(), step.mask) || !undo_add_bits(e, step.mask)) continue;
     copy->mark = 0;
     elem_clear_point_marks(copy.get());
     step_append(step, copy.release());
@@ -283,7 +292,7 @@ void undo_step_forward() {
 uint32_t undo_mark_element(ElemHeader* e) {
   // The remembered bit may name a step taken back or discarded, whose bit
   // the next step takes again: a piece given to it would go with that step.
-  if (newest_step_in_force()) undo_add_bits(e, undo_last_mask);
+  if (newest_step_in_force()) (void)undo_add_bits(e, undo_last_mask);
   return e->undo_mask;
 }
 
@@ -298,8 +307,7 @@ bool undo_save_element(ElemHeader* e) {
     return false;
   }
   elem_touch(e);
-  undo_add_bits(e, step.mask);
-  undo_add_bits(copy.get(), step.mask);
+  if (!undo_add_bits(copy.get(), step.mask) || !undo_add_bits(e, step.mask)) return false;
   copy->mark = 0;
   elem_clear_point_marks(copy.get());
   step_append(step, copy.release());
@@ -314,16 +322,19 @@ void undo_cancel_newest() {
 
 int undo_in_current_step(const ElemHeader* e) { return (e->undo_mask & undo_last_mask) != 0 ? 1 : 0; }
 
-void undo_add_bits(ElemHeader* e, uint32_t bits) {
+bool undo_add_bits(ElemHeader* e, uint32_t bits) {
   const uint32_t added = bits & ~e->undo_mask;
-  if (added == 0) return;
+  if (added == 0) return true;
+  if (!track(e, added)) return false;
   e->undo_mask |= added;
-  track(e, added);
+  return true;
 }
 
 void elem_undo_bits_copied(ElemHeader* copy) {
   copy->undo_slot = 0;
-  if (copy->undo_mask != 0) track(copy, copy->undo_mask);
+  // A copy that could not be kept track of would carry bits that never
+  // come off: the copy fails as it would without memory for itself.
+  if (copy->undo_mask != 0 && !track(copy, copy->undo_mask)) throw std::bad_alloc();
 }
 
 void elem_undo_forget(ElemHeader* e) {
@@ -332,6 +343,10 @@ void elem_undo_forget(ElemHeader* e) {
   Holder& holder = h.slots[e->undo_slot];
   holder.record = nullptr;
   ++holder.generation;
-  h.free.push_back(e->undo_slot);
+  // Without memory the slot is not used again, which costs nothing else.
+  try {
+    h.free.push_back(e->undo_slot);
+  } catch (const std::bad_alloc&) {
+  }
   e->undo_slot = 0;
 }

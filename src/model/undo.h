@@ -66,5 +66,5 @@ void undo_cancel_newest();
 // 1 when e carries the bit of the newest step.
 int undo_in_current_step(const ElemHeader* e);
 // Gives e the undo bits (of steps in force) and keeps track of it as
-// carrying them.
-void undo_add_bits(ElemHeader* e, uint32_t bits);
+// carrying them; false (e unchanged) without memory for that.
+[[nodiscard]] bool undo_add_bits(ElemHeader* e, uint32_t bits);
