@@ -55,7 +55,7 @@ Point2 along(const Point2& p, double length, double angle) {
 }
 
 void line(uint8_t pen, uint8_t lt, const Point2& a, const Point2& b) {
-  outdev.line(pen, lt, a.x, a.y, b.x, b.y);
+  outdev_piece_line(pen, lt, a.x, a.y, b.x, b.y);
 }
 
 // The fill of an arrowhead: its pen's colour, or black.
@@ -431,7 +431,7 @@ void draw_dim_terminator(uint8_t style, uint8_t pen, uint8_t lt, double size, do
     default:
       break;
   }
-  outdev.line(pen, lt, x - half_x, y + half_y, x + half_x, y - half_y);
+  outdev_piece_line(pen, lt, x - half_x, y + half_y, x + half_x, y - half_y);
 }
 
 void draw_dim_text(uint8_t mode, uint8_t figure_pen, uint8_t figure_lt, double angle, double figure_size,

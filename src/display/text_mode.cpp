@@ -60,6 +60,13 @@ std::vector<TextModeLine> text_mode_lines(const OutdevText& t) {
   return lines;
 }
 
+bool text_mode_inks(const OutdevText& t) {
+  if (t.height == 0.0) return false;
+  InkBox ink;
+  ink_add_text_mode(ink, t);
+  return ink.started;
+}
+
 void ink_add_text_mode(InkBox& box, const OutdevText& t) {
   const double em = text_world_height(text_mode_font_size_mm(t.height)) / 1000.0;
   const double c = std::cos(t.angle), s = std::sin(t.angle);

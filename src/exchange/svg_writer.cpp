@@ -7,6 +7,7 @@
 #include "display/draw.h"
 #include "display/export_scope.h"
 #include "display/outdev.h"
+#include "display/outdev_breakdown.h"
 #include "exchange/export_check.h"
 #include "exchange/out_text.h"
 #include "model/geom.h"
@@ -204,7 +205,7 @@ void stroke_to(SvgWriter& w, char command, double x, double y) {
 void svg_out_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, double y2) {
   if (pen == PEN_GUIDE) return;
   SvgWriter& w = writer();
-  if (!w.page.window.segment_visible(x1, y1, x2, y2)) return;
+  if (!export_finite({x1, y1, x2, y2}) || !w.page.window.segment_visible(x1, y1, x2, y2)) return;
   // A line of no length would show nothing; 0.01 point lets the round caps show a dot.
   if (x1 == x2 && y1 == y2) x2 += 0.01 * SVG_PX_PER_PT / w.k;
   begin_stroke(w, pen, lt, x1, y1);
@@ -215,7 +216,9 @@ void svg_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, do
                     double x3, double y3) {
   if (pen == PEN_GUIDE) return;
   SvgWriter& w = writer();
+  if (!export_finite({x0, y0, x1, y1, x2, y2, x3, y3})) return;
   if (!w.page.window.bezier_visible(x0, y0, x1, y1, x2, y2, x3, y3)) return;
+  if (outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3)) return;
   begin_stroke(w, pen, lt, x0, y0);
   // The control points are relative to the curve's start.
   const long long sx = w.cx, sy = w.cy;
@@ -231,7 +234,8 @@ void svg_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
                  double start, double rotation) {
   if (pen == PEN_GUIDE) return;
   SvgWriter& w = writer();
-  if (!w.page.window.arc_visible(cx, cy, rx, ry)) return;
+  if (!export_finite({cx, cy, rx, ry, sweep, start, rotation})) return;
+  if (!w.page.window.arc_visible(cx, cy, rx, ry) || outdev_arc_empty(rx, ry, sweep)) return;
   const double cr = std::cos(rotation), sr = std::sin(rotation);
   auto point_x = [&](double t) { return cx + rx * std::cos(t) * cr - ry * std::sin(t) * sr; };
   auto point_y = [&](double t) { return cy + rx * std::cos(t) * sr + ry * std::sin(t) * cr; };
@@ -269,7 +273,7 @@ void svg_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
 
 void svg_out_fill(double r, double g, double b, int32_t n, const Point2* points) {
   SvgWriter& w = writer();
-  if (n < 1 || !w.page.window.fill_visible(n, points)) return;
+  if (n < 1 || !w.page.window.fill_visible(n, points) || outdev_fill_empty(n, points)) return;
   HundredthsBox box;
   bool first = true;
   for (int32_t i = 0; i < n; ++i) {
