@@ -447,6 +447,12 @@ PdfJob pdf_job(bool text_mode) {
 
 bool pdf_write(std::FILE* f, const PdfJob& job) {
   ExportCoordinates limits(EXPORT_PDF_LIMIT, "PDF");
+  // The page reaches as far as anything on it: one the format cannot hold
+  // is refused before a byte is written, also where the texts are written
+  // as text and no stroke of them would reach the limit.
+  export_coordinate(job.page.width);
+  export_coordinate(job.page.height);
+  if (!limits.ok()) return false;
   FileOut out(f);
   const double k = export_pt_per_metre(drawing_scale);
   GlyphForms forms(k);

@@ -647,6 +647,12 @@ PsJob eps_job(const std::string& title, bool text_mode) {
 
 bool ps_write(std::FILE* f, const PsJob& job) {
   ExportCoordinates limits(EXPORT_PS_LIMIT, "PostScript");
+  // The page reaches as far as anything on it: one the format cannot hold
+  // is refused before a byte is written, also where the texts are written
+  // as text and no stroke of them would reach the limit.
+  export_coordinate(job.box_w);
+  export_coordinate(job.box_h);
+  if (!limits.ok()) return false;
   FileOut out(f);
   write_header(out, job);
   {

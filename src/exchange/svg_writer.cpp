@@ -320,6 +320,11 @@ ExtentsPage svg_job() { return export_extents_page(export_pt_per_metre(drawing_s
 
 bool svg_write(std::FILE* f, const ExtentsPage& page) {
   ExportCoordinates limits(EXPORT_SVG_LIMIT, "SVG");
+  // The canvas reaches as far as anything on it: one the format cannot
+  // hold is refused before a byte is written.
+  export_coordinate(page.width);
+  export_coordinate(page.height);
+  if (!limits.ok()) return false;
   FileOut out(f);
   out << "<?xml version=\"1.0\" standalone=\"no\"?>\n"
          "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\" \n"

@@ -332,6 +332,51 @@ TEST_F(ExportCheck, PostScriptCoordinatesStayWithinAHundredThousandPoints) {
   }
 }
 
+// Written as text (for later editing), a text reaches as far on the page as
+// the standard font takes it, and the page must hold it as in graphics: the
+// same limit, the same reason, and nothing written. "ABCDEFGHIJ" is 6.334
+// ems of Helvetica (its published widths), the font 1.25 times the text's
+// height: at 1:1 a text 1 m high is 7.92 m wide, 22,444 pt.
+TEST_F(ExportCheck, TextModeKeepsTheCoordinateLimitOfGraphics) {
+  struct Case {
+    const Writer& writer;
+    double height;  // mm
+    bool written;
+  };
+  const Case cases[] = {
+      {writers()[0], 3000, true},   // 23.8 m, 67,330 pt
+      {writers()[0], 6000, false},  // 47.5 m, 134,700 pt: beyond 100,000
+      {writers()[2], 1000, true},   // 22,444 pt
+      {writers()[2], 2000, false},  // 44,887 pt: beyond 32,767
+  };
+  for (const Case& c : cases) {
+    for (const int mode : {1, 2}) {
+      SCOPED_TRACE(std::string(c.writer.name) + (mode == 2 ? " as text, " : " as graphics, ") +
+                   std::to_string(static_cast<int>(c.height)) + " mm");
+      drawing_free();
+      drawing_scale = 1;
+      elem_new_text(0, 0, 0, 0, 0, 0, c.height, 1, 0.1, 1.5, "ABCDEFGHIJ", 0, "Simpel", 0);
+      const std::string name = std::string("wide") + c.writer.suffix;
+      fs::remove(file(name));
+      Writer w = c.writer;
+      w.answers = {1, mode};
+      write(w, "wide");
+      if (mode == 1 && c.written) continue;  // the strokes reach as far as they do
+      EXPECT_EQ(fs::exists(file(name)), c.written);
+      if (c.written) {
+        EXPECT_TRUE(ui.calls_starting("error").empty());
+        EXPECT_EQ(readers_complaint(c.writer.suffix, name), "");
+      } else {
+        EXPECT_EQ(
+            ui.calls_starting("error"),
+            std::vector<std::string>{std::string("error At this scale the drawing has coordinates that ") +
+                                     (c.writer.suffix == std::string(".pdf") ? "PDF" : "PostScript") +
+                                     " files cannot hold.\nNothing was written."});
+      }
+    }
+  }
+}
+
 // Every writer fed what a drawing file made by hand or another program can
 // hold: sizes of 0, negative sizes, values near the largest double, values
 // that are no number. What has a size a format holds is written, and its
