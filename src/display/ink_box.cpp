@@ -346,6 +346,8 @@ struct Installed {
     outdev.bezier = ink_bezier;
     outdev.fill = ink_fill;
     outdev.active = 1;
+    // Texts written as text place what stands beside them by their width.
+    if (slots.texts == InkTexts::WRITTEN) outdev.context.text_width = text_mode_width;
   }
 };
 

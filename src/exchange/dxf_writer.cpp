@@ -99,6 +99,7 @@ struct DxfWriter {
   // While a dimension's block is drawn: its figure as the texts give it.
   bool in_block = false;
   bool has_figure = false;
+  bool figure_done = false;  // its raised digits, or what follows instead, came
   std::string figure;
   double figure_height = 0.0;
   Point2 figure_centre;
@@ -255,12 +256,19 @@ void dxf_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, do
   write_curve(writer(), pen, lt, pts, false);
 }
 
-// The figure of a dimension: its first text, with a smaller raised part
-// following it; the centre of the first text.
+// The figure of a dimension: its first text, and the centre of it. The
+// smaller raised digits right after it carry the millimetres beyond its
+// last digit: the figure reads as the same length with them after a
+// decimal point ("11" and a raised "5" are 11.5 cm), which is put between
+// where the figure has none. What follows (a second figure) is left out.
 void capture_figure(DxfWriter& w, const OutdevText& t) {
   if (!t.text || !*t.text) return;
   if (w.has_figure) {
-    if (t.height < w.figure_height) w.figure += t.text;
+    if (!w.figure_done && t.height < w.figure_height) {
+      if (w.figure.find('.') == std::string::npos) w.figure += '.';
+      w.figure += t.text;
+    }
+    w.figure_done = true;
     return;
   }
   const char* font = t.font ? t.font : "";
@@ -275,6 +283,7 @@ void capture_figure(DxfWriter& w, const OutdevText& t) {
   w.figure = t.text;
   w.figure_height = t.height;
   w.has_figure = true;
+  w.figure_done = false;
 }
 
 // One line of a text as a TEXT entity starting at (x, y).

@@ -480,6 +480,7 @@ bool pdf_write(std::FILE* f, const PdfJob& job) {
       outdev.arc = pdf_out_arc;
       outdev.fill = pdf_out_fill;
       outdev.text = job.text_mode ? pdf_out_text : pdf_out_glyph_text;
+      if (job.text_mode) outdev.context.text_width = text_mode_width;
       outdev.active = 1;
       draw_scope(DRAW_PLAIN, DrawScope::MARKED);
     }

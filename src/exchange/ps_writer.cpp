@@ -664,6 +664,7 @@ bool ps_write(std::FILE* f, const PsJob& job) {
     outdev.arc = ps_out_arc;
     outdev.fill = ps_out_fill;
     outdev.text = job.kind == PsKind::EPS && job.text_mode ? eps_out_text : ps_out_glyph_text;
+    if (outdev.text == eps_out_text) outdev.context.text_width = text_mode_width;
     outdev.active = 1;
     draw_scope(DRAW_PLAIN, job.kind == PsKind::PRINT ? DrawScope::ALL : DrawScope::MARKED);
     end_path(w);
