@@ -623,6 +623,82 @@ bool m3ds_fits(const M3dsTriangles& mesh) {
   return mesh.vertices.size() <= M3DS_MAX_COUNT && mesh.triangles.size() <= M3DS_MAX_COUNT;
 }
 
+std::vector<M3dsTriangles> m3ds_pieces(const M3dsTriangles& mesh) {
+  std::vector<M3dsTriangles> pieces;
+  // Where each point of the mesh stands in the piece being filled, -1 when
+  // it is not in it yet.
+  std::vector<int32_t> place(mesh.vertices.size(), -1);
+  std::vector<int32_t> placed;
+  M3dsTriangles piece;
+  auto finish = [&] {
+    if (piece.triangles.empty()) return;
+    piece.material = mesh.material;
+    pieces.push_back(std::move(piece));
+    piece = M3dsTriangles{};
+    for (const int32_t i : placed) place[static_cast<std::size_t>(i)] = -1;
+    placed.clear();
+  };
+  for (const std::array<int32_t, 3>& t : mesh.triangles) {
+    std::size_t new_points = 0;
+    for (int c = 0; c < 3; ++c) {
+      const bool repeated = (c > 0 && t[c] == t[0]) || (c > 1 && t[c] == t[1]);
+      if (place[static_cast<std::size_t>(t[c])] < 0 && !repeated) ++new_points;
+    }
+    if (piece.vertices.size() + new_points > M3DS_MAX_COUNT || piece.triangles.size() + 1 > M3DS_MAX_COUNT)
+      finish();
+    std::array<int32_t, 3> local{};
+    for (int c = 0; c < 3; ++c) {
+      int32_t& at = place[static_cast<std::size_t>(t[c])];
+      if (at < 0) {
+        at = static_cast<int32_t>(piece.vertices.size());
+        piece.vertices.push_back(mesh.vertices[static_cast<std::size_t>(t[c])]);
+        placed.push_back(t[c]);
+      }
+      local[c] = at;
+    }
+    piece.triangles.push_back(local);
+  }
+  finish();
+  return pieces;
+}
+
+namespace {
+
+// One mesh of the file, named name: its points as floats, its triangles
+// (a, b, c) as faces (c, b, a) of its material. Null, with a line on log,
+// when lib3ds could not take it.
+Lib3dsMesh* mesh_of(const M3dsTriangles& t, const char* name, std::string& log) {
+  Lib3dsMesh* mesh = lib3ds_mesh_new(name);
+  if (!mesh) return nullptr;
+  if (!lib3ds_mesh_new_point_list(mesh, static_cast<Lib3dsDword>(t.vertices.size()))) {
+    log += "lib3ds error: new_point_list\n";
+    lib3ds_mesh_free(mesh);
+    return nullptr;
+  }
+  for (std::size_t i = 0; i < t.vertices.size(); ++i) {
+    const Point3& p = t.vertices[i];
+    Lib3dsVector v = {static_cast<float>(export_coordinate(p.x)), static_cast<float>(export_coordinate(p.y)),
+                      static_cast<float>(export_coordinate(p.z))};
+    lib3ds_vector_copy(mesh->pointL[i].pos, v);
+  }
+  if (!lib3ds_mesh_new_face_list(mesh, static_cast<Lib3dsDword>(t.triangles.size()))) {
+    log += "lib3ds error: new_face_list\n";
+    lib3ds_mesh_free(mesh);
+    return nullptr;
+  }
+  for (std::size_t k = 0; k < t.triangles.size(); ++k) {
+    Lib3dsFace& f = mesh->faceL[k];
+    const std::array<int32_t, 3>& tri = t.triangles[k];
+    f.points[0] = static_cast<Lib3dsWord>(tri[2]);
+    f.points[1] = static_cast<Lib3dsWord>(tri[1]);
+    f.points[2] = static_cast<Lib3dsWord>(tri[0]);
+    set_field(f.material, t.material);
+  }
+  return mesh;
+}
+
+}  // namespace
+
 M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::string& log) {
   M3dsFilePtr file(lib3ds_file_new());
   if (!file) return nullptr;
@@ -654,42 +730,26 @@ M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::stri
   Lib3dsWord node_id = 0;
   std::vector<Lib3dsMesh*> written;
   std::vector<Lib3dsNode*> nodes;
-  for (const M3dsTriangles& t : meshes) {
-    char name[32];
-    std::snprintf(name, sizeof name, "KAVRO_ob3_%d", n++);
-    // A mesh without triangles would be a mesh of loose points; one past
-    // the 16-bit counts would be written wrapped (callers refuse it first).
-    if (t.triangles.empty() || !m3ds_fits(t)) continue;
-    Lib3dsMesh* mesh = lib3ds_mesh_new(name);
-    if (!mesh) continue;
-    if (!lib3ds_mesh_new_point_list(mesh, static_cast<Lib3dsDword>(t.vertices.size()))) {
-      log += "lib3ds error: new_point_list\n";
-      lib3ds_mesh_free(mesh);
-      continue;
+  std::vector<M3dsTriangles> pieces;
+  std::vector<std::pair<const M3dsTriangles*, std::string>> parts;
+  for (const M3dsTriangles& whole : meshes) {
+    const std::string name = "KAVRO_ob3_" + std::to_string(n++);
+    // A mesh without triangles would be a mesh of loose points.
+    if (whole.triangles.empty()) continue;
+    parts.clear();
+    if (m3ds_fits(whole)) {
+      parts.emplace_back(&whole, name);
+    } else {
+      pieces = m3ds_pieces(whole);
+      for (std::size_t k = 0; k < pieces.size(); ++k)
+        parts.emplace_back(&pieces[k], k == 0 ? name : name + "_" + std::to_string(k));
     }
-    for (std::size_t i = 0; i < t.vertices.size(); ++i) {
-      const Point3& p = t.vertices[i];
-      Lib3dsVector v = {static_cast<float>(export_coordinate(p.x)),
-                        static_cast<float>(export_coordinate(p.y)),
-                        static_cast<float>(export_coordinate(p.z))};
-      lib3ds_vector_copy(mesh->pointL[i].pos, v);
-    }
-    if (!lib3ds_mesh_new_face_list(mesh, static_cast<Lib3dsDword>(t.triangles.size()))) {
-      log += "lib3ds error: new_face_list\n";
-      lib3ds_mesh_free(mesh);
-      continue;
-    }
-    for (std::size_t k = 0; k < t.triangles.size(); ++k) {
-      Lib3dsFace& f = mesh->faceL[k];
-      const std::array<int32_t, 3>& tri = t.triangles[k];
-      f.points[0] = static_cast<Lib3dsWord>(tri[2]);
-      f.points[1] = static_cast<Lib3dsWord>(tri[1]);
-      f.points[2] = static_cast<Lib3dsWord>(tri[0]);
-      set_field(f.material, t.material);
-    }
-    written.push_back(mesh);
-    if (node_id < LIB3DS_NO_PARENT)
-      if (Lib3dsNode* node = object_node(name, node_id++)) nodes.push_back(node);
+    for (const auto& [part, part_name] : parts)
+      if (Lib3dsMesh* mesh = mesh_of(*part, part_name.c_str(), log)) {
+        written.push_back(mesh);
+        if (node_id < LIB3DS_NO_PARENT)
+          if (Lib3dsNode* node = object_node(part_name.c_str(), node_id++)) nodes.push_back(node);
+      }
   }
   file->meshes = linked_by_name(written);
   file->nodes = linked_by_name(nodes);

@@ -9,6 +9,7 @@
 #include <lib3ds/mesh.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <regex>
 
@@ -371,15 +372,20 @@ TEST_F(M3ds, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(import_file.view(), "");
 }
 
-TEST_F(M3ds, ObjectsBeyondSixteenBitsAreRefusedBeforeWriting) {
+// Points and triangles of a 3DS mesh are counted in 16 bits. An object past
+// either count goes as several meshes, each within both, the first named
+// like the object, the others after it: as lib3ds reads the file back, its
+// meshes (in lib3ds's order, by name) and their points and faces. A piece
+// holds the points its triangles use.
+TEST_F(M3ds, ObjectsBeyondSixteenBitsGoInPieces) {
   const struct {
     int vertices, faces;
-    bool written;
+    const char* meshes;
   } cases[] = {
-      {65535, 1, true},
-      {65536, 1, false},
-      {3, 65535, true},
-      {3, 65536, false},
+      {65535, 1, "KAVRO_ob3_0 65535 1\n"},
+      {65536, 1, "KAVRO_ob3_0 3 1\n"},
+      {3, 65535, "KAVRO_ob3_0 3 65535\n"},
+      {3, 65536, "KAVRO_ob3_0 3 65535\nKAVRO_ob3_0_1 3 1\n"},
   };
   for (const auto& c : cases) {
     drawing_free();
@@ -396,10 +402,35 @@ TEST_F(M3ds, ObjectsBeyondSixteenBitsAreRefusedBeforeWriting) {
     elem_new_mesh(0, 1, 0, c.vertices, c.faces, sizes.data(), v.data(), idx.data(), "Glas", 0);
     const std::string name = "out/big" + std::to_string(c.vertices) + "_" + std::to_string(c.faces) + ".3ds";
     export_all(name);
-    EXPECT_EQ(fs::exists(dir / name), c.written) << name;
-    EXPECT_EQ(ui.calls_starting("error An object has more than 65535").size(), c.written ? 0u : 1u) << name;
+    EXPECT_TRUE(ui.calls_starting("error").empty()) << name;
     EXPECT_TRUE(nothing_marked());
+    const M3dsFilePtr back = m3ds_read(read_file(dir / name));
+    ASSERT_TRUE(back) << name;
+    std::string meshes;
+    for (const Lib3dsMesh* m = back->meshes; m; m = m->next)
+      meshes +=
+          std::string(m->name) + " " + std::to_string(m->points) + " " + std::to_string(m->faces) + "\n";
+    EXPECT_EQ(meshes, c.meshes) << name;
   }
+}
+
+// A terrain or a detailed solid holds more points than one 3DS mesh: a
+// closed box of 2 x 1 x 0.5 m whose faces are grids of 182 x 182 quads has
+// 66,978 points and 133,952 triangles. Written as pieces of at most 65,535
+// points and triangles whose seams share their points, assimp reads every
+// triangle, the area of the box's faces (7 m2), its volume (1 m3) and no
+// edge that is not shared by two triangles.
+TEST_F(M3ds, AMeshPastSixteenBitsIsWrittenWholeInPieces) {
+  grid_box_mesh(182, 2, 1, 0.5);
+  export_all("terrain.3ds");
+  EXPECT_TRUE(ui.calls_starting("error").empty());
+  const AssimpSolid s = assimp_solid(file("terrain.3ds"));
+  EXPECT_GE(s.meshes, 3);
+  EXPECT_LE(s.most_points, 65535);
+  EXPECT_EQ(s.triangles, 2 * (2 * 182 * 182 + 4 * 182));
+  EXPECT_NEAR(s.area, 7.0, 1e-4);
+  EXPECT_NEAR(std::fabs(s.volume), 1.0, 1e-4);
+  EXPECT_EQ(s.open_edges, 0);
 }
 
 // A 3DS file stores single precision floats: a point that is no number or
