@@ -497,7 +497,7 @@ TEST_F(ExportCheck, AnElementWithoutExtentWritesNothing) {
       EXPECT_TRUE(same_text(write(w, "frame"), alone));
       EXPECT_TRUE(ui.calls_starting("error").empty());
     }
-    // The Parts' dot: a line element of no length.
+    // The dot the writers make of a line element of no length.
     drawing_free();
     frame();
     elem_new_line(0, 0, 0, 1, 1, 1, 1);
