@@ -70,8 +70,8 @@ long long hundredths(double v) { return std::llround(std::clamp(v * 100.0, -9e15
 long long hx(const SvgWriter& w, double x) { return hundredths(export_coordinate((x - w.page.xmin) * w.k)); }
 long long hy(const SvgWriter& w, double y) { return hundredths(export_coordinate((w.page.ymax - y) * w.k)); }
 
-OutText& put_x(SvgWriter& w, double x) { return w.out.hundredths(hx(w, x)); }
-OutText& put_y(SvgWriter& w, double y) { return w.out.hundredths(hy(w, y)); }
+OutText& put_x(SvgWriter& w, double x) { return w.out.hundredths(hx(w, x), true); }
+OutText& put_y(SvgWriter& w, double y) { return w.out.hundredths(hy(w, y), true); }
 // A point as "X,Y".
 OutText& put_xy(SvgWriter& w, double x, double y) {
   put_x(w, x) << ',';
