@@ -747,8 +747,12 @@ M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::stri
     for (const auto& [part, part_name] : parts)
       if (Lib3dsMesh* mesh = mesh_of(*part, part_name.c_str(), log)) {
         written.push_back(mesh);
-        if (node_id < LIB3DS_NO_PARENT)
-          if (Lib3dsNode* node = object_node(part_name.c_str(), node_id++)) nodes.push_back(node);
+        if (Lib3dsNode* node = object_node(part_name.c_str(), node_id)) nodes.push_back(node);
+        // Node numbers are 16 bits, the last meaning "no parent". Every
+        // node is one without a parent, so no reader looks a node up by
+        // its number: past the last they start again, and every mesh,
+        // however many, keeps its node.
+        node_id = node_id + 1 < LIB3DS_NO_PARENT ? static_cast<Lib3dsWord>(node_id + 1) : 0;
       }
   }
   file->meshes = linked_by_name(written);

@@ -149,7 +149,8 @@ std::vector<M3dsTriangles> m3ds_pieces(const M3dsTriangles& mesh);
 // background 0.3, 0.3, 0.5) holding one material per table entry and the
 // meshes "KAVRO_ob3_0", "KAVRO_ob3_1", ... whose triangles (a, b, c) are
 // faces (c, b, a), each with a key-frame node of its name (readers that
-// build their scene from the nodes know the objects by them). A mesh past
+// build their scene from the nodes know the objects by them; the nodes'
+// 16-bit numbers start again past 65534). A mesh past
 // the 16-bit counts goes as its pieces, the first named like it, the others
 // "KAVRO_ob3_<n>_1", "_2", ... A mesh without triangles is left out, and so
 // is one lib3ds could not take, with a line on log.

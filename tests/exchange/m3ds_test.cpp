@@ -7,11 +7,13 @@
 #include <lib3ds/file.h>
 #include <lib3ds/material.h>
 #include <lib3ds/mesh.h>
+#include <lib3ds/node.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <regex>
+#include <set>
 
 #include "building/solid/wall_mesh.h"
 #include "display/export_scope.h"
@@ -431,6 +433,64 @@ TEST_F(M3ds, AMeshPastSixteenBitsIsWrittenWholeInPieces) {
   EXPECT_NEAR(s.area, 7.0, 1e-4);
   EXPECT_NEAR(std::fabs(s.volume), 1.0, 1e-4);
   EXPECT_EQ(s.open_edges, 0);
+}
+
+// Readers that build their scene from the key-frame nodes (assimp among
+// them) show only the meshes a node names. A drawing of more than 65,535
+// meshes (a site plan of a million elements holds twice as many) keeps a
+// node for every mesh, as lib3ds reads the file back: their 16-bit numbers
+// start again, and none has a parent.
+TEST(M3dsExport, EveryMeshKeepsItsNodePastSixteenBits) {
+  const int count = 65536;
+  std::vector<M3dsTriangles> meshes(count);
+  for (int i = 0; i < count; ++i) {
+    meshes[i].material = "Glas";
+    meshes[i].vertices = {{double(i), 0, 0, 0}, {i + 1.0, 0, 0, 0}, {double(i), 1, 0, 0}};
+    meshes[i].triangles = {{0, 1, 2}};
+  }
+  std::string log;
+  const M3dsFilePtr file = m3ds_export_file(meshes, log);
+  ASSERT_TRUE(file);
+  std::FILE* memory = std::tmpfile();
+  ASSERT_TRUE(memory);
+  ASSERT_TRUE(m3ds_write(file.get(), memory));
+  std::string bytes(static_cast<std::size_t>(std::ftell(memory)), '\0');
+  std::rewind(memory);
+  ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), memory), bytes.size());
+  std::fclose(memory);
+  // The file's chunks: 2 bytes of id, 4 of length (the head included),
+  // little-endian; the objects' names in the NAMED_OBJECT chunks (0x4000)
+  // of MDATA (0x3D3D), the nodes' in the NODE_HDR (0xB010: name, two flag
+  // words, the parent) of each OBJECT_NODE_TAG (0xB002) of KFDATA (0xB000),
+  // their numbers in its NODE_ID (0xB030).
+  auto u16 = [&bytes](std::size_t at) {
+    return static_cast<unsigned>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
+  auto end_of = [&](std::size_t at) { return at + (u16(at + 2) | u16(at + 4) << 16); };
+  auto inside = [&](std::size_t from, std::size_t to, unsigned id, const auto& each) {
+    for (std::size_t at = from; at + 6 <= to; at = end_of(at))
+      if (u16(at) == id) each(at + 6, end_of(at));
+  };
+  std::set<std::string> mesh_names, node_names;
+  int wrapped = -1;
+  inside(6, end_of(0), 0x3D3D, [&](std::size_t from, std::size_t to) {
+    inside(from, to, 0x4000, [&](std::size_t name, std::size_t) { mesh_names.insert(bytes.c_str() + name); });
+  });
+  inside(6, end_of(0), 0xB000, [&](std::size_t from, std::size_t to) {
+    inside(from, to, 0xB002, [&](std::size_t node, std::size_t node_end) {
+      unsigned id = 0;
+      inside(node, node_end, 0xB030, [&](std::size_t at, std::size_t) { id = u16(at); });
+      inside(node, node_end, 0xB010, [&](std::size_t at, std::size_t) {
+        const std::string name = bytes.c_str() + at;
+        node_names.insert(name);
+        EXPECT_EQ(u16(at + name.size() + 5), 0xFFFFu) << name;  // no parent
+        if (name == "KAVRO_ob3_65535") wrapped = static_cast<int>(id);
+      });
+    });
+  });
+  EXPECT_EQ(mesh_names.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(node_names, mesh_names);
+  EXPECT_EQ(wrapped, 0);
 }
 
 // A 3DS file stores single precision floats: a point that is no number or
