@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <regex>
-#include <set>
 
 #include "building/solid/wall_mesh.h"
 #include "display/export_scope.h"
@@ -471,10 +470,15 @@ TEST(M3dsExport, EveryMeshKeepsItsNodePastSixteenBits) {
     for (std::size_t at = from; at + 6 <= to; at = end_of(at))
       if (u16(at) == id) each(at + 6, end_of(at));
   };
-  std::set<std::string> mesh_names, node_names;
+  // How often each object's number is named by a mesh and by a node.
+  std::vector<int> meshes_named(count), nodes_named(count);
+  auto number = [](const std::string& name) {
+    return name.rfind("KAVRO_ob3_", 0) == 0 ? std::stoi(name.substr(10)) : -1;
+  };
   int wrapped = -1;
   inside(6, end_of(0), 0x3D3D, [&](std::size_t from, std::size_t to) {
-    inside(from, to, 0x4000, [&](std::size_t name, std::size_t) { mesh_names.insert(bytes.c_str() + name); });
+    inside(from, to, 0x4000,
+           [&](std::size_t name, std::size_t) { ++meshes_named.at(number(bytes.c_str() + name)); });
   });
   inside(6, end_of(0), 0xB000, [&](std::size_t from, std::size_t to) {
     inside(from, to, 0xB002, [&](std::size_t node, std::size_t node_end) {
@@ -482,14 +486,14 @@ TEST(M3dsExport, EveryMeshKeepsItsNodePastSixteenBits) {
       inside(node, node_end, 0xB030, [&](std::size_t at, std::size_t) { id = u16(at); });
       inside(node, node_end, 0xB010, [&](std::size_t at, std::size_t) {
         const std::string name = bytes.c_str() + at;
-        node_names.insert(name);
+        ++nodes_named.at(number(name));
         EXPECT_EQ(u16(at + name.size() + 5), 0xFFFFu) << name;  // no parent
         if (name == "KAVRO_ob3_65535") wrapped = static_cast<int>(id);
       });
     });
   });
-  EXPECT_EQ(mesh_names.size(), static_cast<std::size_t>(count));
-  EXPECT_EQ(node_names, mesh_names);
+  EXPECT_EQ(std::count(meshes_named.begin(), meshes_named.end(), 1), count);
+  EXPECT_EQ(std::count(nodes_named.begin(), nodes_named.end(), 1), count);
   EXPECT_EQ(wrapped, 0);
 }
 
