@@ -95,6 +95,8 @@ struct Mix {
   // Each wall's outline with its opening's gap, as placing the opening
   // cuts it; otherwise the plain outline of the corners.
   bool openings_cut = false;
+  // The line type of the texts, rooms, dimensions and hatches.
+  int detail_line_type = 0;
 };
 
 // An architect's site plan of n elements of all twelve kinds (n a multiple
@@ -167,8 +169,8 @@ inline void mixed(int n, const Mix& mix) {
                      {bx + r[2], by + r[3], 0},
                      {bx + r[0], by + r[3], 0},
                      CONTOUR_END};
-      elem_new_room(layer, 1, 0, bx + (r[0] + r[2]) / 2, by + (r[1] + r[3]) / 2, "Simpel", 0, 2.5, 1, 0.1,
-                    1.5, "Living", std::to_string(b % 1000), 1, 0, 2.6, 1, 0, 1, 1, 5, p);
+      elem_new_room(layer, 1, mix.detail_line_type, bx + (r[0] + r[2]) / 2, by + (r[1] + r[3]) / 2, "Simpel",
+                    0, 2.5, 1, 0.1, 1.5, "Living", std::to_string(b % 1000), 1, 0, 2.6, 1, 0, 1, 1, 5, p);
     }
     // Dimensions along the outline.
     for (int k = 0; k < 5; ++k) {
@@ -180,13 +182,14 @@ inline void mixed(int n, const Mix& mix) {
         p[q].measured = {xs[q], by + 4, 0};
         p[q].segment_length = q == 0 ? 0 : xs[q] - xs[q - 1];
       }
-      elem_new_dim(layer, 2, 0, 2, 0, 0, 2.5, 1, 0.1, 0.5, 1, "Simpel", DIM_FORMAT_ARCHITECTURE,
-                   DIM_MARK_LINE, DIM_CHAIN, 3, p);
+      elem_new_dim(layer, 2, mix.detail_line_type, 2, mix.detail_line_type, 0, 2.5, 1, 0.1, 0.5, 1, "Simpel",
+                   DIM_FORMAT_ARCHITECTURE, DIM_MARK_LINE, DIM_CHAIN, 3, p);
     }
     // Texts: room names, notes and labels.
     for (int k = 0; k < mix.texts; ++k) {
       text.layer = static_cast<uint16_t>(layer);
       text.pen = 1;
+      text.line_type = static_cast<uint8_t>(mix.detail_line_type);
       text.pos = Point2{bx + 3.5 + 13.0 * u(rng), by + 4.5 + 9.0 * u(rng), 0};
       text.angle = k % 5 == 0 ? 1.5707963267948966 : 0.0;
       text.alignment = static_cast<uint8_t>(k % 3);
@@ -199,8 +202,8 @@ inline void mixed(int n, const Mix& mix) {
       Point2 p[9] = {{x, y, 0},         {x + 4, y, 0},       {x + 4, y + 2, 0},
                      {x + 2, y + 2, 0}, {x + 2, y + 3.5, 0}, {x, y + 3.5, 0},
                      {x, y, 0},         CONTOUR_END,         CONTOUR_END};
-      elem_new_pattern(layer, 4, 0, x, y, 0.785, 0.25, 4, 0, x, y, 2.356, 0.25, 8, p, 0.8, 0.8, 0.8,
-                       k == 2 ? PATTERN_TWO_LINES : PATTERN_ONE_LINE);
+      elem_new_pattern(layer, 4, mix.detail_line_type, x, y, 0.785, 0.25, 4, 0, x, y, 2.356, 0.25, 8, p, 0.8,
+                       0.8, 0.8, k == 2 ? PATTERN_TWO_LINES : PATTERN_ONE_LINE);
     }
     // Arcs: door swings and round tables.
     for (int k = 0; k < mix.arcs; ++k) {

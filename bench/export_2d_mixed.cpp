@@ -1,9 +1,11 @@
 // Writing the 2D exports (PDF, SVG, EPS) of a mixed site plan of 1,000,000
 // elements, everything marked, to a file that counts and discards its
 // bytes: the size of each file, the elements of the SVG document and the
-// time it takes. A second plan holds more circles, ellipses and arcs and
-// fewer lines, a third more texts. With KAVRO_BENCH_KEEP=<folder> the files are written there
-// as well, to be rendered by the outside tools.
+// time it takes. The SVG also of the plan at a tenth of its size and of the
+// plan with its texts, rooms, dimensions and hatches dashed. A second plan
+// holds more circles, ellipses and arcs and fewer lines, a third more
+// texts. With KAVRO_BENCH_KEEP=<folder> the files are written there as
+// well, to be rendered by the outside tools.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,16 +40,23 @@ constexpr bench_drawings::Mix ARCS_MIX{6, 10, 24, 4, 4, 1, false, 21, 16};
 // hatches and 3 meshes: the texts reach the SVG as strokes.
 constexpr bench_drawings::Mix TEXTS_MIX{6, 40, 12, 4, 2, 1, false, 21, 0};
 
+// The mixed plan with its texts, rooms, dimensions and hatches in the
+// second line type, of 2.5 mm dashes: most strokes of a text lie within a
+// dash.
+constexpr bench_drawings::Mix DASHED_MIX{8, 10, 15, 4, 5, 3, true, 40, 0, 1};
+
 const bench_drawings::Mix* built = nullptr;
-void build(const bench_drawings::Mix& mix) {
-  if (built == &mix) return;
+int built_size = 0;
+void build(const bench_drawings::Mix& mix, int elements) {
+  if (built == &mix && built_size == elements) return;
   if (built) drawing_free();
   built = &mix;
+  built_size = elements;
   main_init_defaults();
   outdev_init_screen_slots();
   view_init(0);
   bench_drawings::use_staged_fonts();
-  bench_drawings::mixed(ELEMENTS, mix);
+  bench_drawings::mixed(elements, mix);
   for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 1;
 }
 
@@ -68,8 +77,8 @@ ssize_t count_bytes(void* cookie, const char* data, size_t n) {
 }
 
 void run(benchmark::State& state, const char* name, const std::function<bool(std::FILE*)>& write,
-         const bench_drawings::Mix& mix = EXPORT_MIX) {
-  build(mix);
+         const bench_drawings::Mix& mix = EXPORT_MIX, int elements = ELEMENTS) {
+  build(mix, elements);
   Counted counted;
   for (auto _ : state) {
     counted = Counted{};
@@ -98,6 +107,15 @@ void BM_SvgOfMixed(benchmark::State& state) {
 void BM_EpsOfMixed(benchmark::State& state) {
   run(state, "mixed.eps", [](std::FILE* f) { return ps_write(f, eps_job("mixed.eps", false)); });
 }
+void BM_SvgOfMixed100k(benchmark::State& state) {
+  run(
+      state, "mixed100k.svg", [](std::FILE* f) { return svg_write(f, svg_job()); }, EXPORT_MIX,
+      ELEMENTS / 10);
+}
+void BM_SvgOfDashedMixed(benchmark::State& state) {
+  run(
+      state, "dashed.svg", [](std::FILE* f) { return svg_write(f, svg_job()); }, DASHED_MIX);
+}
 void BM_SvgOfArcs(benchmark::State& state) {
   run(
       state, "arcs.svg", [](std::FILE* f) { return svg_write(f, svg_job()); }, ARCS_MIX);
@@ -109,6 +127,8 @@ void BM_SvgOfTexts(benchmark::State& state) {
 BENCHMARK(BM_PdfOfMixed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SvgOfMixed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EpsOfMixed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SvgOfMixed100k)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SvgOfDashedMixed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SvgOfArcs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SvgOfTexts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

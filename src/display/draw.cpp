@@ -69,12 +69,11 @@ void draw_line_2d(uint8_t pen, uint8_t lt, const Point2& a, const Point2& b) {
   outdev.line(pen, lt, a.x, a.y, b.x, b.y);
 }
 
-// An edge of a 3D element as the view shows it. Seen end-on (a vertical
-// edge in the plan) it has no length: an export leaves it out instead of
-// writing a piece of nothing; the screen still shows its pixel.
+// An edge of a wall or 3D element as the view shows it. Seen end-on (a
+// vertical edge in the plan) it has no length: an export leaves it out
+// instead of writing a piece of nothing; the screen still shows its pixel.
 void draw_edge_2d(uint8_t pen, uint8_t lt, const Point2& a, const Point2& b) {
-  if (outdev.active && a.x == b.x && a.y == b.y) return;
-  outdev.line(pen, lt, a.x, a.y, b.x, b.y);
+  outdev_piece_line(pen, lt, a.x, a.y, b.x, b.y);
 }
 
 void draw_openings_3d(uint8_t pen, uint8_t marker_mode, uint8_t lt, const WallElem& w) {

@@ -55,7 +55,7 @@ Point2 along(const Point2& p, double length, double angle) {
 }
 
 void line(uint8_t pen, uint8_t lt, const Point2& a, const Point2& b) {
-  outdev.line(pen, lt, a.x, a.y, b.x, b.y);
+  outdev_piece_line(pen, lt, a.x, a.y, b.x, b.y);
 }
 
 // The fill of an arrowhead: its pen's colour, or black.
@@ -69,8 +69,15 @@ void fill_triangle(uint8_t pen, const Point2& a, const Point2& b, const Point2& 
   }
 }
 
+// A figure's width as the output writes it: beside it stand its raised
+// digits, around it the dimension's other parts.
+double written_width(double size, double width, double space, const char* font, const std::string& text) {
+  return outdev_text_width(OutdevText{
+      .height = size, .width_factor = width, .spacing = space, .text = text.c_str(), .font = font});
+}
+
 double text_width(const DimCall& d, const std::string& text) {
-  return font_text_width(d.figure_size, d.figure_width, d.figure_space, d.font, text.c_str(), TEXT_LEFT, 0.0);
+  return written_width(d.figure_size, d.figure_width, d.figure_space, d.font, text);
 }
 
 // An edited figure carries a "*" on the screen; printed and exported
@@ -431,7 +438,7 @@ void draw_dim_terminator(uint8_t style, uint8_t pen, uint8_t lt, double size, do
     default:
       break;
   }
-  outdev.line(pen, lt, x - half_x, y + half_y, x + half_x, y - half_y);
+  outdev_piece_line(pen, lt, x - half_x, y + half_y, x + half_x, y - half_y);
 }
 
 void draw_dim_text(uint8_t mode, uint8_t figure_pen, uint8_t figure_lt, double angle, double figure_size,
@@ -479,8 +486,7 @@ void draw_dim_text(uint8_t mode, uint8_t figure_pen, uint8_t figure_lt, double a
   put(raised_text, at(dx + w + h * figure_space, up + h / 2.0), 0.7 * figure_size);
   if (mode == 1) degree_mark(main_at, w);
   if (second_text.empty()) return;
-  const double w2 =
-      font_text_width(figure_size, figure_width, figure_space, font, second_text.c_str(), TEXT_LEFT, 0.0);
+  const double w2 = written_width(figure_size, figure_width, figure_space, font, second_text);
   const double sx = (w - w2) / 2.0 + dx, sy = -(h * chain_space) - h + dy;
   const Point2 second_at = at(sx, sy);
   put(second_text, second_at, figure_size);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/outdev.h"
+#include "display/outdev_breakdown.h"
 #include "display/outdev_screen.h"
 #include "display/view.h"
 #include "model/geom.h"
@@ -91,7 +92,7 @@ class Frame {
     if (mode_ == 2)
       draw_xor_line(a.x, a.y, b.x, b.y);
     else
-      outdev.line(pen, lt, a.x, a.y, b.x, b.y);
+      outdev_piece_line(pen, lt, a.x, a.y, b.x, b.y);
   }
 
   uint8_t mode_;

@@ -29,9 +29,9 @@ void outline(uint8_t pen, uint8_t lt, int32_t n, const Point2* p) {
     if (geom_is_end_marker(p[i - 1].x, p[i - 1].y)) {
       first = i;
     } else if (geom_is_end_marker(p[i].x, p[i].y)) {
-      outdev.line(pen, lt, p[i - 1].x, p[i - 1].y, p[first].x, p[first].y);
+      outdev_piece_line(pen, lt, p[i - 1].x, p[i - 1].y, p[first].x, p[first].y);
     } else {
-      outdev.line(pen, lt, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+      outdev_piece_line(pen, lt, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
     }
   }
 }

@@ -269,6 +269,10 @@ InkPass::Slots& pass() { return *outdev_writer<InkPass::Slots>(); }
 
 bool counts(uint8_t pen) { return pen != PEN_GUIDE || pass().scope != InkScope::PRINTED; }
 
+// What has no extent is left out of what the writers write, and so out of
+// their pages; the screen shows a pixel of it.
+bool written(bool empty) { return !empty || pass().scope == InkScope::SHOWN; }
+
 // What a stroke adds to the box: on paper a round-capped stroke reaches half
 // its pen's width beyond its line on every side, which a page must hold.
 // Pens outside the table print with pen 0's width.
@@ -293,14 +297,14 @@ void ink_line(uint8_t pen, uint8_t, double x1, double y1, double x2, double y2) 
 }
 void ink_arc(uint8_t pen, uint8_t, double cx, double cy, double rx, double ry, double sweep, double start,
              double rotation) {
-  if (!counts(pen)) return;
+  if (!counts(pen) || !written(outdev_arc_empty(rx, ry, sweep))) return;
   InkBox arc;
   ink_add_ellipse_arc(arc, cx, cy, rx, ry, sweep, start, rotation);
   add_stroke(arc, pen);
 }
 void ink_bezier(uint8_t pen, uint8_t, double x0, double y0, double x1, double y1, double x2, double y2,
                 double x3, double y3) {
-  if (!counts(pen)) return;
+  if (!counts(pen) || !written(outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3))) return;
   InkBox curve;
   ink_add_bezier(curve, x0, y0, x1, y1, x2, y2, x3, y3);
   add_stroke(curve, pen);
@@ -309,7 +313,7 @@ void ink_bezier(uint8_t pen, uint8_t, double x0, double y0, double x1, double y1
 // far, so the box may be a little wider there. A text written as text is
 // filled in the standard font and has no stroke.
 void ink_text(const OutdevText& t) {
-  if (!counts(t.pen)) return;
+  if (!counts(t.pen) || !written(t.height == 0.0)) return;
   if (pass().texts == InkTexts::WRITTEN) {
     ink_add_text_mode(*pass().box, t);
     return;
@@ -320,6 +324,7 @@ void ink_text(const OutdevText& t) {
 }
 // A filling has no pen: it is printed whatever pen its element has.
 void ink_fill(double, double, double, int32_t n, const Point2* points) {
+  if (!written(outdev_fill_empty(n, points))) return;
   InkBox& b = *pass().box;
   for (int32_t i = 0; i < n; ++i)
     if (!geom_is_end_marker(points[i].x, points[i].y)) b.add(points[i].x, points[i].y);
@@ -341,6 +346,8 @@ struct Installed {
     outdev.bezier = ink_bezier;
     outdev.fill = ink_fill;
     outdev.active = 1;
+    // Texts written as text place what stands beside them by their width.
+    if (slots.texts == InkTexts::WRITTEN) outdev.context.text_width = text_mode_width;
   }
 };
 

@@ -63,6 +63,12 @@ struct OutdevContext {
   // (a plotter): their slots draw only what outdev_pen_in_pass lets
   // through. -1 before the first pass: no pen matches.
   int32_t pen_pass = -1;
+  // How wide the installed text slot writes one line of text, world units,
+  // for a writer that writes texts otherwise than the text break-down
+  // strokes them (in a standard font of its format); null: as stroked.
+  // Whatever places something beside a text (a dimension's raised digits
+  // and degree marks) measures it so.
+  double (*text_width)(const OutdevText& text) = nullptr;
 };
 
 struct OutputDevice {
@@ -101,7 +107,7 @@ class OutdevInstall {
   OutdevInstall() : saved_(outdev) {}
   template <class Writer>
   explicit OutdevInstall(Writer& writer) : saved_(outdev) {
-    outdev.context = OutdevContext{&writer, outdev_writer_type<Writer>(), -1};
+    outdev.context = OutdevContext{&writer, outdev_writer_type<Writer>(), -1, nullptr};
   }
   ~OutdevInstall() { outdev = saved_; }
   OutdevInstall(const OutdevInstall&) = delete;
@@ -117,6 +123,10 @@ Writer* outdev_writer() {
   const OutdevContext& c = outdev.context;
   return c.writer_type == outdev_writer_type<Writer>() ? static_cast<Writer*>(c.writer) : nullptr;
 }
+
+// The width of one line of text as the installed text slot writes it:
+// the writer's measure, else the text's own font (font_text_width).
+double outdev_text_width(const OutdevText& text);
 
 // Whether a stroke of this pen belongs to the running pen pass; the guide
 // pen never does (passes are 0..7), and nothing does before the first pass.

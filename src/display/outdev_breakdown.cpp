@@ -81,6 +81,37 @@ Point2 outdev_bezier_point(double t, double x0, double y0, double x1, double y1,
   return Point2{a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3, 0};
 }
 
+bool outdev_arc_empty(double rx, double ry, double sweep) { return sweep == 0.0 || (rx == 0.0 && ry == 0.0); }
+
+bool outdev_bezier_empty(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
+                         double y3) {
+  return x0 == x1 && x0 == x2 && x0 == x3 && y0 == y1 && y0 == y2 && y0 == y3;
+}
+
+bool outdev_fill_empty(int32_t n, const Point2* points) {
+  // The first point, a second one apart from it, and whether any other
+  // lies off the line through both.
+  const Point2* a = nullptr;
+  const Point2* b = nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    const Point2& p = points[i];
+    if (geom_is_end_marker(p.x, p.y)) continue;
+    if (!a) {
+      a = &p;
+    } else if (!b) {
+      if (p.x != a->x || p.y != a->y) b = &p;
+    } else if ((b->x - a->x) * (p.y - a->y) != (b->y - a->y) * (p.x - a->x)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void outdev_piece_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, double y2) {
+  if (outdev.active && x1 == x2 && y1 == y2) return;
+  outdev.line(pen, lt, x1, y1, x2, y2);
+}
+
 void outdev_screen_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, double ry, double sweep,
                        double start, double rotation) {
   draw_ellipse_arc_poly(pen, lt, cx, cy, rx, ry, sweep, start, rotation);
@@ -100,6 +131,7 @@ void draw_ellipse_arc_poly(uint8_t pen, uint8_t lt, double cx, double cy, double
   if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry) ||
       !std::isfinite(sweep) || !std::isfinite(start) || !std::isfinite(rotation))
     return;
+  if (outdev.active && outdev_arc_empty(rx, ry, sweep)) return;
   if (!outdev.active && outdev_arc_outside_view(cx, cy, rx, ry)) return;
   const double r = std::max(std::fabs(rx), std::fabs(ry));
   if (one_pixel_on_screen(cx - r, cy - r, cx + r, cy + r)) {
@@ -113,7 +145,7 @@ void draw_ellipse_arc_poly(uint8_t pen, uint8_t lt, double cx, double cy, double
   for (int i = 0; i < n; ++i) {
     walk.next();
     const Point2 p = walk.point();
-    outdev.line(pen, lt, prev.x, prev.y, p.x, p.y);
+    outdev_piece_line(pen, lt, prev.x, prev.y, p.x, p.y);
     prev = p;
   }
   if (guide_points_shown()) draw_point_marker_small(cx, cy);
@@ -128,6 +160,7 @@ int outdev_bezier_chord_count(double x0, double y0, double x1, double y1, double
 
 void outdev_screen_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, double y1, double x2,
                           double y2, double x3, double y3) {
+  if (outdev.active && outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3)) return;
   double k = outdev_bezier_k(x0, y0, x1, y1, x2, y2, x3, y3, 120.0);
   if (outdev.active) k *= 2.0;
   // The curve stays within its control points.
@@ -138,10 +171,10 @@ void outdev_screen_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double 
     Point2 prev{x0, y0, 0};
     for (int i = 1; i < k; ++i) {
       const Point2 p = outdev_bezier_point(i / k, x0, y0, x1, y1, x2, y2, x3, y3);
-      outdev.line(pen, lt, prev.x, prev.y, p.x, p.y);
+      outdev_piece_line(pen, lt, prev.x, prev.y, p.x, p.y);
       prev = p;
     }
-    outdev.line(pen, lt, prev.x, prev.y, x3, y3);
+    outdev_piece_line(pen, lt, prev.x, prev.y, x3, y3);
   }
   if (guide_points_shown()) {
     draw_point_marker_small(x1, y1);

@@ -39,6 +39,25 @@ void draw_ellipse_arc_poly(uint8_t pen, uint8_t lt, double cx, double cy, double
 // The number of chords draw_ellipse_arc_poly draws.
 int outdev_arc_chord_count(double rx, double ry, double sweep);
 
+// What has no extent draws nothing in any output: an arc of no sweep, a
+// circle or ellipse of radii 0, a Bezier curve whose four points coincide,
+// a filling whose points all lie on one line (no area). Every writer's
+// slots leave them out; the screen still shows the pixel such an element
+// lands on. Values that are no number are no part of this: a writer
+// refuses them (exchange/export_check.h).
+bool outdev_arc_empty(double rx, double ry, double sweep);
+bool outdev_bezier_empty(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
+                         double y3);
+bool outdev_fill_empty(int32_t n, const Point2* points);
+
+// A stroke that is a piece of a larger element: a chord of a curve, a
+// glyph's stroke, an edge of a wall, room, opening, dimension or 3D
+// element. In output a piece of no length is left out: it is where the
+// element has no extent, not a line of the drawing (the screen still
+// shows its pixel). Only a line element of no length, or a dot of a point
+// hatch, reaches a writer's line slot as one, which writes it as a dot.
+void outdev_piece_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, double y2);
+
 // The Bezier slot: chords through the line slot, the last one ending
 // exactly at the end point.
 void outdev_screen_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, double y1, double x2,

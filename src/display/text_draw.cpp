@@ -24,7 +24,7 @@ class SlotSink : public GlyphSink {
 
   void stroke(double x1, double y1, double x2, double y2) override {
     if (!outline_)
-      outdev.line(pen_, lt_, x1, y1, x2, y2);
+      outdev_piece_line(pen_, lt_, x1, y1, x2, y2);
     else if (!outdev.active)
       draw_clipped_line(pen_, x1, y1, x2, y2);
   }

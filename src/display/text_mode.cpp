@@ -1,5 +1,6 @@
 #include "display/text_mode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -58,6 +59,26 @@ std::vector<TextModeLine> text_mode_lines(const OutdevText& t) {
     y -= c * pitch;
   }
   return lines;
+}
+
+double text_mode_width(const OutdevText& t) {
+  const double em = text_world_height(text_mode_font_size_mm(t.height)) / 1000.0;
+  int widest = 0;
+  for (std::string_view line : text_split_lines(t.text ? t.text : "")) {
+    int along = 0;  // thousandths of the size
+    for (const char ch : line)
+      if (text_mode_writes(static_cast<unsigned char>(ch)))
+        along += glyph(static_cast<unsigned char>(ch)).advance;
+    widest = std::max(widest, along);
+  }
+  return widest * em;
+}
+
+bool text_mode_inks(const OutdevText& t) {
+  if (t.height == 0.0) return false;
+  InkBox ink;
+  ink_add_text_mode(ink, t);
+  return ink.started;
 }
 
 void ink_add_text_mode(InkBox& box, const OutdevText& t) {

@@ -37,3 +37,10 @@ std::vector<TextModeLine> text_mode_lines(const OutdevText& t);
 // The ink of a written text: each character's box in the standard font,
 // turned with the text.
 void ink_add_text_mode(InkBox& box, const OutdevText& t);
+// The width of a written text's widest line, world units: the advances of
+// its characters in the standard font. What stands beside the text is
+// placed by it (outdev_text_width).
+double text_mode_width(const OutdevText& t);
+// Whether a written text leaves ink: a text of no height, or of nothing
+// but blanks, draws nothing and is not written.
+bool text_mode_inks(const OutdevText& t);

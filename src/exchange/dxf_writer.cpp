@@ -100,6 +100,7 @@ struct DxfWriter {
   // While a dimension's block is drawn: its figure as the texts give it.
   bool in_block = false;
   bool has_figure = false;
+  bool figure_done = false;  // its raised digits, or what follows instead, came
   std::string figure;
   double figure_height = 0.0;
   Point2 figure_centre;
@@ -180,15 +181,12 @@ void write_polyline(DxfWriter& w, uint8_t pen, uint8_t lt, const std::vector<Poi
   layer_and_colour();
 }
 
-// A curve's points as one polyline; when they all coincide, one dot.
+// A curve's points as one polyline; when they all coincide the curve has
+// no extent and nothing is written.
 void write_curve(DxfWriter& w, uint8_t pen, uint8_t lt, const std::vector<Point2>& pts, bool closed) {
   bool moves = false;
   for (const Point2& q : pts) moves = moves || q.x != pts[0].x || q.y != pts[0].y;
-  if (!moves) {
-    if (!pts.empty()) dxf_out_line(pen, lt, pts[0].x, pts[0].y, pts[0].x, pts[0].y);
-    return;
-  }
-  write_polyline(w, pen, lt, pts, closed);
+  if (moves) write_polyline(w, pen, lt, pts, closed);
 }
 
 // The box of a circular arc: its ends and the quadrant points it passes.
@@ -206,9 +204,7 @@ void add_arc_box(DxfBox& box, double cx, double cy, double r, double a0, double 
 void dxf_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, double ry, double sweep,
                  double start, double rotation) {
   if (pen == PEN_GUIDE) return;
-  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry) ||
-      !std::isfinite(sweep) || !std::isfinite(start) || !std::isfinite(rotation))
-    return;
+  if (!export_finite({cx, cy, rx, ry, sweep, start, rotation}) || outdev_arc_empty(rx, ry, sweep)) return;
   // A negative sweep runs clockwise from the start: the same curve runs
   // counter-clockwise from its other end, as DXF arcs do.
   if (sweep < 0.0) {
@@ -252,7 +248,7 @@ void dxf_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
 // draws its chords to.
 void dxf_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, double y1, double x2, double y2,
                     double x3, double y3) {
-  if (pen == PEN_GUIDE) return;
+  if (pen == PEN_GUIDE || outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3)) return;
   const int n = outdev_bezier_chord_count(x0, y0, x1, y1, x2, y2, x3, y3);
   std::vector<Point2> pts{{x0, y0, 0}};
   for (int i = 1; i < n; ++i)
@@ -261,12 +257,19 @@ void dxf_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, do
   write_curve(writer(), pen, lt, pts, false);
 }
 
-// The figure of a dimension: its first text, with a smaller raised part
-// following it; the centre of the first text.
+// The figure of a dimension: its first text, and the centre of it. The
+// smaller raised digits right after it carry the millimetres beyond its
+// last digit: the figure reads as the same length with them after a
+// decimal point ("11" and a raised "5" are 11.5 cm), which is put between
+// where the figure has none. What follows (a second figure) is left out.
 void capture_figure(DxfWriter& w, const OutdevText& t) {
   if (!t.text || !*t.text) return;
   if (w.has_figure) {
-    if (t.height < w.figure_height) w.figure += t.text;
+    if (!w.figure_done && t.height < w.figure_height) {
+      if (w.figure.find('.') == std::string::npos) w.figure += '.';
+      w.figure += t.text;
+    }
+    w.figure_done = true;
     return;
   }
   const char* font = t.font ? t.font : "";
@@ -281,58 +284,69 @@ void capture_figure(DxfWriter& w, const OutdevText& t) {
   w.figure = t.text;
   w.figure_height = t.height;
   w.has_figure = true;
+  w.figure_done = false;
+}
+
+// One line of a text as a TEXT entity starting at (x, y).
+void write_text_line(DxfWriter& w, const OutdevText& t, const std::string& line, double x, double y) {
+  const double f = dxf_unit_factor;
+  const double h = t.height * drawing_scale / 1000.0;
+  const double ca = std::cos(t.angle), sa = std::sin(t.angle);
+  const char* font = t.font ? t.font : "";
+  group(*w.out, "0", "TEXT");
+  common_head(w, t.pen, t.lt);
+  // Where the line starts and how long it runs, for the box.
+  double sx = x, sy = y, length = 0.0;
+  if (t.alignment == TEXT_RIGHT || t.alignment == TEXT_CENTRED) {
+    double width =
+        font_text_width(t.height, t.width_factor, t.spacing, font, line.c_str(), t.alignment, t.fit_length);
+    length = width;
+    if (t.alignment == TEXT_CENTRED) width /= 2.0;
+    sx = x - width * ca;
+    sy = y - width * sa;
+    group(*w.out, "72", t.alignment == TEXT_RIGHT ? "2" : "1");
+    group_real(*w.out, "10", sx * f);
+    group_real(*w.out, "20", sy * f);
+    group_real(*w.out, "11", x * f);
+    group_real(*w.out, "21", y * f);
+  } else if (t.alignment == TEXT_JUSTIFIED) {
+    length = t.fit_length;
+    group(*w.out, "72", "5");
+    group_real(*w.out, "10", x * f);
+    group_real(*w.out, "20", y * f);
+    group_real(*w.out, "11", (x + t.fit_length * ca) * f);
+    group_real(*w.out, "21", (y + t.fit_length * sa) * f);
+  } else {
+    length = font_text_width(t.height, t.width_factor, t.spacing, font, line.c_str(), TEXT_LEFT, 0.0);
+    group_real(*w.out, "10", x * f);
+    group_real(*w.out, "20", y * f);
+  }
+  // The line's box: from its start along the baseline, one height up.
+  for (const double along : {0.0, length})
+    for (const double up : {0.0, h}) w.box.add(sx + along * ca - up * sa, sy + along * sa + up * ca, 0.0);
+  group_real(*w.out, "40", h * f);
+  group(*w.out, "1", dxf_text_value(line));
+  group_real(*w.out, "50", t.angle / GEOM_TWO_PI * 360.0);
+  group_real(*w.out, "41", t.width_factor);
+  print_factor();
 }
 
 void dxf_out_text(const OutdevText& t) {
   if (t.pen == PEN_GUIDE) return;
   DxfWriter& w = writer();
   if (w.in_block) capture_figure(w, t);
-  const double f = dxf_unit_factor;
-  const double h = t.height * drawing_scale / 1000.0;
+  // A text of no height draws nothing; readers would show it at their
+  // default height instead.
+  if (t.height == 0.0) return;
   const double pitch = t.line_spacing * t.height * drawing_scale / 1000.0;
   const double ca = std::cos(t.angle), sa = std::sin(t.angle);
-  const char* font = t.font ? t.font : "";
   double x = t.x, y = t.y;
   std::string_view rest(t.text ? t.text : "");
   for (;;) {
     const std::size_t nl = rest.find('\n');
     const std::string line(rest.substr(0, nl));
-    group(*w.out, "0", "TEXT");
-    common_head(w, t.pen, t.lt);
-    // Where the line starts and how long it runs, for the box.
-    double sx = x, sy = y, length = 0.0;
-    if (t.alignment == TEXT_RIGHT || t.alignment == TEXT_CENTRED) {
-      double width =
-          font_text_width(t.height, t.width_factor, t.spacing, font, line.c_str(), t.alignment, t.fit_length);
-      length = width;
-      if (t.alignment == TEXT_CENTRED) width /= 2.0;
-      sx = x - width * ca;
-      sy = y - width * sa;
-      group(*w.out, "72", t.alignment == TEXT_RIGHT ? "2" : "1");
-      group_real(*w.out, "10", sx * f);
-      group_real(*w.out, "20", sy * f);
-      group_real(*w.out, "11", x * f);
-      group_real(*w.out, "21", y * f);
-    } else if (t.alignment == TEXT_JUSTIFIED) {
-      length = t.fit_length;
-      group(*w.out, "72", "5");
-      group_real(*w.out, "10", x * f);
-      group_real(*w.out, "20", y * f);
-      group_real(*w.out, "11", (x + t.fit_length * ca) * f);
-      group_real(*w.out, "21", (y + t.fit_length * sa) * f);
-    } else {
-      length = font_text_width(t.height, t.width_factor, t.spacing, font, line.c_str(), TEXT_LEFT, 0.0);
-      group_real(*w.out, "10", x * f);
-      group_real(*w.out, "20", y * f);
-    }
-    // The line's box: from its start along the baseline, one height up.
-    for (const double along : {0.0, length})
-      for (const double up : {0.0, h}) w.box.add(sx + along * ca - up * sa, sy + along * sa + up * ca, 0.0);
-    group_real(*w.out, "40", h * f);
-    group(*w.out, "1", dxf_text_value(line));
-    group_real(*w.out, "50", t.angle / GEOM_TWO_PI * 360.0);
-    group_real(*w.out, "41", t.width_factor);
-    print_factor();
+    // A line of nothing but blanks draws nothing; it keeps its place.
+    if (line.find_first_not_of(' ') != std::string::npos) write_text_line(w, t, line, x, y);
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
     x += sa * pitch;
@@ -373,30 +387,28 @@ void dxf_out_room(const RoomElem& room) {
       group(*w.out, "30", "0.0");
       group(*w.out, "70", "1");
     };
-    head();
-    bool open = true;
-    for (std::size_t i = 0; i < room.points.size(); ++i) {
-      const Point2& q = room.points[i];
-      if (geom_is_end_marker(q.x, q.y)) {
+    // Each contour its closed polyline; one without extent (no point apart
+    // from its first) draws nothing and is left out. A last contour without
+    // its end marker still gets its SEQEND: a POLYLINE left open swallows
+    // every entity after it.
+    const std::vector<Point2>& pts = room.points;
+    for (std::size_t from = 0; from < pts.size();) {
+      std::size_t to = from;
+      bool extent = false;
+      for (; to < pts.size() && !geom_is_end_marker(pts[to].x, pts[to].y); ++to)
+        extent = extent || pts[to].x != pts[from].x || pts[to].y != pts[from].y;
+      if (extent) {
+        head();
+        for (std::size_t i = from; i < to; ++i) {
+          group(*w.out, "0", "VERTEX");
+          layer_and_colour();
+          xy(w, *w.out, "10", "20", pts[i].x, pts[i].y);
+          group_real(*w.out, "30", 0.0);
+        }
         group(*w.out, "0", "SEQEND");
         layer_and_colour();
-        open = false;
-        if (i + 1 < room.points.size()) {
-          head();
-          open = true;
-        }
-        continue;
       }
-      group(*w.out, "0", "VERTEX");
-      layer_and_colour();
-      xy(w, *w.out, "10", "20", q.x, q.y);
-      group_real(*w.out, "30", 0.0);
-    }
-    // An outline whose last contour lacks its end marker still gets its
-    // SEQEND: a POLYLINE left open swallows every entity after it.
-    if (open) {
-      group(*w.out, "0", "SEQEND");
-      layer_and_colour();
+      from = to + 1;
     }
   }
   RoomBordersOff off;
@@ -541,7 +553,7 @@ void dxf_out_fill(double, double, double, int32_t count, const Point2* pts) {
     if (count > 0) ++w.fills_left_out;
     return;
   }
-  if (count < 3 || count > 5) return;
+  if (count < 3 || count > 5 || outdev_fill_empty(count, pts)) return;
   int corners = 0;
   while (corners < count && corners < 4 && !geom_is_end_marker(pts[corners].x, pts[corners].y)) ++corners;
   if (corners < 3) return;

@@ -122,6 +122,16 @@ double export_coordinate(double v) {
   return 0.0;
 }
 
+bool export_finite(std::initializer_list<double> values) {
+  for (const double v : values) {
+    if (!std::isfinite(v)) {
+      export_coordinate(v);
+      return false;
+    }
+  }
+  return true;
+}
+
 const std::string& export_refused() { return refusal; }
 void export_refused_clear() { refusal.clear(); }
 

@@ -61,6 +61,10 @@ class ExportCoordinates {
 // v itself when the writing in progress can hold it (or when none is in
 // progress); otherwise 0, and the writing fails.
 double export_coordinate(double v);
+// Whether every value is a finite number; one that is not fails the
+// writing in progress as a coordinate beyond its limit does. For the sizes
+// and angles a writer checks before it draws (an arc's sweep).
+bool export_finite(std::initializer_list<double> values);
 
 // What a format's numbers hold, in its output units: PostScript and EPS,
 // SVG, PDF 1.3 reals, HPGL/2 plotter units, DXF.

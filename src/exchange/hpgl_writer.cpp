@@ -62,6 +62,8 @@ void build_palette(HpglWriter& w) {
   for (const ElemHeader* e = elem_list_head; e && n < PALETTE_SIZE; e = e->next) {
     const auto* pattern = elem_as<PatternElem>(e);
     if (!pattern || pattern->type != PATTERN_FILLING) continue;
+    // A filling of no area is not plotted.
+    if (outdev_fill_empty(static_cast<int32_t>(pattern->points.size()), pattern->points.data())) continue;
     if (e->layer != cur_layer && !layer_shown(e->layer)) continue;
     bool known = false;
     for (int j = 0; j < n && !known; ++j)
@@ -184,12 +186,12 @@ void hpgl_out_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, dou
 void hpgl_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, double ry, double sweep,
                   double start, double rotation) {
   if (!in_pass(pen)) return;
+  if (!export_finite({cx, cy, rx, ry, sweep, start, rotation}) || outdev_arc_empty(rx, ry, sweep)) return;
   if (std::fabs(ry - rx) > 0.001) {
     // No ellipse command: chords through the line slot.
     outdev_screen_arc(pen, lt, cx, cy, rx, ry, sweep, start, rotation);
     return;
   }
-  if (!std::isfinite(start + rotation)) return;
   HpglWriter& w = writer();
   select_line_type(w, lt);
   const HpglPoint c = hpgl_to_plotter_units(w.job, cx, cy);
@@ -214,7 +216,7 @@ void hpgl_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doub
 // pen of their colour.
 void hpgl_out_fill(double r, double g, double b, int32_t n, const Point2* points) {
   HpglWriter& w = writer();
-  if (!hpgl2(w.job) || outdev.context.pen_pass != 0 || n < 2) return;
+  if (!hpgl2(w.job) || outdev.context.pen_pass != 0 || n < 2 || outdev_fill_empty(n, points)) return;
   int pen = 0;
   for (int j = 0; j < PALETTE_SIZE; ++j)
     if (w.palette[j].r == r && w.palette[j].g == g && w.palette[j].b == b) {

@@ -1,8 +1,14 @@
 #include "exchange/lwo_writer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "building/solid/wall_mesh.h"
 #include "display/export_scope.h"
@@ -13,6 +19,7 @@
 #include "model/files/fio.h"
 #include "model/nls.h"
 #include "model/settings.h"
+#include "model/triangulate.h"
 #include "model/ui.h"
 #include "tools/tool_common.h"
 
@@ -66,29 +73,162 @@ bool write_surf(std::FILE* f, const MaterialDef& m) {
          write_sub_u16(f, "SPEC", byte_of(m.highlight)) && write_sub_u16(f, "DIFF", 255);
 }
 
-}  // namespace
+// Big-endian pieces of a chunk of the newer form, gathered before its size
+// is written.
+class Chunk {
+ public:
+  void u16(uint32_t v) { bytes_ += {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+  void u32(uint32_t v) {
+    u16(v >> 16);
+    u16(v & 0xFFFF);
+  }
+  void f32(float v) {
+    uint32_t u = 0;
+    std::memcpy(&u, &v, 4);
+    u32(u);
+  }
+  void id(const char* tag) { bytes_.append(tag, 4); }
+  // A name and its zero, and a second zero where that leaves an odd length.
+  void name(std::string_view s) {
+    bytes_.append(s);
+    bytes_.append(s.size() % 2 == 0 ? 2 : 1, '\0');
+  }
+  // A point or polygon number: two bytes below 0xFF00, else four whose
+  // first is 0xFF.
+  void vx(uint32_t v) {
+    if (v < 0xFF00)
+      u16(v);
+    else
+      u32(v | 0xFF000000u);
+  }
+  std::size_t size() const { return bytes_.size(); }
+  const std::string& bytes() const { return bytes_; }
 
-int64_t lwo_marked_vertex_count() {
-  int64_t n = 0;
-  for_each_marked_mesh([&n](const MeshElem& m) { n += m.vertex_count(); });
-  return n;
+ private:
+  std::string bytes_;
+};
+
+// A sub-chunk of a surface: a float and no envelope.
+void surface_value(Chunk& c, const char* tag, double v) {
+  c.id(tag);
+  c.u16(6);
+  c.f32(static_cast<float>(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0)));
+  c.vx(0);
 }
+
+// The polygons of the newer form hold at most 1023 corners.
+constexpr int32_t LWO2_MAX_CORNERS = 1023;
+
+// The marked meshes in the newer form ("LWO2"), for what the older one
+// cannot hold: one layer of every point, the faces as stored (a face of
+// more corners than a polygon holds as its triangles), each tagged with its
+// surface, and one surface per material. The points and the winding are
+// those of the older form.
+bool lwo2_write(std::FILE* f, const Point3& ref) {
+  Chunk tags, layer, points, polygons, surface_tags;
+  for (int i = 0; i < mat_count; ++i) tags.name(mat_table[i].identifier.view());
+  layer.u16(0);
+  layer.u16(0);
+  for (int c = 0; c < 3; ++c) layer.f32(0.0f);
+  layer.name("");
+  polygons.id("FACE");
+  surface_tags.id("SURF");
+  uint64_t offset = 0, polygon = 0;
+  bool fits = true;
+  for_each_marked_mesh([&](const MeshElem& m) {
+    for (const Point3& p : m.vertices) {
+      points.f32(static_cast<float>(export_coordinate(p.x - ref.x)));
+      points.f32(static_cast<float>(export_coordinate(p.z - ref.z)));
+      points.f32(static_cast<float>(export_coordinate(p.y - ref.y)));
+    }
+    const uint32_t tag = static_cast<uint32_t>(mat_index(m.material.view()));
+    auto put = [&](const int32_t* corners, int32_t n) {
+      polygons.u16(static_cast<uint32_t>(n));
+      for (int32_t k = 0; k < n; ++k) polygons.vx(static_cast<uint32_t>(offset + corners[k]));
+      surface_tags.vx(static_cast<uint32_t>(polygon++));
+      surface_tags.u16(tag);
+    };
+    // The triangles of each face too large for a polygon.
+    std::unique_ptr<FaceList, void (*)(FaceList*)> triangles(nullptr, tri_faces_free);
+    std::vector<std::vector<int32_t>> of_face;
+    for (const int32_t n : m.face_sizes)
+      if (n > LWO2_MAX_CORNERS && !triangles) {
+        triangles.reset(tri_faces_new(&m));
+        tri_triangulate_faces(triangles.get(), 1);
+        of_face.resize(m.face_sizes.size());
+        for (int32_t t = 0; t < triangles->triangle_count; ++t)
+          of_face[static_cast<std::size_t>(triangles->face_of[t])].push_back(t);
+      }
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < m.face_sizes.size(); ++k) {
+      const int32_t n = m.face_sizes[k];
+      if (n <= LWO2_MAX_CORNERS) {
+        put(m.indices.data() + at, n);
+      } else {
+        for (const int32_t t : of_face[k]) {
+          const int32_t corners[3] = {triangles->t0[t], triangles->t1[t], triangles->t2[t]};
+          put(corners, 3);
+        }
+      }
+      at += static_cast<std::size_t>(n);
+    }
+    offset += static_cast<uint64_t>(m.vertex_count());
+  });
+  // Point and polygon numbers hold 24 bits beyond 0xFF00.
+  if (offset > 0xFFFFFF || polygon > 0xFFFFFF) fits = false;
+  std::vector<Chunk> surfaces(static_cast<std::size_t>(mat_count));
+  for (int i = 0; i < mat_count; ++i) {
+    const MaterialDef& d = mat_table[i];
+    Chunk& s = surfaces[static_cast<std::size_t>(i)];
+    s.name(d.identifier.view());
+    s.name("");
+    s.id("COLR");
+    s.u16(14);
+    for (const double c : {d.r, d.g, d.b})
+      s.f32(static_cast<float>(std::clamp(std::isfinite(c) ? c : 0.0, 0.0, 1.0)));
+    s.vx(0);
+    surface_value(s, "DIFF", 1.0);
+    surface_value(s, "SPEC", d.highlight);
+    surface_value(s, "TRAN", d.transparency);
+  }
+  const std::pair<const char*, const Chunk*> chunks[] = {
+      {"TAGS", &tags}, {"LAYR", &layer}, {"PNTS", &points}, {"POLS", &polygons}, {"PTAG", &surface_tags}};
+  uint64_t form = 4;
+  for (const auto& [tag, c] : chunks) form += 8 + c->size();
+  for (const Chunk& s : surfaces) form += 8 + s.size();
+  if (!fits || form > std::numeric_limits<uint32_t>::max()) return false;
+  bool ok = fio_write_chunk_header(f, "FORM", static_cast<uint32_t>(form)) && fio_write_block(f, "LWO2", 4);
+  auto write = [&](const char* tag, const Chunk& c) {
+    ok = ok && fio_write_chunk_header(f, tag, static_cast<uint32_t>(c.size())) &&
+         std::fwrite(c.bytes().data(), 1, c.size(), f) == c.size();
+  };
+  for (const auto& [tag, c] : chunks) write(tag, *c);
+  for (const Chunk& s : surfaces) write("SURF", s);
+  return ok;
+}
+
+}  // namespace
 
 bool lwo_write(std::FILE* f, const Point3& ref) {
   uint64_t vertices = 0, pols_words = 0;
-  bool fits = true;
+  bool sound = true, fits = true;
   for_each_marked_mesh([&](const MeshElem& m) {
     vertices += static_cast<uint64_t>(m.vertex_count());
     uint64_t indices = 0;
     for (int32_t n : m.face_sizes) {
-      if (n < 0 || n > std::numeric_limits<uint16_t>::max()) fits = false;
+      if (n < 0) sound = false;
+      if (n > std::numeric_limits<uint16_t>::max()) fits = false;
       indices += static_cast<uint64_t>(std::max(n, 0));
     }
-    if (indices > m.indices.size()) fits = false;
+    if (indices > m.indices.size()) sound = false;
     for (int32_t k : m.indices)
-      if (k < 0 || k >= m.vertex_count()) fits = false;
+      if (k < 0 || k >= m.vertex_count()) sound = false;
     pols_words += indices + 2 * m.face_sizes.size();
   });
+  if (!sound) return false;
+  // Past what the older form's 16-bit numbers hold, the file takes the
+  // newer form, which numbers its points in up to 24 bits.
+  if (!fits || vertices > static_cast<uint64_t>(LWO_MAX_VERTICES)) return lwo2_write(f, ref);
   uint64_t srfs = 0, surfs = 0;
   for (int i = 0; i < mat_count; ++i) {
     srfs += name_size(mat_table[i]);
@@ -96,11 +236,9 @@ bool lwo_write(std::FILE* f, const Point3& ref) {
   }
   const uint64_t pnts = 12 * vertices, pols = 2 * pols_words;
   const uint64_t form = pnts + srfs + pols + surfs + FORM_FIXED;
-  // Vertex numbers and face sizes are 16-bit, chunk sizes 32-bit: what does
-  // not fit is not written at all rather than written wrapped.
-  if (!fits || vertices > static_cast<uint64_t>(LWO_MAX_VERTICES) ||
-      form > std::numeric_limits<uint32_t>::max())
-    return false;
+  // Chunk sizes are 32-bit: what does not fit is not written at all rather
+  // than written wrapped.
+  if (form > std::numeric_limits<uint32_t>::max()) return false;
 
   bool ok = fio_write_chunk_header(f, "FORM", static_cast<uint32_t>(form)) && fio_write_block(f, "LWOB", 4) &&
             fio_write_chunk_header(f, "PNTS", static_cast<uint32_t>(pnts));
@@ -165,16 +303,6 @@ void lwo_export() {
   WallTempMeshes walls;
   for (ElemHeader* e = elem_list_head; e; e = e->next)
     if (e->layer == LAYER_TEMP_3D) e->mark = 1;
-
-  const int64_t vertices = lwo_marked_vertex_count();
-  if (vertices > LWO_MAX_VERTICES) {
-    char text[300];
-    std::snprintf(text, sizeof text,
-                  nls_translate("A LightWave object holds at most 65536 points; these are %lld."),
-                  static_cast<long long>(vertices));
-    ui().msgbox_error(text);
-    return;
-  }
 
   // The materials are asked about before the file is made, so a cancel
   // leaves the chosen file as it was.

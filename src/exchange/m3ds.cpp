@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "exchange/export_check.h"
 #include "exchange/material_table.h"
@@ -65,21 +66,43 @@ size_t memory_read(void* self, void* buffer, size_t size) {
 
 size_t no_write(void*, const void*, size_t) { return 0; }
 
-Lib3dsBool stream_error(void* self) {
-  return std::ferror(static_cast<std::FILE*>(self)) ? LIB3DS_TRUE : LIB3DS_FALSE;
+// lib3ds writes through these into a byte buffer, which then goes to the
+// file at once: lib3ds goes back to every chunk's head to put its size in,
+// and doing that in a file asks the system twice per chunk.
+struct MemoryOut {
+  std::string bytes;
+  long pos = 0;
+  bool failed = false;
+};
+
+Lib3dsBool out_error(void* self) {
+  return static_cast<MemoryOut*>(self)->failed ? LIB3DS_TRUE : LIB3DS_FALSE;
 }
 
-long stream_seek(void* self, long offset, Lib3dsIoSeek origin) {
-  const int whence = origin == LIB3DS_SEEK_CUR ? SEEK_CUR : origin == LIB3DS_SEEK_END ? SEEK_END : SEEK_SET;
-  return std::fseek(static_cast<std::FILE*>(self), offset, whence);
+long out_seek(void* self, long offset, Lib3dsIoSeek origin) {
+  auto* out = static_cast<MemoryOut*>(self);
+  const long size = static_cast<long>(out->bytes.size());
+  const long base = origin == LIB3DS_SEEK_CUR ? out->pos : origin == LIB3DS_SEEK_END ? size : 0;
+  long target = 0;
+  if (__builtin_add_overflow(base, offset, &target) || target < 0) {
+    out->failed = true;
+    return -1;
+  }
+  out->pos = target;
+  return 0;
 }
 
-long stream_tell(void* self) { return std::ftell(static_cast<std::FILE*>(self)); }
+long out_tell(void* self) { return static_cast<MemoryOut*>(self)->pos; }
 
 size_t no_read(void*, void*, size_t) { return 0; }
 
-size_t stream_write(void* self, const void* buffer, size_t size) {
-  return std::fwrite(buffer, 1, size, static_cast<std::FILE*>(self));
+size_t out_write(void* self, const void* buffer, size_t size) {
+  auto* out = static_cast<MemoryOut*>(self);
+  const std::size_t at = static_cast<std::size_t>(out->pos);
+  if (at + size > out->bytes.size()) out->bytes.resize(at + size);
+  std::memcpy(out->bytes.data() + at, buffer, size);
+  out->pos += static_cast<long>(size);
+  return size;
 }
 
 struct IoFree {
@@ -316,14 +339,31 @@ class ChunkRepair {
 };
 
 // Most readers build their scene from the key-frame nodes and know an
-// object only by its node: one node per mesh, named like it, at rest.
-void add_object_node(Lib3dsFile* file, const char* name, Lib3dsWord id) {
+// object only by its node: one node per mesh, named like it, at rest, with
+// no parent.
+Lib3dsNode* object_node(const char* name, Lib3dsWord id) {
   Lib3dsNode* node = lib3ds_node_new_object();
-  if (!node) return;
+  if (!node) return nullptr;
   node->node_id = id;
   node->parent_id = LIB3DS_NO_PARENT;
   set_field(node->name, name);
-  lib3ds_file_insert_node(file, node);
+  return node;
+}
+
+// The file's lists of meshes and nodes, in the order lib3ds keeps them (by
+// name, those of one name in the order given), linked in one pass: inserting
+// them one by one searches the list each time, which for a drawing of a
+// hundred thousand meshes takes minutes.
+template <class Item>
+Item* linked_by_name(std::vector<Item*>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item* a, const Item* b) { return std::strcmp(a->name, b->name) < 0; });
+  Item* first = nullptr;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    (*it)->next = first;
+    first = *it;
+  }
+  return first;
 }
 
 }  // namespace
@@ -390,9 +430,18 @@ M3dsFilePtr m3ds_read(std::string_view bytes, M3dsError* error) {
 }
 
 bool m3ds_write(Lib3dsFile* file, std::FILE* out) {
-  IoPtr io(lib3ds_io_new(out, stream_error, stream_seek, stream_tell, no_read, stream_write));
-  if (!io) return false;
-  return lib3ds_file_write(file, io.get()) && std::fflush(out) == 0 && !std::ferror(out);
+  MemoryOut bytes;
+  // Room for the points (12 bytes each) and faces (8, and 2 in their
+  // material's list) at once, so the buffer is not copied as it grows.
+  std::size_t size = 1 << 16;
+  for (const Lib3dsMesh* m = file->meshes; m; m = m->next) size += 256 + 12 * m->points + 10 * m->faces;
+  bytes.bytes.reserve(size);
+  {
+    IoPtr io(lib3ds_io_new(&bytes, out_error, out_seek, out_tell, no_read, out_write));
+    if (!io || !lib3ds_file_write(file, io.get()) || bytes.failed) return false;
+  }
+  return std::fwrite(bytes.bytes.data(), 1, bytes.bytes.size(), out) == bytes.bytes.size() &&
+         std::fflush(out) == 0 && !std::ferror(out);
 }
 
 std::string m3ds_material_name(std::string_view mesh_name) {
@@ -574,6 +623,82 @@ bool m3ds_fits(const M3dsTriangles& mesh) {
   return mesh.vertices.size() <= M3DS_MAX_COUNT && mesh.triangles.size() <= M3DS_MAX_COUNT;
 }
 
+std::vector<M3dsTriangles> m3ds_pieces(const M3dsTriangles& mesh) {
+  std::vector<M3dsTriangles> pieces;
+  // Where each point of the mesh stands in the piece being filled, -1 when
+  // it is not in it yet.
+  std::vector<int32_t> place(mesh.vertices.size(), -1);
+  std::vector<int32_t> placed;
+  M3dsTriangles piece;
+  auto finish = [&] {
+    if (piece.triangles.empty()) return;
+    piece.material = mesh.material;
+    pieces.push_back(std::move(piece));
+    piece = M3dsTriangles{};
+    for (const int32_t i : placed) place[static_cast<std::size_t>(i)] = -1;
+    placed.clear();
+  };
+  for (const std::array<int32_t, 3>& t : mesh.triangles) {
+    std::size_t new_points = 0;
+    for (int c = 0; c < 3; ++c) {
+      const bool repeated = (c > 0 && t[c] == t[0]) || (c > 1 && t[c] == t[1]);
+      if (place[static_cast<std::size_t>(t[c])] < 0 && !repeated) ++new_points;
+    }
+    if (piece.vertices.size() + new_points > M3DS_MAX_COUNT || piece.triangles.size() + 1 > M3DS_MAX_COUNT)
+      finish();
+    std::array<int32_t, 3> local{};
+    for (int c = 0; c < 3; ++c) {
+      int32_t& at = place[static_cast<std::size_t>(t[c])];
+      if (at < 0) {
+        at = static_cast<int32_t>(piece.vertices.size());
+        piece.vertices.push_back(mesh.vertices[static_cast<std::size_t>(t[c])]);
+        placed.push_back(t[c]);
+      }
+      local[c] = at;
+    }
+    piece.triangles.push_back(local);
+  }
+  finish();
+  return pieces;
+}
+
+namespace {
+
+// One mesh of the file, named name: its points as floats, its triangles
+// (a, b, c) as faces (c, b, a) of its material. Null, with a line on log,
+// when lib3ds could not take it.
+Lib3dsMesh* mesh_of(const M3dsTriangles& t, const char* name, std::string& log) {
+  Lib3dsMesh* mesh = lib3ds_mesh_new(name);
+  if (!mesh) return nullptr;
+  if (!lib3ds_mesh_new_point_list(mesh, static_cast<Lib3dsDword>(t.vertices.size()))) {
+    log += "lib3ds error: new_point_list\n";
+    lib3ds_mesh_free(mesh);
+    return nullptr;
+  }
+  for (std::size_t i = 0; i < t.vertices.size(); ++i) {
+    const Point3& p = t.vertices[i];
+    Lib3dsVector v = {static_cast<float>(export_coordinate(p.x)), static_cast<float>(export_coordinate(p.y)),
+                      static_cast<float>(export_coordinate(p.z))};
+    lib3ds_vector_copy(mesh->pointL[i].pos, v);
+  }
+  if (!lib3ds_mesh_new_face_list(mesh, static_cast<Lib3dsDword>(t.triangles.size()))) {
+    log += "lib3ds error: new_face_list\n";
+    lib3ds_mesh_free(mesh);
+    return nullptr;
+  }
+  for (std::size_t k = 0; k < t.triangles.size(); ++k) {
+    Lib3dsFace& f = mesh->faceL[k];
+    const std::array<int32_t, 3>& tri = t.triangles[k];
+    f.points[0] = static_cast<Lib3dsWord>(tri[2]);
+    f.points[1] = static_cast<Lib3dsWord>(tri[1]);
+    f.points[2] = static_cast<Lib3dsWord>(tri[0]);
+    set_field(f.material, t.material);
+  }
+  return mesh;
+}
+
+}  // namespace
+
 M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::string& log) {
   M3dsFilePtr file(lib3ds_file_new());
   if (!file) return nullptr;
@@ -603,41 +728,34 @@ M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::stri
 
   int n = 0;
   Lib3dsWord node_id = 0;
-  for (const M3dsTriangles& t : meshes) {
-    char name[32];
-    std::snprintf(name, sizeof name, "KAVRO_ob3_%d", n++);
-    // A mesh without triangles would be a mesh of loose points; one past
-    // the 16-bit counts would be written wrapped (callers refuse it first).
-    if (t.triangles.empty() || !m3ds_fits(t)) continue;
-    Lib3dsMesh* mesh = lib3ds_mesh_new(name);
-    if (!mesh) continue;
-    if (!lib3ds_mesh_new_point_list(mesh, static_cast<Lib3dsDword>(t.vertices.size()))) {
-      log += "lib3ds error: new_point_list\n";
-      lib3ds_mesh_free(mesh);
-      continue;
+  std::vector<Lib3dsMesh*> written;
+  std::vector<Lib3dsNode*> nodes;
+  std::vector<M3dsTriangles> pieces;
+  std::vector<std::pair<const M3dsTriangles*, std::string>> parts;
+  for (const M3dsTriangles& whole : meshes) {
+    const std::string name = "KAVRO_ob3_" + std::to_string(n++);
+    // A mesh without triangles would be a mesh of loose points.
+    if (whole.triangles.empty()) continue;
+    parts.clear();
+    if (m3ds_fits(whole)) {
+      parts.emplace_back(&whole, name);
+    } else {
+      pieces = m3ds_pieces(whole);
+      for (std::size_t k = 0; k < pieces.size(); ++k)
+        parts.emplace_back(&pieces[k], k == 0 ? name : name + "_" + std::to_string(k));
     }
-    for (std::size_t i = 0; i < t.vertices.size(); ++i) {
-      const Point3& p = t.vertices[i];
-      Lib3dsVector v = {static_cast<float>(export_coordinate(p.x)),
-                        static_cast<float>(export_coordinate(p.y)),
-                        static_cast<float>(export_coordinate(p.z))};
-      lib3ds_vector_copy(mesh->pointL[i].pos, v);
-    }
-    if (!lib3ds_mesh_new_face_list(mesh, static_cast<Lib3dsDword>(t.triangles.size()))) {
-      log += "lib3ds error: new_face_list\n";
-      lib3ds_mesh_free(mesh);
-      continue;
-    }
-    for (std::size_t k = 0; k < t.triangles.size(); ++k) {
-      Lib3dsFace& f = mesh->faceL[k];
-      const std::array<int32_t, 3>& tri = t.triangles[k];
-      f.points[0] = static_cast<Lib3dsWord>(tri[2]);
-      f.points[1] = static_cast<Lib3dsWord>(tri[1]);
-      f.points[2] = static_cast<Lib3dsWord>(tri[0]);
-      set_field(f.material, t.material);
-    }
-    lib3ds_file_insert_mesh(file.get(), mesh);
-    if (node_id < LIB3DS_NO_PARENT) add_object_node(file.get(), name, node_id++);
+    for (const auto& [part, part_name] : parts)
+      if (Lib3dsMesh* mesh = mesh_of(*part, part_name.c_str(), log)) {
+        written.push_back(mesh);
+        if (Lib3dsNode* node = object_node(part_name.c_str(), node_id)) nodes.push_back(node);
+        // Node numbers are 16 bits, the last meaning "no parent". Every
+        // node is one without a parent, so no reader looks a node up by
+        // its number: past the last they start again, and every mesh,
+        // however many, keeps its node.
+        node_id = node_id + 1 < LIB3DS_NO_PARENT ? static_cast<Lib3dsWord>(node_id + 1) : 0;
+      }
   }
+  file->meshes = linked_by_name(written);
+  file->nodes = linked_by_name(nodes);
   return file;
 }

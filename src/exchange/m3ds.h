@@ -138,14 +138,22 @@ inline constexpr std::size_t M3DS_MAX_COUNT = 65535;
 std::vector<M3dsTriangles> m3ds_triangulate(const std::vector<const MeshElem*>& meshes);
 // True when its points and triangles fit a 3DS mesh.
 bool m3ds_fits(const M3dsTriangles& mesh);
+// A mesh past the 16-bit counts as pieces that fit, its triangles in their
+// order: each piece takes the triangles that follow while its points and
+// triangles stay within the counts, and holds just the points they use. A
+// point on the seam of two pieces is in both, so that together they are
+// the mesh, closed where it is closed.
+std::vector<M3dsTriangles> m3ds_pieces(const M3dsTriangles& mesh);
 
 // A new file named "Kavro3DS" (scale 1, ambient light 0.5 grey, a solid
 // background 0.3, 0.3, 0.5) holding one material per table entry and the
 // meshes "KAVRO_ob3_0", "KAVRO_ob3_1", ... whose triangles (a, b, c) are
 // faces (c, b, a), each with a key-frame node of its name (readers that
-// build their scene from the nodes know the objects by them). A mesh
-// without triangles or past the 16-bit counts is left out, and so is one
-// lib3ds could not take, with a line on log.
+// build their scene from the nodes know the objects by them; the nodes'
+// 16-bit numbers start again past 65534). A mesh past
+// the 16-bit counts goes as its pieces, the first named like it, the others
+// "KAVRO_ob3_<n>_1", "_2", ... A mesh without triangles is left out, and so
+// is one lib3ds could not take, with a line on log.
 M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::string& log);
 
 // The commands p_file_import_3ds and p_file_export_3ds.

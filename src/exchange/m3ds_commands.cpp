@@ -280,15 +280,8 @@ void m3ds_export() {
     mat_register(m->material.view());
   }
 
+  // An object past the 16-bit counts of a 3DS mesh goes as several meshes.
   const std::vector<M3dsTriangles> triangles = m3ds_triangulate(meshes);
-  for (const M3dsTriangles& t : triangles) {
-    if (!m3ds_fits(t)) {
-      ui().msgbox_error(
-          nls_translate("An object has more than 65535 points or triangles,\nmore than a 3DS file can "
-                        "hold.\nNothing was written."));
-      return;
-    }
-  }
   std::string log;
   M3dsFilePtr file;
   export_refused_clear();

@@ -148,19 +148,27 @@ class GlyphForms {
 
   // The form of a glyph, made at the first call; null when the glyph
   // cannot be a form (a fill would need the pen's colour inside) or the
-  // forms are used up. Its index is the form's number.
+  // forms are used up. Its index is the form's number. A glyph that draws
+  // nothing (a blank) has an empty form, which is never written.
   const Form* get(const FontSlot& font, uint8_t slot, unsigned char code, double h, double wf, double angle,
                   double sine, double cosine, int* index) {
+    static const Form nothing;
     const GlyphKey key{slot, code, false, h, wf, angle};
     const auto found = index_.find(key);
     if (found != index_.end()) {
       *index = found->second;
+      if (found->second == NOTHING) return &nothing;
       return found->second < 0 ? nullptr : &forms_[static_cast<std::size_t>(found->second)];
     }
     if (forms_.size() >= MAX_FORMS) return nullptr;
     Recorder r(k_);
     glyph_interpret(font, code, GlyphPlace{0.0, 0.0, angle, h, wf, sine, cosine, 0.0, 0.0}, true, r);
     int at = -1;
+    if (!r.filled && r.out.text().empty()) {
+      index_.emplace(key, NOTHING);
+      *index = NOTHING;
+      return &nothing;
+    }
     if (!r.filled) {
       at = static_cast<int>(forms_.size());
       Form f;
@@ -183,6 +191,9 @@ class GlyphForms {
    public:
     explicit Recorder(double k) : k_(k) {}
     void stroke(double x1, double y1, double x2, double y2) override {
+      // A stroke of no length is where a glyph has no extent (a text of no
+      // height, or one squeezed flat): nothing of it is drawn.
+      if (x1 == x2 && y1 == y2) return;
       put(x1, y1);
       out << " m\n";
       put(x2, y2);
@@ -191,6 +202,7 @@ class GlyphForms {
     void arc(double cx, double cy, double rx, double ry, double sweep, double start,
              double rotation) override {
       if (!std::isfinite(sweep) || !std::isfinite(start) || !std::isfinite(rotation)) return;
+      if (outdev_arc_empty(rx, ry, sweep)) return;
       arc_path(
           out, [this](double x, double y) { put(x, y); }, cx, cy, rx, ry, sweep, start, rotation);
     }
@@ -202,7 +214,7 @@ class GlyphForms {
 
    private:
     void put(double x, double y) {
-      const double px = x * k_, py = y * k_;
+      const double px = export_coordinate(x * k_), py = export_coordinate(y * k_);
       if (first_) {
         x0 = x1 = px;
         y0 = y1 = py;
@@ -219,6 +231,7 @@ class GlyphForms {
     bool first_ = true;
   };
 
+  static constexpr int NOTHING = -2;
   double k_;
   std::vector<Form> forms_;
   std::unordered_map<GlyphKey, int, GlyphKeyHash> index_;
@@ -280,7 +293,7 @@ void set_line_type(PdfWriter& w, uint8_t lt) {
 void pdf_out_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, double y2) {
   if (pen == PEN_GUIDE) return;
   PdfWriter& w = writer();
-  if (!w.job.page.window.segment_visible(x1, y1, x2, y2)) return;
+  if (!export_finite({x1, y1, x2, y2}) || !w.job.page.window.segment_visible(x1, y1, x2, y2)) return;
   set_pen(w, pen);
   set_line_type(w, lt);
   put_pt(w, x1, y1) << " m\n";
@@ -291,7 +304,9 @@ void pdf_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, do
                     double x3, double y3) {
   if (pen == PEN_GUIDE) return;
   PdfWriter& w = writer();
+  if (!export_finite({x0, y0, x1, y1, x2, y2, x3, y3})) return;
   if (!w.job.page.window.bezier_visible(x0, y0, x1, y1, x2, y2, x3, y3)) return;
+  if (outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3)) return;
   set_pen(w, pen);
   set_line_type(w, lt);
   put_pt(w, x0, y0) << " m\n";
@@ -304,8 +319,8 @@ void pdf_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
                  double start, double rotation) {
   if (pen == PEN_GUIDE) return;
   PdfWriter& w = writer();
-  if (!w.job.page.window.arc_visible(cx, cy, rx, ry)) return;
-  if (!std::isfinite(sweep) || !std::isfinite(start) || !std::isfinite(rotation)) return;
+  if (!export_finite({cx, cy, rx, ry, sweep, start, rotation})) return;
+  if (!w.job.page.window.arc_visible(cx, cy, rx, ry) || outdev_arc_empty(rx, ry, sweep)) return;
   set_pen(w, pen);
   set_line_type(w, lt);
   arc_path(
@@ -314,7 +329,7 @@ void pdf_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
 
 void pdf_out_fill(double r, double g, double b, int32_t n, const Point2* points) {
   PdfWriter& w = writer();
-  if (n < 1 || !w.job.page.window.fill_visible(n, points)) return;
+  if (n < 1 || !w.job.page.window.fill_visible(n, points) || outdev_fill_empty(n, points)) return;
   w.out.shortest(r, 2) << ' ';
   w.out.shortest(g, 2) << ' ';
   w.out.shortest(b, 2) << " rg\n";
@@ -333,7 +348,8 @@ void pdf_out_fill(double r, double g, double b, int32_t n, const Point2* points)
 void pdf_out_text(const OutdevText& t) {
   if (t.pen == PEN_GUIDE) return;
   PdfWriter& w = writer();
-  if (!w.job.page.window.written_text_visible(t)) return;
+  if (!export_finite({t.x, t.y, t.angle, t.height})) return;
+  if (!text_mode_inks(t) || !w.job.page.window.written_text_visible(t)) return;
   set_pen(w, t.pen);
   set_line_type(w, t.lt);
   const PenDef& p = export_pen_def(t.pen);
@@ -431,6 +447,12 @@ PdfJob pdf_job(bool text_mode) {
 
 bool pdf_write(std::FILE* f, const PdfJob& job) {
   ExportCoordinates limits(EXPORT_PDF_LIMIT, "PDF");
+  // The page reaches as far as anything on it: one the format cannot hold
+  // is refused before a byte is written, also where the texts are written
+  // as text and no stroke of them would reach the limit.
+  export_coordinate(job.page.width);
+  export_coordinate(job.page.height);
+  if (!limits.ok()) return false;
   FileOut out(f);
   const double k = export_pt_per_metre(drawing_scale);
   GlyphForms forms(k);
@@ -458,6 +480,7 @@ bool pdf_write(std::FILE* f, const PdfJob& job) {
       outdev.arc = pdf_out_arc;
       outdev.fill = pdf_out_fill;
       outdev.text = job.text_mode ? pdf_out_text : pdf_out_glyph_text;
+      if (job.text_mode) outdev.context.text_width = text_mode_width;
       outdev.active = 1;
       draw_scope(DRAW_PLAIN, DrawScope::MARKED);
     }

@@ -80,8 +80,7 @@ class GlyphProcs {
     bool written = false;                               // defined in the file already
   };
 
-  GlyphProcs(double pt_per_metre, bool landscape, bool dots)
-      : k_(pt_per_metre), landscape_(landscape), dots_(dots) {}
+  GlyphProcs(double pt_per_metre, bool landscape) : k_(pt_per_metre), landscape_(landscape) {}
 
   // The procedure of a glyph, made at the first call; null when the glyph
   // cannot be one (a fill would need the pen's colour inside) or the
@@ -118,14 +117,16 @@ class GlyphProcs {
    public:
     explicit Recorder(const GlyphProcs& p, bool dashed) : p_(p), dashed_(dashed) {}
     void stroke(double x1, double y1, double x2, double y2) override {
-      // A line of no length would print nothing; 0.01 point lets the round caps show a dot.
-      if (p_.dots_ && x1 == x2 && y1 == y2) x2 += 0.01 / p_.k_;
+      // A stroke of no length is where a glyph has no extent (a text of no
+      // height, or one squeezed flat): nothing of it is drawn.
+      if (x1 == x2 && y1 == y2) return;
       begin(x1, y1);
       line_to(x2, y2);
     }
     void arc(double cx, double cy, double rx, double ry, double sweep, double start,
              double rotation) override {
       if (!std::isfinite(sweep) || !std::isfinite(start) || !std::isfinite(rotation)) return;
+      if (outdev_arc_empty(rx, ry, sweep)) return;
       if (!geom_eq(rx, ry)) {
         // The chords the page draws of an ellipse (a ring of a text wider or
         // narrower than high), as one subpath of its own, so that a dash
@@ -226,7 +227,7 @@ class GlyphProcs {
   };
 
   double k_;
-  bool landscape_, dots_;
+  bool landscape_;
   std::vector<Proc> procs_;
   std::unordered_map<GlyphKey, int, GlyphKeyHash> index_;
 };
@@ -333,7 +334,7 @@ void ps_out_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, doubl
   if (pen == PEN_GUIDE) return;
   PsWriter& w = writer();
   const PsJob& j = w.job;
-  if (!j.page.segment_visible(x1, y1, x2, y2)) return;
+  if (!export_finite({x1, y1, x2, y2}) || !j.page.segment_visible(x1, y1, x2, y2)) return;
   // A line of no length would print nothing; 0.01 point lets the round caps show a dot.
   if (j.kind == PsKind::EPS && x1 == x2 && y1 == y2) x2 += 0.01 / j.pt_per_metre;
   begin_stroke(w, pen, lt, to_pt(j, x1, y1));
@@ -345,7 +346,9 @@ void ps_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, dou
   if (pen == PEN_GUIDE) return;
   PsWriter& w = writer();
   const PsJob& j = w.job;
+  if (!export_finite({x0, y0, x1, y1, x2, y2, x3, y3})) return;
   if (!j.page.bezier_visible(x0, y0, x1, y1, x2, y2, x3, y3)) return;
+  if (outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3)) return;
   begin_stroke(w, pen, lt, to_pt(j, x0, y0));
   put_pt(w.out, to_pt(j, x1, y1)) << ' ';
   put_pt(w.out, to_pt(j, x2, y2)) << ' ';
@@ -357,14 +360,12 @@ void ps_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, double
   if (pen == PEN_GUIDE) return;
   PsWriter& w = writer();
   const PsJob& j = w.job;
-  if (!j.page.arc_visible(cx, cy, rx, ry)) return;
+  if (!export_finite({cx, cy, rx, ry, sweep, start, rotation})) return;
+  if (!j.page.arc_visible(cx, cy, rx, ry) || outdev_arc_empty(rx, ry, sweep)) return;
   if (!geom_eq(rx, ry)) {
     // PostScript has no ellipse arc: the chords the break-down draws of it,
     // as one subpath of its own, so that a dash runs on along it as along a
     // circle rather than starting afresh on every short chord.
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry) ||
-        !std::isfinite(sweep) || !std::isfinite(start) || !std::isfinite(rotation))
-      return;
     const int n = outdev_arc_chord_count(rx, ry, sweep);
     EllipseWalk walk(cx, cy, rx, ry, start, sweep / n, rotation);
     const Point2 first = walk.point();
@@ -391,7 +392,7 @@ void ps_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, double
 void ps_out_fill(double r, double g, double b, int32_t n, const Point2* points) {
   PsWriter& w = writer();
   const PsJob& j = w.job;
-  if (n < 1 || !j.page.fill_visible(n, points)) return;
+  if (n < 1 || !j.page.fill_visible(n, points) || outdev_fill_empty(n, points)) return;
   if (j.grey_fills) r = g = b = (r + g + b) / 3.0;
   end_path(w);
   // The filling's colour replaces the pen's.
@@ -482,7 +483,8 @@ void eps_out_text(const OutdevText& t) {
   if (t.pen == PEN_GUIDE) return;
   PsWriter& w = writer();
   const PsJob& j = w.job;
-  if (!j.page.written_text_visible(t)) return;
+  if (!export_finite({t.x, t.y, t.angle, t.height})) return;
+  if (!text_mode_inks(t) || !j.page.written_text_visible(t)) return;
   // The text shows in its own pen's colour, not in the one left by the
   // element before it.
   select_pen(w, t.pen);
@@ -645,10 +647,16 @@ PsJob eps_job(const std::string& title, bool text_mode) {
 
 bool ps_write(std::FILE* f, const PsJob& job) {
   ExportCoordinates limits(EXPORT_PS_LIMIT, "PostScript");
+  // The page reaches as far as anything on it: one the format cannot hold
+  // is refused before a byte is written, also where the texts are written
+  // as text and no stroke of them would reach the limit.
+  export_coordinate(job.box_w);
+  export_coordinate(job.box_h);
+  if (!limits.ok()) return false;
   FileOut out(f);
   write_header(out, job);
   {
-    GlyphProcs glyphs(job.pt_per_metre, job.landscape, job.kind == PsKind::EPS);
+    GlyphProcs glyphs(job.pt_per_metre, job.landscape);
     PsWriter w{job, out, &glyphs};
     OutdevInstall guard(w);
     outdev.line = ps_out_line;
@@ -656,6 +664,7 @@ bool ps_write(std::FILE* f, const PsJob& job) {
     outdev.arc = ps_out_arc;
     outdev.fill = ps_out_fill;
     outdev.text = job.kind == PsKind::EPS && job.text_mode ? eps_out_text : ps_out_glyph_text;
+    if (outdev.text == eps_out_text) outdev.context.text_width = text_mode_width;
     outdev.active = 1;
     draw_scope(DRAW_PLAIN, job.kind == PsKind::PRINT ? DrawScope::ALL : DrawScope::MARKED);
     end_path(w);

@@ -7,6 +7,7 @@
 #include "display/draw.h"
 #include "display/export_scope.h"
 #include "display/outdev.h"
+#include "display/outdev_breakdown.h"
 #include "exchange/export_check.h"
 #include "exchange/out_text.h"
 #include "model/geom.h"
@@ -37,15 +38,20 @@ struct SvgWriter {
   const ExtentsPage& page;
   OutText& out;
   double k;  // pixels per metre
+  // How long the current subpath has run, hundredths of a pixel: a dashed
+  // stroke goes on from it only while the whole lies within the first dash.
+  double dashed_length = 0.0;
   // The open path of a run of strokes: its style, strokes, and the current
   // point in hundredths of a pixel, from which the next coordinates are
   // written relative.
   int run_pen = -1, run_line_type = -1;
   int run_strokes = 0;
   long long cx = 0, cy = 0;
-  // The path data written last: its command, and whether a number ended it.
+  // The path data written last: its command, whether a number ended it,
+  // and whether that number holds a point.
   char command = 0;
   bool after_number = false;
+  bool number_has_point = false;
   // The open path of a run of fillings: their colour, count and the box of
   // all of them.
   uint32_t fill_colour = 0;
@@ -64,8 +70,8 @@ long long hundredths(double v) { return std::llround(std::clamp(v * 100.0, -9e15
 long long hx(const SvgWriter& w, double x) { return hundredths(export_coordinate((x - w.page.xmin) * w.k)); }
 long long hy(const SvgWriter& w, double y) { return hundredths(export_coordinate((w.page.ymax - y) * w.k)); }
 
-OutText& put_x(SvgWriter& w, double x) { return w.out.hundredths(hx(w, x)); }
-OutText& put_y(SvgWriter& w, double y) { return w.out.hundredths(hy(w, y)); }
+OutText& put_x(SvgWriter& w, double x) { return w.out.hundredths(hx(w, x), true); }
+OutText& put_y(SvgWriter& w, double y) { return w.out.hundredths(hy(w, y), true); }
 // A point as "X,Y".
 OutText& put_xy(SvgWriter& w, double x, double y) {
   put_x(w, x) << ',';
@@ -75,7 +81,8 @@ OutText& put_xy(SvgWriter& w, double x, double y) {
 // Path data of strokes is written short: a command letter only where the
 // command changes (more pairs after a move are lines), numbers without the
 // zero before their point ("-.5"), and a blank only between two numbers
-// whose sign does not already part them. Most strokes are the short
+// whose sign or point does not already part them ("1.5-2", ".42.84": a
+// number ends where a second point begins). Most strokes are the short
 // pieces of texts, a few pixels long.
 void put_command(SvgWriter& w, char c) {
   const char goes_on = w.command == 'm' ? 'l' : w.command;
@@ -88,9 +95,11 @@ void put_command(SvgWriter& w, char c) {
 // A number of hundredths of a pixel (a radius, an angle, a flag of 0 or
 // 100 as 0 or 1) in its shortest form.
 void put_number(SvgWriter& w, long long v) {
-  if (w.after_number && v >= 0) w.out << ' ';
+  const bool starts_with_point = v > 0 && v < 100;
+  if (w.after_number && v >= 0 && !(starts_with_point && w.number_has_point)) w.out << ' ';
   w.out.hundredths(v, true);
   w.after_number = true;
+  w.number_has_point = v % 100 != 0;
 }
 
 void put_pair(SvgWriter& w, long long a, long long b) {
@@ -167,12 +176,21 @@ void end_run(SvgWriter& w) {
 // Starts a stroke at (x, y) in the run of its pen and line type, opening a
 // new path when the style changes or the path is full. The first stroke
 // of a path moves absolutely, the others from the end of the one before.
-void begin_stroke(SvgWriter& w, uint8_t pen, uint8_t lt, double x, double y) {
+//
+// A solid stroke that starts where the one before ended goes on from there:
+// its round join covers what the two round caps covered. So does a dashed
+// one while the strokes since its subpath began stay within the first
+// dash: started anew or not, each is drawn whole. Otherwise a dashed
+// stroke starts its pattern anew, in a subpath of its own. length: the
+// stroke's, in hundredths of a pixel as written (infinite for a curve).
+void begin_stroke(SvgWriter& w, uint8_t pen, uint8_t lt, double x, double y, double length) {
   const int p = export_pen(pen), t = export_line_type(lt);
   end_fills(w);
   if (w.run_strokes > 0 && (p != w.run_pen || t != w.run_line_type || w.run_strokes >= RUN_STROKES))
     end_run(w);
   const long long px = hx(w, x), py = hy(w, y);
+  const LineTypeDef& type = export_line_type_def(lt);
+  const bool dashed = export_dash_pairs(type) > 0;
   if (w.run_strokes == 0) {
     w.run_pen = p;
     w.run_line_type = t;
@@ -180,12 +198,16 @@ void begin_stroke(SvgWriter& w, uint8_t pen, uint8_t lt, double x, double y) {
     w.command = 0;
     put_command(w, 'M');
     put_pair(w, px, py);
-  } else if (px != w.cx || py != w.cy || export_dash_pairs(export_line_type_def(lt)) > 0) {
+    w.dashed_length = length;
+  } else if (px != w.cx || py != w.cy ||
+             (dashed &&
+              !(w.dashed_length + length + 1.0 < static_cast<double>(hundredths(mm_to_px(type.dash[0])))))) {
     put_command(w, 'm');
     put_pair(w, px - w.cx, py - w.cy);
+    w.dashed_length = length;
+  } else {
+    w.dashed_length += length;
   }
-  // A solid stroke that starts where the one before ended goes on from
-  // there: its round join covers what the two round caps covered.
   ++w.run_strokes;
   w.cx = px;
   w.cy = py;
@@ -204,10 +226,12 @@ void stroke_to(SvgWriter& w, char command, double x, double y) {
 void svg_out_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, double y2) {
   if (pen == PEN_GUIDE) return;
   SvgWriter& w = writer();
-  if (!w.page.window.segment_visible(x1, y1, x2, y2)) return;
+  if (!export_finite({x1, y1, x2, y2}) || !w.page.window.segment_visible(x1, y1, x2, y2)) return;
   // A line of no length would show nothing; 0.01 point lets the round caps show a dot.
   if (x1 == x2 && y1 == y2) x2 += 0.01 * SVG_PX_PER_PT / w.k;
-  begin_stroke(w, pen, lt, x1, y1);
+  begin_stroke(
+      w, pen, lt, x1, y1,
+      std::hypot(static_cast<double>(hx(w, x2) - hx(w, x1)), static_cast<double>(hy(w, y2) - hy(w, y1))));
   stroke_to(w, 'l', x2, y2);
 }
 
@@ -215,8 +239,10 @@ void svg_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, do
                     double x3, double y3) {
   if (pen == PEN_GUIDE) return;
   SvgWriter& w = writer();
+  if (!export_finite({x0, y0, x1, y1, x2, y2, x3, y3})) return;
   if (!w.page.window.bezier_visible(x0, y0, x1, y1, x2, y2, x3, y3)) return;
-  begin_stroke(w, pen, lt, x0, y0);
+  if (outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3)) return;
+  begin_stroke(w, pen, lt, x0, y0, HUGE_VAL);
   // The control points are relative to the curve's start.
   const long long sx = w.cx, sy = w.cy;
   put_command(w, 'c');
@@ -231,7 +257,8 @@ void svg_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
                  double start, double rotation) {
   if (pen == PEN_GUIDE) return;
   SvgWriter& w = writer();
-  if (!w.page.window.arc_visible(cx, cy, rx, ry)) return;
+  if (!export_finite({cx, cy, rx, ry, sweep, start, rotation})) return;
+  if (!w.page.window.arc_visible(cx, cy, rx, ry) || outdev_arc_empty(rx, ry, sweep)) return;
   const double cr = std::cos(rotation), sr = std::sin(rotation);
   auto point_x = [&](double t) { return cx + rx * std::cos(t) * cr - ry * std::sin(t) * sr; };
   auto point_y = [&](double t) { return cy + rx * std::cos(t) * sr + ry * std::sin(t) * cr; };
@@ -246,7 +273,7 @@ void svg_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
   const double piece = sweep / pieces;
   const long long large = std::fabs(piece) * 180.0 / GEOM_PI >= 180.0 ? 100 : 0;
   const long long clockwise = sweep < 0.0 ? 100 : 0;
-  begin_stroke(w, pen, lt, point_x(start), point_y(start));
+  begin_stroke(w, pen, lt, point_x(start), point_y(start), HUGE_VAL);
   const long long sx = w.cx, sy = w.cy;
   for (int i = 1; i <= pieces; ++i) {
     put_command(w, 'a');
@@ -269,7 +296,7 @@ void svg_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
 
 void svg_out_fill(double r, double g, double b, int32_t n, const Point2* points) {
   SvgWriter& w = writer();
-  if (n < 1 || !w.page.window.fill_visible(n, points)) return;
+  if (n < 1 || !w.page.window.fill_visible(n, points) || outdev_fill_empty(n, points)) return;
   HundredthsBox box;
   bool first = true;
   for (int32_t i = 0; i < n; ++i) {
@@ -316,6 +343,11 @@ ExtentsPage svg_job() { return export_extents_page(export_pt_per_metre(drawing_s
 
 bool svg_write(std::FILE* f, const ExtentsPage& page) {
   ExportCoordinates limits(EXPORT_SVG_LIMIT, "SVG");
+  // The canvas reaches as far as anything on it: one the format cannot
+  // hold is refused before a byte is written.
+  export_coordinate(page.width);
+  export_coordinate(page.height);
+  if (!limits.ok()) return false;
   FileOut out(f);
   out << "<?xml version=\"1.0\" standalone=\"no\"?>\n"
          "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\" \n"

@@ -430,6 +430,68 @@ TEST_F(DxfExport, DimensionsAsOtherReadersSeeThem) {
   EXPECT_GT(read_file(output("dimensions.pdf")).size(), 1000u) << lc.out;
 }
 
+// An architect's figure shows the millimetres beyond its last digit as
+// smaller raised digits: "11" with a raised "5" is 11.5 cm. The DIMENSION's
+// text reads as the same length ("11.5", not "115"), with a point put in
+// where the figure has none; a second figure's raised digits are no part
+// of it. The figures and raised digits as the dimension settings make
+// them, read by ezdxf.
+TEST_F(DxfExport, RaisedDigitsReadAsTheSameLength) {
+  struct Case {
+    int accuracy;   // "Accuracy (arch)": 0 1 cm, 1 5 mm, 2 1 mm, 3 0.1 mm
+    double length;  // the segment, metres
+    double second;  // a second value shown below, 0 none
+    int kind;       // DIM_CHAIN or DIM_RADIUS
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0.2456, 0, DIM_CHAIN, "25"},     {0, 2.3456, 0, DIM_CHAIN, "2.35"},
+      {1, 0.2456, 0, DIM_CHAIN, "24.5"},   {1, 2.3456, 0, DIM_CHAIN, "2.345"},
+      {2, 0.115, 0, DIM_CHAIN, "11.5"},    {2, 0.115, 0.2456, DIM_CHAIN, "11.5"},
+      {2, 0.115, 0, DIM_RADIUS, "R 11.5"}, {2, 2.3456, 0, DIM_CHAIN, "2.346"},
+      {3, 0.2456, 0, DIM_CHAIN, "24.56"},  {3, 2.3456, 0, DIM_CHAIN, "2.3456"},
+      {3, 2.34, 0, DIM_CHAIN, "2.34"},
+  };
+  // One file per accuracy, its dimensions one above the other; ezdxf reads
+  // them all at once.
+  std::vector<std::string> files;
+  std::string expected;
+  for (int accuracy = 0; accuracy < 4; ++accuracy) {
+    drawing_free();
+    dim_settings.accuracy_architecture = accuracy;
+    double y = 0.0;
+    for (const Case& c : cases) {
+      if (c.accuracy != accuracy) continue;
+      DimPoint p[3];
+      if (c.kind == DIM_CHAIN) {
+        p[0].line_point = Point2{0, y + 1, 0};
+        p[0].measured = Point2{0, y, 0};
+        p[1].line_point = Point2{c.length, y + 1, 0};
+        p[1].measured = Point2{c.length, y, 0};
+        p[1].segment_length = c.length;
+        p[1].second_value = c.second;
+      } else {
+        p[0].line_point = Point2{0, y, 0};
+        p[1].line_point = Point2{c.length, y, 0};
+        p[2].line_point = Point2{c.length + 1, y + 0.5, 0};
+      }
+      elem_new_dim(0, 1, 0, 1, 0, 0, 2.5, 1, 0.1, 0.5, 1, "Simpel", DIM_FORMAT_ARCHITECTURE, DIM_MARK_LINE,
+                   c.kind, c.kind == DIM_CHAIN ? 2 : 3, p);
+      expected += std::string(c.text) + "\n";
+      y += 3.0;
+    }
+    files.push_back("raised" + std::to_string(accuracy) + ".dxf");
+    dxf(files.back());
+  }
+  std::vector<std::string> argv = {"/usr/bin/python3", "-c",
+                                   "import sys, ezdxf\n"
+                                   "for f in sys.argv[1:]:\n"
+                                   "  for d in ezdxf.readfile(f).modelspace().query('DIMENSION'):\n"
+                                   "    print(d.dxf.text)\n"};
+  for (const std::string& f : files) argv.push_back(file(f));
+  EXPECT_EQ(tool(argv).out, expected);
+}
+
 // Each dimension kind the format has comes back from the program's own
 // reader as the same dimension.
 TEST_F(DxfExport, DimensionsRoundTrip) {

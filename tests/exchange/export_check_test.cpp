@@ -117,6 +117,17 @@ class ExportCheck : public ExportTest {
     return testing::AssertionFailure() << gs.out;
   }
 
+  // Whether two texts are the same; else where they part.
+  static testing::AssertionResult same_text(const std::string& a, const std::string& b) {
+    if (a == b) return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const std::size_t from = at < 80 ? 0 : at - 80;
+    return testing::AssertionFailure() << "they part at byte " << at << ":\n"
+                                       << a.substr(from, 160) << "\n---- instead of ----\n"
+                                       << b.substr(from, 160);
+  }
+
   // What the format's own readers make of a written file: Ghostscript,
   // qpdf, rsvg-convert, hp2xx (on the HPGL between its wrapper), ezdxf's
   // audit. Empty when they take it.
@@ -321,32 +332,84 @@ TEST_F(ExportCheck, PostScriptCoordinatesStayWithinAHundredThousandPoints) {
   }
 }
 
+// Written as text (for later editing), a text reaches as far on the page as
+// the standard font takes it, and the page must hold it as in graphics: the
+// same limit, the same reason, and nothing written. "ABCDEFGHIJ" is 6.334
+// ems of Helvetica (its published widths), the font 1.25 times the text's
+// height: at 1:1 a text 1 m high is 7.92 m wide, 22,444 pt.
+TEST_F(ExportCheck, TextModeKeepsTheCoordinateLimitOfGraphics) {
+  struct Case {
+    const Writer& writer;
+    double height;  // mm
+    bool written;
+  };
+  const Case cases[] = {
+      {writers()[0], 3000, true},   // 23.8 m, 67,330 pt
+      {writers()[0], 6000, false},  // 47.5 m, 134,700 pt: beyond 100,000
+      {writers()[2], 1000, true},   // 22,444 pt
+      {writers()[2], 2000, false},  // 44,887 pt: beyond 32,767
+  };
+  for (const Case& c : cases) {
+    for (const int mode : {1, 2}) {
+      SCOPED_TRACE(std::string(c.writer.name) + (mode == 2 ? " as text, " : " as graphics, ") +
+                   std::to_string(static_cast<int>(c.height)) + " mm");
+      drawing_free();
+      drawing_scale = 1;
+      elem_new_text(0, 0, 0, 0, 0, 0, c.height, 1, 0.1, 1.5, "ABCDEFGHIJ", 0, "Simpel", 0);
+      const std::string name = std::string("wide") + c.writer.suffix;
+      fs::remove(file(name));
+      Writer w = c.writer;
+      w.answers = {1, mode};
+      write(w, "wide");
+      if (mode == 1 && c.written) continue;  // the strokes reach as far as they do
+      EXPECT_EQ(fs::exists(file(name)), c.written);
+      if (c.written) {
+        EXPECT_TRUE(ui.calls_starting("error").empty());
+        EXPECT_EQ(readers_complaint(c.writer.suffix, name), "");
+      } else {
+        EXPECT_EQ(
+            ui.calls_starting("error"),
+            std::vector<std::string>{std::string("error At this scale the drawing has coordinates that ") +
+                                     (c.writer.suffix == std::string(".pdf") ? "PDF" : "PostScript") +
+                                     " files cannot hold.\nNothing was written."});
+      }
+    }
+  }
+}
+
 // Every writer fed what a drawing file made by hand or another program can
 // hold: sizes of 0, negative sizes, values near the largest double, values
-// that are no number. Each writes a file its readers take, or says why and
-// writes nothing.
+// that are no number. What has a size a format holds is written, and its
+// readers take the file; what lies beyond every format's numbers, or is no
+// number, is refused with the reason and leaves no file. DXF holds any
+// finite double: there only what is no number or overflows is refused.
 TEST_F(ExportCheck, EveryWriterWritesASoundFileOrNothingWhateverTheDrawingHolds) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  enum Outcome { WRITTEN, REFUSED, REFUSED_BUT_IN_DXF };
   struct Case {
     const char* what;
+    Outcome outcome;
     std::function<void()> make;
   };
   auto text = [](double height, double width) {
     elem_new_text(0, 0, 0, 0, 0, 0, height, width, 0.1, 1.5, "Kavro", 0, "Simpel", 0);
   };
   const Case cases[] = {
-      {"a line of no length", [] { elem_new_line(0, 0, 1, 0.2, 0.2, 0.2, 0.2); }},
-      {"a circle of radius 0", [] { elem_new_arc(0, 0, 0, 0.2, 0.2, 0, 0, 2 * M_PI, 0, 0); }},
-      {"a circle of radius -1", [] { elem_new_arc(0, 0, 0, 0.2, 0.2, -1, -1, 2 * M_PI, 0, 0); }},
-      {"an arc of radius 1e308", [] { elem_new_arc(0, 0, 0, 0.2, 0.2, 1e308, 1e308, 1, 0, 0); }},
-      {"an arc sweeping no number", [nan] { elem_new_arc(0, 0, 0, 0.2, 0.2, 1, 1, nan, 0, 0); }},
-      {"a line to 1e308", [] { elem_new_line(0, 0, 0, 0.2, 0.2, 1e308, -1e308); }},
-      {"a text of height 0", [text] { text(0, 1); }},
-      {"a text of height -2.5", [text] { text(-2.5, 1); }},
-      {"a text of height 1e308", [text] { text(1e308, 1); }},
-      {"a text of height no number", [text, nan] { text(nan, 1); }},
-      {"a text of width factor 0", [text] { text(2.5, 0); }},
-      {"a text of width factor -1e308", [text] { text(2.5, -1e308); }},
+      {"a line of no length", WRITTEN, [] { elem_new_line(0, 0, 1, 0.2, 0.2, 0.2, 0.2); }},
+      {"a circle of radius 0", WRITTEN, [] { elem_new_arc(0, 0, 0, 0.2, 0.2, 0, 0, 2 * M_PI, 0, 0); }},
+      {"a circle of radius -1", WRITTEN, [] { elem_new_arc(0, 0, 0, 0.2, 0.2, -1, -1, 2 * M_PI, 0, 0); }},
+      {"an arc of radius 1e308", REFUSED_BUT_IN_DXF,
+       [] { elem_new_arc(0, 0, 0, 0.2, 0.2, 1e308, 1e308, 1, 0, 0); }},
+      {"an arc sweeping no number", REFUSED, [nan] { elem_new_arc(0, 0, 0, 0.2, 0.2, 1, 1, nan, 0, 0); }},
+      {"a line to 1e308", REFUSED_BUT_IN_DXF, [] { elem_new_line(0, 0, 0, 0.2, 0.2, 1e308, -1e308); }},
+      {"a text of height 0", WRITTEN, [text] { text(0, 1); }},
+      {"a text of height -2.5", WRITTEN, [text] { text(-2.5, 1); }},
+      // 1e305 m high: its width overflows every double.
+      {"a text of height 1e308", REFUSED, [text] { text(1e308, 1); }},
+      {"a text of height no number", REFUSED, [text, nan] { text(nan, 1); }},
+      {"a text of width factor 0", WRITTEN, [text] { text(2.5, 0); }},
+      // Its glyphs lie beyond every double but its own numbers are finite.
+      {"a text of width factor -1e308", REFUSED_BUT_IN_DXF, [text] { text(2.5, -1e308); }},
   };
   for (const Case& c : cases) {
     for (const Writer& w : writers()) {
@@ -359,14 +422,86 @@ TEST_F(ExportCheck, EveryWriterWritesASoundFileOrNothingWhateverTheDrawingHolds)
       fs::remove(file(name));
       write(w, "held");
       const auto errors = ui.calls_starting("error");
-      if (fs::exists(file(name))) {
+      const bool dxf = std::string(w.suffix) == ".dxf";
+      if (c.outcome == WRITTEN || (c.outcome == REFUSED_BUT_IN_DXF && dxf)) {
+        ASSERT_TRUE(fs::exists(file(name)));
         EXPECT_TRUE(errors.empty()) << errors[0];
         EXPECT_EQ(readers_complaint(w.suffix, name), "");
       } else {
+        EXPECT_FALSE(fs::exists(file(name)));
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("\nNothing was written."), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(" files cannot hold.\nNothing was written."), std::string::npos)
+            << errors[0];
       }
     }
+  }
+}
+
+// What has no extent draws nothing, and every writer writes nothing of it:
+// with the element the file is the very file of the drawing without it
+// (a frame around the place where it lies, so the page stays the same).
+// Readers would otherwise show what the program does not: a DXF ARC from 0
+// to 0 degrees is a whole circle, a round cap of a stroke of no length a
+// dot. Only a line element of no length is written as the dot the writers
+// make of it.
+TEST_F(ExportCheck, AnElementWithoutExtentWritesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  Point2 flat[4] = {{0.5, 1, 0}, {1.5, 1, 0}, {1, 1, 0}, CONTOUR_END};
+  const double corners[24] = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 3, 1, 1, 3, 1, 1, 3, 1, 1, 3};
+  const Case cases[] = {
+      {"an arc of no sweep", [] { elem_new_arc(0, 0, 0, 1, 1, 0.5, 0.5, 0, 0.3, 0); }},
+      {"an arc of no sweep turned back", [] { elem_new_arc(0, 0, 0, 1, 1, 0.5, 0.5, -0.0, 2, 1); }},
+      {"a circle of radius 0", [] { elem_new_arc(0, 0, 0, 1, 1, 0, 0, GEOM_TWO_PI, 0, 0); }},
+      {"an ellipse arc of radii 0", [] { elem_new_arc(0, 2, 1, 1, 1, 0, 0, 1, 0.2, 0.5); }},
+      {"an ellipse of no sweep", [] { elem_new_arc(0, 3, 0, 1, 1, 0.6, 0.3, 0, 0, 0.4); }},
+      {"a spline of four equal points", [] { elem_new_spline(0, 4, 0, 1, 1, 1, 1, 1, 1, 1, 1); }},
+      {"a text of no height",
+       [] { elem_new_text(0, 5, 0, 1, 1, 0, 0, 1, 0.1, 1.5, "Kavro", 0, "Simpel", 0); }},
+      {"a text of blanks",
+       [] { elem_new_text(0, 5, 0, 1, 1, 0, 2.5, 1, 0.1, 1.5, "  \n ", 0, "Simpel", 0); }},
+      {"a filling on one line",
+       [&flat] {
+         elem_new_pattern(0, 0, 0, 1, 1, 0, 0.5, 0, 0, 1, 1, 0, 0.5, 4, flat, 1, 0, 0, PATTERN_FILLING);
+       }},
+      {"a hatch on one line",
+       [&flat] {
+         elem_new_pattern(0, 6, 0, 1, 1, 0.3, 0.1, 0, 0, 1, 1, 0, 0.5, 4, flat, 0, 0, 0, PATTERN_ONE_LINE);
+       }},
+      {"a wall of no extent",
+       [&corners] {
+         WallSegment s[4] = {
+             {{1, 1, 0}, {1, 1, 0}}, {{1, 1, 0}, {1, 1, 0}}, {{1, 1, 0}, {1, 1, 0}}, {{1, 1, 0}, {1, 1, 0}}};
+         elem_new_wall(0, 1, 0, corners, 4, s, 0, nullptr, "Default", 0, 0, 0, 0, 0, 0, 0);
+       }},
+      {"a 3D line seen end-on", [] { elem_new_line3d(0, 7, 0, 1, 1, 0, 1, 1, 3); }},
+  };
+  auto frame = [] {
+    elem_new_line(0, 0, 0, 0, 0, 2, 0);
+    elem_new_line(0, 0, 0, 2, 0, 2, 2);
+    elem_new_line(0, 0, 0, 2, 2, 0, 2);
+    elem_new_line(0, 0, 0, 0, 2, 0, 0);
+  };
+  for (const Writer& w : writers()) {
+    drawing_free();
+    frame();
+    const std::string alone = write(w, "frame");
+    ASSERT_FALSE(alone.empty()) << w.name;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + w.name);
+      drawing_free();
+      frame();
+      c.make();
+      EXPECT_TRUE(same_text(write(w, "frame"), alone));
+      EXPECT_TRUE(ui.calls_starting("error").empty());
+    }
+    // The dot the writers make of a line element of no length.
+    drawing_free();
+    frame();
+    elem_new_line(0, 0, 0, 1, 1, 1, 1);
+    EXPECT_NE(write(w, "frame"), alone) << w.name;
   }
 }
 

@@ -1,5 +1,8 @@
 #include "export_fixture.h"
 
+#include <sstream>
+#include <vector>
+
 #include "model/wall_outline.h"
 
 namespace {
@@ -94,4 +97,72 @@ void primitives_drawing() {
   elem_new_pattern(0, PEN_GUIDE, 0, 0, 3, 0, 0.5, 0, 0, 0, 3, 0, 0.5, 10, holed, 1, 0, 0, PATTERN_FILLING);
   elem_new_text(0, 6, 0, 5, 4, 0.5, 3.5, 1, 0.1, 1.5, "a(b\\c)\n\xE4 2", 0, "Simpel", TEXT_RIGHT);
   elem_new_text(0, PEN_GUIDE, 0, 2, 4, 0, 3.5, 1, 0.1, 1.5, "guide", 0, "Simpel", TEXT_LEFT);
+}
+
+void grid_box_mesh(int n, double w, double d, double h) {
+  // Top points first, then bottom points, each row by row.
+  std::vector<Point3> v;
+  for (const double z : {h, 0.0})
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) v.push_back(Point3{w * i / n, d * j / n, z, 0});
+  auto at = [n](int level, int i, int j) { return level * (n + 1) * (n + 1) + j * (n + 1) + i; };
+  std::vector<int32_t> idx;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      // Seen from above the top runs clockwise, seen from below the bottom.
+      idx.insert(idx.end(), {at(0, i, j), at(0, i, j + 1), at(0, i + 1, j + 1), at(0, i + 1, j)});
+      idx.insert(idx.end(), {at(1, i, j), at(1, i + 1, j), at(1, i + 1, j + 1), at(1, i, j + 1)});
+    }
+  for (int k = 0; k < n; ++k) {
+    idx.insert(idx.end(), {at(0, k, 0), at(0, k + 1, 0), at(1, k + 1, 0), at(1, k, 0)});  // front, y 0
+    idx.insert(idx.end(), {at(0, k + 1, n), at(0, k, n), at(1, k, n), at(1, k + 1, n)});  // back, y d
+    idx.insert(idx.end(), {at(0, 0, k + 1), at(0, 0, k), at(1, 0, k), at(1, 0, k + 1)});  // left, x 0
+    idx.insert(idx.end(), {at(0, n, k), at(0, n, k + 1), at(1, n, k + 1), at(1, n, k)});  // right, x w
+  }
+  const std::vector<int32_t> sizes(idx.size() / 4, 4);
+  elem_new_mesh(0, 0, 0, static_cast<int>(v.size()), static_cast<int>(sizes.size()), sizes.data(), v.data(),
+                idx.data(), "Default", 0);
+}
+
+AssimpSolid ExportTest::assimp_solid(const std::string& path) {
+  AssimpSolid s;
+  const std::string obj = path + ".obj";
+  const ToolRun made = tool({"assimp", "export", path, obj});
+  if (made.status != 0) {
+    ADD_FAILURE() << made.out;
+    return s;
+  }
+  const ToolRun measured = tool(
+      {"/usr/bin/python3", "-c",
+       "import sys, collections\n"
+       "v = []; tris = []; meshes = 0; used = []\n"
+       "for line in open(sys.argv[1]):\n"
+       "  w = line.split()\n"
+       "  if not w: continue\n"
+       "  if w[0] == 'v': v.append(tuple(float(x) for x in w[1:4]))\n"
+       "  elif w[0] in ('o', 'g'): meshes += 1; used.append(set())\n"
+       "  elif w[0] == 'f':\n"
+       "    c = [int(x.split('/')[0]) - 1 for x in w[1:]]\n"
+       "    if not used: meshes = 1; used.append(set())\n"
+       "    used[-1].update(c)\n"
+       "    tris += [(c[0], c[k], c[k + 1]) for k in range(1, len(c) - 1)]\n"
+       "area = vol = 0.0; edges = collections.Counter()\n"
+       "k = [tuple(round(x, 5) for x in p) for p in v]\n"
+       "for a, b, c in tris:\n"
+       "  (px, py, pz), (qx, qy, qz), (rx, ry, rz) = v[a], v[b], v[c]\n"
+       "  ux, uy, uz, tx, ty, tz = qx - px, qy - py, qz - pz, rx - px, ry - py, rz - pz\n"
+       "  nx, ny, nz = uy*tz - uz*ty, uz*tx - ux*tz, ux*ty - uy*tx\n"
+       "  area += (nx*nx + ny*ny + nz*nz) ** 0.5 / 2\n"
+       "  vol += (px*(qy*rz - qz*ry) - py*(qx*rz - qz*rx) + pz*(qx*ry - qy*rx)) / 6\n"
+       "  for e, f in ((a, b), (b, c), (c, a)): edges[(k[e], k[f]) if k[e] < k[f] else (k[f], k[e])] += 1\n"
+       "print(meshes, max((len(u) for u in used), default=0), len(tris), sum(1 for k in edges.values() if k "
+       "!= 2), "
+       "repr(area), repr(vol))\n",
+       obj});
+  std::istringstream in(measured.out);
+  if (!(in >> s.meshes >> s.most_points >> s.triangles >> s.open_edges >> s.area >> s.volume)) {
+    ADD_FAILURE() << measured.out;
+    s.meshes = -1;
+  }
+  return s;
 }

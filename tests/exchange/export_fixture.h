@@ -37,6 +37,17 @@ inline std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
+// What assimp reads of a 3D file, through the OBJ it writes of it: its
+// meshes, the most points one of them has, its triangles (polygons
+// fanned), their area and the volume they enclose, and the edges (by
+// position) not shared by exactly two triangles. meshes is -1 when the file
+// could not be read.
+struct AssimpSolid {
+  int meshes = -1, most_points = 0;
+  long triangles = 0, open_edges = 0;
+  double area = 0.0, volume = 0.0;
+};
+
 class ExportTest : public DisplayTest {
  protected:
   void SetUp() override {
@@ -83,6 +94,9 @@ class ExportTest : public DisplayTest {
                             &b.x1, &b.y1);
     return b;
   }
+
+  // What assimp reads of the 3D file at path (AssimpSolid).
+  AssimpSolid assimp_solid(const std::string& path);
 
   // The path of a file in the test's folder.
   std::string file(const std::string& name) const { return (dir / name).string(); }
@@ -134,6 +148,12 @@ void every_kind_drawing();
 // right-aligned two-line text holding parentheses, a backslash and a
 // Latin-1 letter, and a guide-pen line and text that never reach a file.
 void primitives_drawing();
+
+// A closed box of w x d x h from the origin whose top and bottom are n x n
+// grids of quads and whose sides are strips of n quads: 2 (n + 1)^2 points
+// and 2 n^2 + 4 n quads, wound clockwise as seen from outside, pen 0,
+// material "Default".
+void grid_box_mesh(int n, double w, double d, double h);
 
 // A stair's tread: a box of six faces, 1 x 1 x 0.2 from (x, 0, 0), pen 0;
 // its vertical edges have no length in the plan.

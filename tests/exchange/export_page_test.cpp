@@ -341,6 +341,54 @@ TEST_F(ExportPage, TextModePageIsTheWrittenText) {
   expect_page_fits_ink("text_every_kind", true);
 }
 
+// Written as text, a figure's raised digits stand beside it as on the
+// screen, one character spacing after the figure's last character in the
+// standard font, however wide the figure's own font draws it: "11" is 1.112
+// ems of Helvetica, 3.475 mm at the written size of 3.125 mm; the spacing
+// 0.1 of the 2.5 mm figure height leaves 0.25 mm (0.709 pt) before the
+// raised "5". The same for a second figure below ("24" and its raised "6").
+// Poppler finds the words and their boxes; the EPS is read through
+// Ghostscript's PDF writer.
+TEST_F(ExportPage, TextModeRaisedDigitsStandBesideTheirFigure) {
+  DimPoint chain[2] = {at(0, 1, 0, 0, 0), at(0.115, 1, 0.115, 0, 0.115)};
+  chain[1].second_value = 0.2456;
+  elem_new_dim(0, 0, 0, 2, 0, 0, 2.5, 1, 0.1, 0.5, 1, "Simpel", DIM_FORMAT_ARCHITECTURE, DIM_MARK_LINE,
+               DIM_CHAIN, 2, chain);
+  ui.answers = {1, 2};
+  ui.paths = {file("raised.pdf")};
+  pdf_export();
+  ui.answers = {1, 2};
+  ui.paths = {file("raised.eps")};
+  eps_export();
+  const ToolRun via_gs =
+      tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
+            "-sOutputFile=" + file("raised_eps.pdf"), file("raised.eps")});
+  ASSERT_EQ(via_gs.status, 0) << via_gs.out;
+  for (const char* pdf : {"raised.pdf", "raised_eps.pdf"}) {
+    SCOPED_TRACE(pdf);
+    const ToolRun words = tool({"pdftotext", "-bbox", file(pdf), "-"});
+    // Each word's text with its left and right edge, in points.
+    std::vector<std::pair<std::string, std::pair<double, double>>> found;
+    std::istringstream in(words.out);
+    for (std::string line; std::getline(in, line);) {
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      char text[64] = {};
+      if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%63[^<]", &x0,
+                      &y0, &x1, &y1, text) == 5)
+        found.push_back({text, {x0, x1}});
+    }
+    auto word = [&found](const std::string& w) {
+      for (const auto& f : found)
+        if (f.first == w) return f.second;
+      ADD_FAILURE() << "no word " << w;
+      return std::pair<double, double>{0, 0};
+    };
+    EXPECT_NEAR(word("11").second - word("11").first, 9.85, 0.02);
+    EXPECT_NEAR(word("5").first - word("11").second, 0.709, 0.02);
+    EXPECT_NEAR(word("6").first - word("24").second, 0.709, 0.02);
+  }
+}
+
 // The DXF header's box is that of the entities written: the spline's
 // curve, not the guide line or the camera, which are not written.
 TEST_F(ExportPage, DxfExtentsAreThoseOfTheEntities) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -225,29 +226,34 @@ TEST_F(LwoExport, LaterObjectsNumberTheirVerticesAfterTheEarlierOnes) {
   EXPECT_EQ(surf.raw(4), std::string("\xbf\xbf\xbf\0", 4));  // 0.75 grey
 }
 
-TEST_F(LwoExport, SixteenBitVertexNumbersLimitTheExport) {
+// The older form numbers points in 16 bits: 65536 points in all. One more
+// and the file takes the newer form, whose polygons number points below
+// 0xFF00 in two bytes and from there in four, the first 0xFF, and name
+// their surface in a tag list of their own.
+TEST_F(LwoExport, PastSixteenBitsTheFileTakesTheNewerForm) {
   const struct {
     int vertices;
-    bool written;
-  } cases[] = {{65536, true}, {65537, false}};
+    const char* form;
+  } cases[] = {{65536, "LWOB"}, {65537, "LWO2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vertices);
-    dir.write("out.lwo", "old");
     ui.calls.clear();
     std::vector<Point3> v(static_cast<std::size_t>(c.vertices));
     for (int k = 0; k < c.vertices; ++k) v[static_cast<std::size_t>(k)] = {k * 0.001, 0, 0, 0};
     add_mesh("Glas", v, {{0, 1, c.vertices - 1}});
     export_all(-5, -5);
     const std::string file = written();
-    if (c.written) {
-      EXPECT_EQ(chunk(file, "PNTS").size(), 12u * 65536);
+    EXPECT_TRUE(ui.calls_starting("error").empty());
+    EXPECT_EQ(file.substr(8, 4), c.form);
+    EXPECT_EQ(chunk(file, "PNTS").size(), 12u * c.vertices);
+    if (c.vertices == 65536) {
       EXPECT_EQ(polygons(file), std::vector<std::string>{"3: 0 1 65535 / 1"});
-      EXPECT_TRUE(ui.calls_starting("error").empty());
     } else {
-      EXPECT_EQ(file, "old");
-      EXPECT_EQ(
-          ui.calls_starting("error"),
-          std::vector<std::string>{"error A LightWave object holds at most 65536 points; these are 65537."});
+      EXPECT_EQ(chunk(file, "TAGS"), std::string("Glas\0\0", 6));
+      EXPECT_EQ(chunk(file, "POLS"), std::string("FACE\0\3\0\0\0\1\xff\1\0\0", 14));
+      EXPECT_EQ(chunk(file, "PTAG"), std::string("SURF\0\0\0\0", 8));
+      const Point3 ref{-5, -5, 0, 0};
+      EXPECT_EQ(points(file)[3 * 65536], static_cast<float>(65.536 - ref.x));
     }
     EXPECT_TRUE(nothing_marked());
     undo_record(UNDO_CLEAR, 0);
@@ -467,6 +473,41 @@ TEST_F(LwoFile, OpenSceneGraphReadsTheFacesWithTheirSurfaces) {
   EXPECT_EQ(std::set<std::string>(g[1].vertices.begin(), g[1].vertices.end()),
             (std::set<std::string>{"0 0 0", "1 0 0", "1 0 2", "0 0 2"}));
   EXPECT_EQ(g[1].colour, "0.74902 0.74902 0.74902 1");
+}
+
+// A terrain or a detailed solid holds more points than the older form: a
+// closed box of 2 x 1 x 0.5 m whose faces are grids of 182 x 182 quads
+// (66,978 points, 66,976 quads), and beside it a cone of 1 m height on a
+// regular 1024-gon of radius 0.5 m, whose base is a face of more corners
+// than a polygon of the newer form holds (1023). Assimp reads the newer
+// form: every quad as two triangles, the base as the 1022 triangles of its
+// polygon, the area of all faces and the volume they enclose, closed
+// everywhere.
+TEST_F(LwoFile, PastTheOlderFormTheNewerOneHoldsEveryFace) {
+  grid_box_mesh(182, 2, 1, 0.5);
+  const int n = 1024;
+  const double r = 0.5, h = 1.0;
+  std::vector<Point3> v;
+  for (int k = 0; k < n; ++k)
+    v.push_back({5 + r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n), 0, 0});
+  v.push_back({5, 0, h, 0});
+  std::vector<std::vector<int32_t>> faces(1);
+  for (int k = 0; k < n; ++k) {
+    faces[0].push_back(k);                 // the base, clockwise seen from below
+    faces.push_back({n, (k + 1) % n, k});  // the mantle, clockwise seen from outside
+  }
+  add_mesh("Glas", v, faces);
+  mark_all();
+  const std::string path = write("terrain.lwo", Point3{0, 0, 0, 0});
+  EXPECT_EQ(read_file(path).substr(8, 4), "LWO2");
+  const AssimpSolid s = assimp_solid(path);
+  const double base = n / 2.0 * r * r * std::sin(2 * M_PI / n);
+  const double slant = std::sqrt(h * h + std::pow(r * std::cos(M_PI / n), 2));
+  const double mantle = n * r * std::sin(M_PI / n) * slant;
+  EXPECT_EQ(s.triangles, 2 * (2 * 182 * 182 + 4 * 182) + n + (n - 2));
+  EXPECT_NEAR(s.area, 7.0 + base + mantle, 1e-3);
+  EXPECT_NEAR(std::fabs(s.volume), 1.0 + base * h / 3, 1e-3);
+  EXPECT_EQ(s.open_edges, 0);
 }
 
 TEST_F(LwoFile, AssimpParsesTheCubeWithoutComplaint) {

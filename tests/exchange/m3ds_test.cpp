@@ -7,8 +7,10 @@
 #include <lib3ds/file.h>
 #include <lib3ds/material.h>
 #include <lib3ds/mesh.h>
+#include <lib3ds/node.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <regex>
 
@@ -373,15 +375,20 @@ TEST_F(M3ds, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(import_file.view(), "");
 }
 
-TEST_F(M3ds, ObjectsBeyondSixteenBitsAreRefusedBeforeWriting) {
+// Points and triangles of a 3DS mesh are counted in 16 bits. An object past
+// either count goes as several meshes, each within both, the first named
+// like the object, the others after it: as lib3ds reads the file back, its
+// meshes (in lib3ds's order, by name) and their points and faces. A piece
+// holds the points its triangles use.
+TEST_F(M3ds, ObjectsBeyondSixteenBitsGoInPieces) {
   const struct {
     int vertices, faces;
-    bool written;
+    const char* meshes;
   } cases[] = {
-      {65535, 1, true},
-      {65536, 1, false},
-      {3, 65535, true},
-      {3, 65536, false},
+      {65535, 1, "KAVRO_ob3_0 65535 1\n"},
+      {65536, 1, "KAVRO_ob3_0 3 1\n"},
+      {3, 65535, "KAVRO_ob3_0 3 65535\n"},
+      {3, 65536, "KAVRO_ob3_0 3 65535\nKAVRO_ob3_0_1 3 1\n"},
   };
   for (const auto& c : cases) {
     drawing_free();
@@ -398,10 +405,98 @@ TEST_F(M3ds, ObjectsBeyondSixteenBitsAreRefusedBeforeWriting) {
     elem_new_mesh(0, 1, 0, c.vertices, c.faces, sizes.data(), v.data(), idx.data(), "Glas", 0);
     const std::string name = "out/big" + std::to_string(c.vertices) + "_" + std::to_string(c.faces) + ".3ds";
     export_all(name);
-    EXPECT_EQ(fs::exists(dir / name), c.written) << name;
-    EXPECT_EQ(ui.calls_starting("error An object has more than 65535").size(), c.written ? 0u : 1u) << name;
+    EXPECT_TRUE(ui.calls_starting("error").empty()) << name;
     EXPECT_TRUE(nothing_marked());
+    const M3dsFilePtr back = m3ds_read(read_file(dir / name));
+    ASSERT_TRUE(back) << name;
+    std::string meshes;
+    for (const Lib3dsMesh* m = back->meshes; m; m = m->next)
+      meshes +=
+          std::string(m->name) + " " + std::to_string(m->points) + " " + std::to_string(m->faces) + "\n";
+    EXPECT_EQ(meshes, c.meshes) << name;
   }
+}
+
+// A terrain or a detailed solid holds more points than one 3DS mesh: a
+// closed box of 2 x 1 x 0.5 m whose faces are grids of 182 x 182 quads has
+// 66,978 points and 133,952 triangles. Written as pieces of at most 65,535
+// points and triangles whose seams share their points, assimp reads every
+// triangle, the area of the box's faces (7 m2), its volume (1 m3) and no
+// edge that is not shared by two triangles.
+TEST_F(M3ds, AMeshPastSixteenBitsIsWrittenWholeInPieces) {
+  grid_box_mesh(182, 2, 1, 0.5);
+  export_all("terrain.3ds");
+  EXPECT_TRUE(ui.calls_starting("error").empty());
+  const AssimpSolid s = assimp_solid(file("terrain.3ds"));
+  EXPECT_GE(s.meshes, 3);
+  EXPECT_LE(s.most_points, 65535);
+  EXPECT_EQ(s.triangles, 2 * (2 * 182 * 182 + 4 * 182));
+  EXPECT_NEAR(s.area, 7.0, 1e-4);
+  EXPECT_NEAR(std::fabs(s.volume), 1.0, 1e-4);
+  EXPECT_EQ(s.open_edges, 0);
+}
+
+// Readers that build their scene from the key-frame nodes (assimp among
+// them) show only the meshes a node names. A drawing of more than 65,535
+// meshes (a site plan of a million elements holds twice as many) keeps a
+// node for every mesh, as lib3ds reads the file back: their 16-bit numbers
+// start again, and none has a parent.
+TEST(M3dsExport, EveryMeshKeepsItsNodePastSixteenBits) {
+  const int count = 65536;
+  std::vector<M3dsTriangles> meshes(count);
+  for (int i = 0; i < count; ++i) {
+    meshes[i].material = "Glas";
+    meshes[i].vertices = {{double(i), 0, 0, 0}, {i + 1.0, 0, 0, 0}, {double(i), 1, 0, 0}};
+    meshes[i].triangles = {{0, 1, 2}};
+  }
+  std::string log;
+  const M3dsFilePtr file = m3ds_export_file(meshes, log);
+  ASSERT_TRUE(file);
+  std::FILE* memory = std::tmpfile();
+  ASSERT_TRUE(memory);
+  ASSERT_TRUE(m3ds_write(file.get(), memory));
+  std::string bytes(static_cast<std::size_t>(std::ftell(memory)), '\0');
+  std::rewind(memory);
+  ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), memory), bytes.size());
+  std::fclose(memory);
+  // The file's chunks: 2 bytes of id, 4 of length (the head included),
+  // little-endian; the objects' names in the NAMED_OBJECT chunks (0x4000)
+  // of MDATA (0x3D3D), the nodes' in the NODE_HDR (0xB010: name, two flag
+  // words, the parent) of each OBJECT_NODE_TAG (0xB002) of KFDATA (0xB000),
+  // their numbers in its NODE_ID (0xB030).
+  auto u16 = [&bytes](std::size_t at) {
+    return static_cast<unsigned>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
+  auto end_of = [&](std::size_t at) { return at + (u16(at + 2) | u16(at + 4) << 16); };
+  auto inside = [&](std::size_t from, std::size_t to, unsigned id, const auto& each) {
+    for (std::size_t at = from; at + 6 <= to; at = end_of(at))
+      if (u16(at) == id) each(at + 6, end_of(at));
+  };
+  // How often each object's number is named by a mesh and by a node.
+  std::vector<int> meshes_named(count), nodes_named(count);
+  auto number = [](const std::string& name) {
+    return name.rfind("KAVRO_ob3_", 0) == 0 ? std::stoi(name.substr(10)) : -1;
+  };
+  int wrapped = -1;
+  inside(6, end_of(0), 0x3D3D, [&](std::size_t from, std::size_t to) {
+    inside(from, to, 0x4000,
+           [&](std::size_t name, std::size_t) { ++meshes_named.at(number(bytes.c_str() + name)); });
+  });
+  inside(6, end_of(0), 0xB000, [&](std::size_t from, std::size_t to) {
+    inside(from, to, 0xB002, [&](std::size_t node, std::size_t node_end) {
+      unsigned id = 0;
+      inside(node, node_end, 0xB030, [&](std::size_t at, std::size_t) { id = u16(at); });
+      inside(node, node_end, 0xB010, [&](std::size_t at, std::size_t) {
+        const std::string name = bytes.c_str() + at;
+        ++nodes_named.at(number(name));
+        EXPECT_EQ(u16(at + name.size() + 5), 0xFFFFu) << name;  // no parent
+        if (name == "KAVRO_ob3_65535") wrapped = static_cast<int>(id);
+      });
+    });
+  });
+  EXPECT_EQ(std::count(meshes_named.begin(), meshes_named.end(), 1), count);
+  EXPECT_EQ(std::count(nodes_named.begin(), nodes_named.end(), 1), count);
+  EXPECT_EQ(wrapped, 0);
 }
 
 // A 3DS file stores single precision floats: a point that is no number or

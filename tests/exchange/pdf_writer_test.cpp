@@ -175,9 +175,11 @@ TEST_F(PdfExport, EveryKindPassesQpdfAndPopplerFindsTheTexts) {
 // A text line longer than the content buffer, and a drawing whose content
 // runs through many buffers, both make a sound file.
 TEST_F(PdfExport, LongTextsAndLargeDrawingsStayWhole) {
+  // 30,000 characters 0.5 mm high: 9.4 m of Helvetica on the page, within
+  // the 11.5 m a PDF page holds.
   std::string long_line(30000, 'x');
   long_line.replace(100, 3, "(\\)");
-  elem_new_text(0, 0, 0, 0, 0, 0, 2.5, 1, 0.1, 1.5, long_line, 0, "Simpel", TEXT_LEFT);
+  elem_new_text(0, 0, 0, 0, 0, 0, 0.5, 1, 0.1, 1.5, long_line, 0, "Simpel", TEXT_LEFT);
   const Stream s = stream_of(pdf("long.pdf", 2));
   ASSERT_TRUE(s.inflated);
   EXPECT_NE(s.content.find("xxx\\(\\\\\\)xxx"), std::string::npos);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "export_fixture.h"
 #include "support/golden_file.h"
@@ -151,7 +152,7 @@ TEST_F(SvgExport, ArcsCirclesAndEllipsesShareAPath) {
             "m101.96-16.98a35.43 17.72-28.65 1 0-62.19 33.97 35.43 17.72-28.65 1 0 62.19-33.97z"
             "m-208.26-89.32a35.43 35.43 0 1 0-70.87 0m177.17 0a35.43 35.43 0 0 0-35.44-35.43"
             "m135.09 15.7a35.43 17.72-28.65 0 0-43.29 7.87"
-            "m156.23 11.86a35.43 35.43 0 0 0-70.86 0 35.43 35.43 0 0 0 70.86 .01\"");
+            "m156.23 11.86a35.43 35.43 0 0 0-70.86 0 35.43 35.43 0 0 0 70.86.01\"");
   const std::string png = checked_and_drawn("arcs.svg");
   EXPECT_TRUE(any_ink(png, 353, 0, 360, 5));
   EXPECT_TRUE(any_ink(png, 353, 70, 360, 75));
@@ -179,6 +180,71 @@ TEST_F(SvgExport, StrokesOfOneStyleShareAPath) {
   EXPECT_EQ(paths[1].substr(0, paths[1].find(" class")), "<path d=\"M2.44 37.88l35.44 0m0 0 0-35.44\"");
   EXPECT_EQ(paths[2].substr(0, paths[2].find(" class")), "<path d=\"M37.88 2.44l-35.44 0\"");
   checked_and_drawn("runs.svg");
+}
+
+// A dashed stroke starts its pattern anew, as on the screen: in a subpath
+// of its own, after a move to where it starts even where the stroke
+// before ended. While the strokes of one subpath stay within the first
+// dash together (5 mm here), each is drawn whole, started anew or not: such
+// a stroke goes on from the one before. The strokes of a dashed text are
+// mostly that short: librsvg draws it as the same text solid, give or
+// take a shade at an edge pixel.
+TEST_F(SvgExport, DashedStrokesWithinTheFirstDashGoOn) {
+  line_types[1].pairs = 1;
+  line_types[1].dash[0] = 5;
+  line_types[1].gap[0] = 1;
+  line_types[1].period = 6;
+  struct Case {
+    std::vector<double> pieces;  // mm on paper, one after the other along x
+    int moves;                   // subpaths after the first
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 1}, 0},    // 4 mm
+      {{2, 2, 2}, 1},       // the third would reach 6 mm
+      {{10, 1}, 1},         // the first alone is past the dash
+      {{1, 4.5, 1, 1}, 2},  // 5.5, then 4.5 + 1 + 1
+  };
+  for (const Case& c : cases) {
+    drawing_free();
+    double x = 0.0;
+    for (const double mm : c.pieces) {
+      elem_new_line(0, 0, 1, x, 0, x + mm / 10.0, 0);  // 1 mm at 1:100 is 0.1 m
+      x += mm / 10.0;
+    }
+    const auto paths = lines_with(svg("pieces.svg"), "<path ");
+    ASSERT_EQ(paths.size(), 1u);
+    const std::string data = paths[0].substr(0, paths[0].find('"', 9));
+    EXPECT_EQ(count_of(data, "m"), c.moves) << paths[0];
+    EXPECT_EQ(count_of(data, "l"), 1) << paths[0];
+  }
+
+  std::vector<std::string> drawn;
+  for (const int lt : {1, 0}) {
+    drawing_free();
+    elem_new_text(0, 0, lt, 0, 0, 0, 2.5, 1, 0.1, 1.5, "Kavro 1.2-3\nMWm", 0, "Simpel", TEXT_LEFT);
+    const std::string name = "text" + std::to_string(lt) + ".svg";
+    const std::string text = svg(name);
+    if (lt == 1) {
+      EXPECT_LT(count_of(text, "m0 0"), 10);  // 70 when every stroke moved
+    }
+    drawn.push_back(checked_and_drawn(name));
+  }
+  cairo_surface_t* a = cairo_image_surface_create_from_png(drawn[0].c_str());
+  cairo_surface_t* b = cairo_image_surface_create_from_png(drawn[1].c_str());
+  ASSERT_EQ(cairo_surface_status(a), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_surface_status(b), CAIRO_STATUS_SUCCESS);
+  const int h = cairo_image_surface_get_height(a), stride = cairo_image_surface_get_stride(a);
+  ASSERT_EQ(h, cairo_image_surface_get_height(b));
+  ASSERT_EQ(stride, cairo_image_surface_get_stride(b));
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  int apart = 0;
+  for (int i = 0; i < h * stride; ++i)
+    apart =
+        std::max(apart, std::abs(cairo_image_surface_get_data(a)[i] - cairo_image_surface_get_data(b)[i]));
+  cairo_surface_destroy(a);
+  cairo_surface_destroy(b);
+  EXPECT_LE(apart, 2);
 }
 
 // Every reader shows the drawing at its scale: a 10 m line at 1:100,
