@@ -287,6 +287,42 @@ TEST_F(GtsFileTest, UnusedPointsGoIntoTheFirstEdgeTheyLieOnEvenOneMadeLater) {
   }
 }
 
+TEST_F(GtsFileTest, PointsCloserThanTheDuplicateDistanceAreOneHoweverFarOut) {
+  // At x = far, a triangle and points near its corners in y and z: within
+  // a micrometre (one across the border of two cells) they are the corner,
+  // just beyond it they stay apart, and a point within a micrometre of two
+  // kept points becomes the later one. Far out, neighbouring coordinates
+  // lie farther apart than a micrometre, and the cells' numbers beyond any
+  // integer.
+  for (double far : {0.0, 1e9, -1e9, 2e9, 1e12, -1e12, 1e15, 1e20, -1e20, 1e100, -1e100}) {
+    SCOPED_TRACE(far);
+    const double ys[][2] = {{0, 0},           {1, 0}, {0, 1},  // 1-3: the triangle
+                            {5e-7, 0},                         // 4: is 1
+                            {1 - 3e-7, 0},                     // 5: is 2, across a border
+                            {0, 1 + 1.01e-6},                  // 6: apart from 3
+                            {2, 2},                            // 7
+                            {2, 2 + 1.5e-6},                   // 8: apart from 7
+                            {2, 2 + 0.75e-6}};                 // 9: is 8, the later
+    std::string text = "9 9 3 GtsSurface GtsFace GtsEdge GtsVertex\n";
+    char line[200];
+    for (const auto& y : ys) {
+      std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", far, y[0], y[1]);
+      text += line;
+    }
+    // The triangles 1 2 3, 4 5 6 and 7 9 2, each as the edges {t2, t0},
+    // {t1, t2}, {t0, t1}.
+    text += "1 2\n2 3\n3 1\n4 5\n5 6\n6 4\n7 9\n9 2\n2 7\n3 2 1\n6 5 4\n9 8 7\n";
+    const auto [ok, out] = read_text(text);
+    ASSERT_EQ(ok, 1);
+    EXPECT_NE(out.find("9 points read\n3 duplicate points removed\n"), std::string::npos) << out;
+    const MeshElem* m = elem_as<MeshElem>(elem_list_tail);
+    EXPECT_EQ(m->indices, (std::vector<int32_t>{0, 1, 2, 0, 1, 3, 4, 5, 1}));
+    ASSERT_EQ(m->vertex_count(), 6);
+    EXPECT_EQ(m->vertices[5].z, 2 + 1.5e-6);
+    drawing_free();
+  }
+}
+
 TEST_F(GtsFileTest, MalformedFilesAreRefusedAndAppendNothing) {
   const std::string tri = "0 0 0\n1 0 0\n0 1 0\n";
   const struct {

@@ -14,6 +14,7 @@
 #include "model/import_range.h"
 #include "model/layers.h"
 #include "model/nls.h"
+#include "model/point_grid.h"
 #include "model/settings.h"
 #include "model/triangulate.h"
 #include "model/vec3.h"
@@ -26,49 +27,16 @@ uint64_t pair_key(int a, int b) {
   return (static_cast<uint64_t>(hi) << 32) | lo;
 }
 
-// Points bucketed in cubes of GTS_DUPLICATE_DISTANCE, so a search for
-// points closer than that (or than anything smaller) looks at 27 buckets
-// instead of every point. Candidates come back in insertion order.
-class PointGrid {
- public:
-  void add(const Point3& p, int index) { cells_[key(cell(p.x), cell(p.y), cell(p.z))].push_back(index); }
-
-  // The largest index among the stored points for which near(index) holds,
-  // or -1.
-  template <class Near>
-  int last_match(const Point3& p, Near near) const {
-    const int64_t cx = cell(p.x), cy = cell(p.y), cz = cell(p.z);
-    int best = -1;
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          auto it = cells_.find(key(cx + dx, cy + dy, cz + dz));
-          if (it == cells_.end()) continue;
-          for (int i : it->second)
-            if (near(i) && i > best) best = i;
-        }
-    return best;
-  }
-
- private:
-  static int64_t cell(double v) {
-    // Far or non-finite coordinates share the outermost buckets; the
-    // distance test still decides.
-    const double c = std::floor(v / GTS_DUPLICATE_DISTANCE);
-    if (!(c > -1e15)) return -1000000000000000;
-    if (c > 1e15) return 1000000000000000;
-    return static_cast<int64_t>(c);
-  }
-  static uint64_t key(int64_t x, int64_t y, int64_t z) {
-    uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return h;
-  }
-  // Buckets are keyed by a hash of the cell; two cells sharing a hash only
-  // add candidates, which the distance test sorts out.
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
-};
+// The largest number among the points kept in grid near p for which
+// near(number) holds, or -1.
+template <class Near>
+int last_match(const PointGrid& grid, const Point3& p, Near near) {
+  int best = -1;
+  grid.near(p.x, p.y, p.z, [&](int i) {
+    if (near(i) && i > best) best = i;
+  });
+  return best;
+}
 
 void append_mesh(std::vector<Point3>& vertices, const std::vector<int32_t>& face_sizes,
                  const std::vector<int32_t>& indices) {
@@ -622,7 +590,7 @@ int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step, Gt
 
   std::vector<Point3> retained;
   std::vector<int> map(static_cast<size_t>(v));
-  PointGrid grid;
+  PointGrid grid(GTS_DUPLICATE_DISTANCE);
   for (long long i = 0; i < v; ++i) {
     if (cancelled()) return 0;
     Point3 p{};
@@ -633,14 +601,14 @@ int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step, Gt
     // Farther out, a cross product of two edges would not stay finite.
     if (!import_in_range(p.x) || !import_in_range(p.y) || !import_in_range(p.z))
       return fail(GtsReadError::POINT_OUT_OF_RANGE, i + 1);
-    const int hit = grid.last_match(p, [&](int r) {
+    const int hit = last_match(grid, p, [&](int r) {
       return geom_dist3(p.x, p.y, p.z, retained[r].x, retained[r].y, retained[r].z) < GTS_DUPLICATE_DISTANCE;
     });
     if (hit >= 0) {
       map[static_cast<size_t>(i)] = hit;
     } else {
       map[static_cast<size_t>(i)] = static_cast<int>(retained.size());
-      grid.add(p, static_cast<int>(retained.size()));
+      grid.add(p.x, p.y, p.z, static_cast<int>(retained.size()));
       retained.push_back(p);
     }
   }
@@ -737,13 +705,16 @@ int mesh_compact_points(int v, int f, const int32_t* face_sizes, Point3* vertice
 
 void merge3d(const MeshElem& a, const MeshElem& b) {
   std::vector<Point3> vertices = a.vertices;
-  PointGrid grid;
-  for (int i = 0; i < a.vertex_count(); ++i) grid.add(a.vertices[static_cast<size_t>(i)], i);
+  PointGrid grid(GTS_DUPLICATE_DISTANCE);
+  for (int i = 0; i < a.vertex_count(); ++i) {
+    const Point3& p = a.vertices[static_cast<size_t>(i)];
+    grid.add(p.x, p.y, p.z, i);
+  }
   std::vector<int32_t> map(b.vertices.size());
   int pairs = 0;
   for (size_t j = 0; j < b.vertices.size(); ++j) {
     const Point3 q = b.vertices[j];
-    const int hit = grid.last_match(q, [&](int i) {
+    const int hit = last_match(grid, q, [&](int i) {
       const bool eq = vec3_equal(a.vertices[static_cast<size_t>(i)], q) == 1;
       pairs += eq ? 1 : 0;
       return eq;
