@@ -747,9 +747,9 @@ TEST_F(GtsFileTest, RepairInsertsVerticesOnAnEdgeInOrderAlongIt) {
 TEST_F(GtsFileTest, RepairFindsEveryPointOnEveryEdgeWhereverThePointsLie) {
   // Points on a grid, some nudged off it by less or more than a millionth
   // of the edges near them, some standing in one plane of x; faces of three
-  // to five corners, short and long, across them. Every point that lies on
-  // an edge for the edge's size, found by looking at all points, is put in,
-  // in order along the edge.
+  // to five corners, and a few of many, short and long, across them. Every
+  // point that lies on an edge for the edge's size, found by looking at all
+  // points, is put in, in order along the edge.
   std::mt19937 random(5);
   for (int round = 0; round < 16; ++round) {
     SCOPED_TRACE(round);
@@ -768,6 +768,14 @@ TEST_F(GtsFileTest, RepairFindsEveryPointOnEveryEdgeWhereverThePointsLie) {
       const int n = 3 + static_cast<int>(random() % 3);
       sizes.push_back(n);
       for (int k = 0; k < n; ++k) idx.push_back(static_cast<int32_t>(random() % v.size()));
+    }
+    // And a few faces of many corners, whose own corners lie on their
+    // edges, one face after another.
+    std::mt19937 long_random(round);
+    for (int f = 0; f < 2; ++f) {
+      const int n = 30 + static_cast<int>(long_random() % 40);
+      sizes.push_back(n);
+      for (int k = 0; k < n; ++k) idx.push_back(static_cast<int32_t>(long_random() % v.size()));
     }
     // The faces by their corners: a corner of the face itself is never put
     // in, nor anything into an edge a face runs along the other way.

@@ -779,13 +779,15 @@ bool repair3d(const MeshElem& mesh, const TriProgress& progress) {
   std::unordered_set<uint64_t> face_along;
   for (const auto& face : faces)
     for (size_t c = 0; c < face.size(); ++c) face_along.insert(key(face[c], face[(c + 1) % face.size()]));
-  auto corner_of = [&faces](size_t f, int p) {
-    return std::find(faces[f].begin(), faces[f].end(), p) != faces[f].end();
-  };
+  // The last face each vertex is a corner of, stamped face by face, so
+  // that whether a point is a corner of the face at hand takes one look
+  // however many corners the face has.
+  std::vector<size_t> corner_in(vertices.size(), SIZE_MAX);
   size_t done = 0;
   for (size_t f = 0; f < faces.size(); ++f) {
     const auto& face = faces[f];
     if (progress && (++done & 4095) == 0 && !progress(static_cast<double>(done) / faces.size())) return false;
+    for (int32_t c : face) corner_in[static_cast<size_t>(c)] = f;
     old_total += static_cast<int>(face.size());
     const size_t start = indices.size();
     for (size_t c = 0; c < face.size(); ++c) {
@@ -799,7 +801,7 @@ bool repair3d(const MeshElem& mesh, const TriProgress& progress) {
       const bool closed = face_along.count(key(b, a)) != 0;
       if (ab2 > 0 && !closed)
         tree.near_segment(pa, pb, reach, [&](int p) {
-          if (p == a || p == b || corner_of(f, p)) return;
+          if (p == a || p == b || corner_in[static_cast<size_t>(p)] == f) return;
           const Point3 ap = vec3_sub(vertices[static_cast<size_t>(p)], pa);
           const double t = vec3_dot(ap, d) / ab2;
           // A point by an end is at that end, not on the edge.
