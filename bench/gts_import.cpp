@@ -2,7 +2,9 @@
 // minutes: a flat grid of n x n squares (2 n^2 triangles, one plane; 200 x
 // 200 is a file of 2.5 MB) and one triangle repeated n times; and files
 // made to find the slow paths. The whole command: reading, joining the
-// coplanar triangles, cleaning and repairing the mesh.
+// coplanar triangles, cleaning and repairing the mesh; and for files whose
+// cost lies in the reading, the reader alone, and the repair alone of a
+// face of many corners.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -138,7 +140,8 @@ std::string triangles_on_one_edge_file(int n) {
 // One triangle and n points that no triangle uses, evenly along its first
 // edge (on it, or a millimetre above it and so on no edge), in order.
 std::string points_on_one_edge_file(int n, bool on) {
-  std::string text = std::to_string(n + 3) + " 3 1 GtsSurface GtsFace GtsEdge GtsVertex\n0 0 0\n1 0 0\n0 1 0\n";
+  std::string text =
+      std::to_string(n + 3) + " 3 1 GtsSurface GtsFace GtsEdge GtsVertex\n0 0 0\n1 0 0\n0 1 0\n";
   char line[128];
   for (int i = 1; i <= n; ++i) {
     std::snprintf(line, sizeof line, "%.15f 0 %s\n", static_cast<double>(i) / (n + 1), on ? "0" : "0.001");
