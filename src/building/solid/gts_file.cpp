@@ -565,6 +565,8 @@ class LeftoverPoints {
     std::vector<int> users;
     int ex = -1, ey = -1;  // the halves x-p and p-y
     if (e0 < 0) {
+      // An edge made with no waiting point near holds none; should
+      // rounding have it otherwise, the triangle found is split alone.
       users.push_back(k);
     } else {
       const Edge e = edge(e0);
