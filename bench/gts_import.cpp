@@ -2,12 +2,15 @@
 // minutes: a flat grid of n x n squares (2 n^2 triangles, one plane; 200 x
 // 200 is a file of 2.5 MB) and one triangle repeated n times; and files
 // made to find the slow paths. The whole command: reading, joining the
-// coplanar triangles, cleaning and repairing the mesh.
+// coplanar triangles, cleaning and repairing the mesh; and for files whose
+// cost lies in the reading, the reader alone, and the repair alone of a
+// face of many corners.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -134,6 +137,56 @@ std::string triangles_on_one_edge_file(int n) {
   return text;
 }
 
+// One triangle and n points that no triangle uses, evenly along its first
+// edge (on it, or a millimetre above it and so on no edge), in order.
+std::string points_on_one_edge_file(int n, bool on) {
+  std::string text =
+      std::to_string(n + 3) + " 3 1 GtsSurface GtsFace GtsEdge GtsVertex\n0 0 0\n1 0 0\n0 1 0\n";
+  char line[128];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(line, sizeof line, "%.15f 0 %s\n", static_cast<double>(i) / (n + 1), on ? "0" : "0.001");
+    text += line;
+  }
+  return text + "1 2\n2 3\n3 1\n1 2 3\n";
+}
+
+// A strip of triangles between two rows of n / 2 points half a metre
+// apart, starting at x: the same points near the origin and far out.
+std::string strip_file(int n, double x) {
+  const int columns = n / 2;
+  // Per column: its upright edge, and to the next its bottom, top and
+  // diagonal edge.
+  const int edges = columns + 3 * (columns - 1);
+  std::string text = std::to_string(2 * columns) + " " + std::to_string(edges) + " " +
+                     std::to_string(2 * (columns - 1)) + " GtsSurface GtsFace GtsEdge GtsVertex\n";
+  char line[128];
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < columns; ++i) {
+      std::snprintf(line, sizeof line, "%.6f %d 0\n", x + 0.5 * i, j);
+      text += line;
+    }
+  auto p = [columns](int i, int j) { return j * columns + i + 1; };
+  for (int i = 0; i < columns; ++i) {
+    std::snprintf(line, sizeof line, "%d %d\n", p(i, 0), p(i, 1));
+    text += line;
+  }
+  for (int i = 0; i + 1 < columns; ++i) {
+    std::snprintf(line, sizeof line, "%d %d\n%d %d\n%d %d\n", p(i, 0), p(i + 1, 0), p(i, 1), p(i + 1, 1),
+                  p(i + 1, 0), p(i, 1));
+    text += line;
+  }
+  // Edge numbers: upright i is i + 1; bottom, top and diagonal from i to
+  // i + 1 follow the uprights.
+  for (int i = 0; i + 1 < columns; ++i) {
+    const int upright = i + 1, next_upright = i + 2, bottom = columns + 3 * i + 1, top = bottom + 1,
+              diagonal = bottom + 2;
+    std::snprintf(line, sizeof line, "%d %d %d\n%d %d %d\n", bottom, diagonal, upright, next_upright, top,
+                  diagonal);
+    text += line;
+  }
+  return text;
+}
+
 std::string chosen;
 std::string choose(const char*, const char*, int, const char*) { return chosen; }
 
@@ -188,6 +241,26 @@ void import(benchmark::State& state, const std::string& text) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+// The reader alone on a file of text, without the clean-up after it.
+void read_only(benchmark::State& state, const std::string& text) {
+  ImportSetup setup(text);
+  int faces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    drawing_free();
+    FILE* f = std::fopen(chosen.c_str(), "r");
+    state.ResumeTiming();
+    translate_gts_kavro(f, 1);
+    state.PauseTiming();
+    std::fclose(f);
+    const auto* m = elem_as<MeshElem>(elem_list_tail);
+    faces = m ? m->face_count() : 0;
+    state.ResumeTiming();
+  }
+  state.counters["faces"] = faces;
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
 void BM_ImportFlatGrid(benchmark::State& state) {
   import(state, grid_file(static_cast<int>(state.range(0)), false));
 }
@@ -234,3 +307,44 @@ void BM_WriteJoinedUnevenGrid(benchmark::State& state) {
   state.counters["largest face"] = corners;
 }
 BENCHMARK(BM_WriteJoinedUnevenGrid)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// Points that no triangle uses, all on one edge of one triangle, each put
+// into it; and the same points beside it, put in nowhere.
+void BM_ReadPointsOnOneEdge(benchmark::State& state) {
+  read_only(state, points_on_one_edge_file(static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_ReadPointsOnOneEdge)->Arg(12800)->Arg(128000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPointsBesideOneEdge(benchmark::State& state) {
+  read_only(state, points_on_one_edge_file(static_cast<int>(state.range(0)), false));
+}
+BENCHMARK(BM_ReadPointsBesideOneEdge)->Arg(12800)->Arg(128000)->Unit(benchmark::kMillisecond);
+
+// The duplicate search among 64000 points of a strip at the origin, at
+// 2e9 m and at 1e12 m: as fast far out as near.
+void BM_ReadStripAt(benchmark::State& state) {
+  read_only(state, strip_file(64000, static_cast<double>(state.range(0))));
+}
+BENCHMARK(BM_ReadStripAt)->Arg(0)->Arg(2000000000)->Arg(1000000000000)->Unit(benchmark::kMillisecond);
+
+// repair3d of a flat disc whose one face has n corners on its rim.
+void BM_RepairDisc(benchmark::State& state) {
+  ImportSetup setup("");
+  const int n = static_cast<int>(state.range(0));
+  std::vector<Point3> rim;
+  std::vector<int32_t> corners;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / n;
+    rim.push_back({10 * std::cos(a), 10 * std::sin(a), 0, 0});
+    corners.push_back(i);
+  }
+  elem_new_mesh(0, 1, 0, n, 1, &n, rim.data(), corners.data(), "Default", 0);
+  const auto* disc = elem_as<MeshElem>(elem_list_tail);
+  for (auto _ : state) {
+    repair3d(*disc);
+    state.PauseTiming();
+    elem_remove_last();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RepairDisc)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

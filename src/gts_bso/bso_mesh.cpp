@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/point_grid.h"
+
 namespace {
 
 using Vec = std::array<double, 3>;
@@ -77,34 +79,13 @@ uint64_t pair_key(int a, int b) {
          static_cast<uint32_t>(std::min(a, b));
 }
 
-// Points kept by number in cubic cells of one size: every kept point closer
-// to p than that size lies in the 27 cells around p's own.
-class PointGrid {
- public:
-  explicit PointGrid(double size) : size_(size) {}
-  // Calls f(number) for every point kept in the cells around p.
-  template <class F>
-  void near(const Vec& p, F&& f) const {
-    const int64_t cx = cell(p[0]), cy = cell(p[1]), cz = cell(p[2]);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          auto it = cells_.find(key(cx + dx, cy + dy, cz + dz));
-          if (it == cells_.end()) continue;
-          for (int r : it->second) f(r);
-        }
-  }
-  void add(const Vec& p, int number) { cells_[key(cell(p[0]), cell(p[1]), cell(p[2]))].push_back(number); }
-
- private:
-  int64_t cell(double x) const { return static_cast<int64_t>(std::floor(x / size_)); }
-  static uint64_t key(int64_t x, int64_t y, int64_t z) {
-    return static_cast<uint64_t>(x) * 73856093u ^ static_cast<uint64_t>(y) * 19349663u ^
-           static_cast<uint64_t>(z) * 83492791u;
-  }
-  double size_;
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
-};
+// The numbers kept in grid about p: every kept point closer to p than the
+// grid's cell size among them.
+template <class F>
+void near(const PointGrid& grid, const Vec& p, F&& f) {
+  grid.near(p[0], p[1], p[2], f);
+}
+void add(PointGrid& grid, const Vec& p, int number) { grid.add(p[0], p[1], p[2], number); }
 
 }  // namespace
 
@@ -225,13 +206,13 @@ bool bso_parse(std::string_view text, BsoMesh& out, std::string& why) {
     for (double& c : p)
       if (!in.number(c) || !std::isfinite(c) || std::fabs(c) > 1e12) return why = "bad vertex", false;
     int hit = -1;
-    grid.near(p, [&](int r) {
+    near(grid, p, [&](int r) {
       const Vec d = sub(p, out.vertices[static_cast<size_t>(r)]);
       if (r > hit && std::sqrt(dot(d, d)) < kMergeDistance) hit = r;
     });
     if (hit < 0) {
       hit = static_cast<int>(out.vertices.size());
-      grid.add(p, hit);
+      add(grid, p, hit);
       out.vertices.push_back(p);
     }
     map[static_cast<size_t>(i)] = hit;
@@ -749,13 +730,13 @@ std::vector<int> bso_weld_map(const std::vector<Vec>& points, double tol, const 
     const Vec& p = points[i];
     int hit = -1;
     double best = tol;
-    grid.near(p, [&](int r) {
+    near(grid, p, [&](int r) {
       const double d = length(sub(p, points[static_cast<size_t>(r)]));
       if (d < best) best = d, hit = r;
     });
     if (hit < 0) {
       hit = static_cast<int>(i);
-      grid.add(p, hit);
+      add(grid, p, hit);
     }
     map[i] = hit;
   };

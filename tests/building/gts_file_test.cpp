@@ -12,7 +12,9 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,24 +196,93 @@ TEST_F(GtsFileTest, VertexOnNoEdgeIsReportedAsLeft) {
   EXPECT_EQ(elem_as<MeshElem>(elem_list_tail)->vertex_count(), 4);
 }
 
+// What the reader makes of the triangles tris over the points v, looking
+// at every triangle for every point: each point no triangle uses in turn
+// goes into the first triangle (in order, those split off included) that
+// has it on an edge, the first such edge of that triangle, and every
+// triangle along that edge (in order) is split at it with its winding
+// kept; round after round until no point is placed.
+std::vector<int32_t> split_by_looking_at_all(const std::vector<Point3>& v, std::vector<int32_t> tris) {
+  std::vector<bool> in_use(v.size(), false);
+  for (int32_t x : tris) in_use[static_cast<size_t>(x)] = true;
+  auto split = [&tris](size_t k, int c, int p) {
+    const int t0 = tris[k], t1 = tris[k + 1], t2 = tris[k + 2];
+    std::vector<int32_t> keep, added;
+    if (c == 0)
+      keep = {t0, p, t2}, added = {p, t1, t2};
+    else if (c == 1)
+      keep = {t0, t1, p}, added = {p, t2, t0};
+    else
+      keep = {p, t1, t2}, added = {p, t0, t1};
+    std::copy(keep.begin(), keep.end(), tris.begin() + static_cast<std::ptrdiff_t>(k));
+    tris.insert(tris.end(), added.begin(), added.end());
+  };
+  for (bool again = true; again;) {
+    again = false;
+    for (int p = 0; p < static_cast<int>(v.size()); ++p) {
+      if (in_use[static_cast<size_t>(p)]) continue;
+      auto on = [&](int a, int b) {
+        Point3 foot{};
+        const double d = vec3_project_on_segment(v[p], v[a], v[b], &foot);
+        return foot.mark == 1 && d < 1e-5;
+      };
+      for (size_t k = 0; k < tris.size() && !in_use[static_cast<size_t>(p)]; k += 3)
+        for (int c = 0; c < 3; ++c) {
+          const int a = tris[k + c], b = tris[k + (c + 1) % 3];
+          if (!on(a, b)) continue;
+          const size_t count = tris.size();
+          for (size_t j = 0; j < count; j += 3)
+            for (int cj = 0; cj < 3; ++cj) {
+              const int x = tris[j + cj], y = tris[j + (cj + 1) % 3];
+              if ((x == a && y == b) || (x == b && y == a)) split(j, cj, p);
+            }
+          in_use[static_cast<size_t>(p)] = again = true;
+          break;
+        }
+    }
+  }
+  return tris;
+}
+
+// The triangles tris over the points v written as the program writes a
+// block and read back: the triangles the reader makes. out, when given,
+// receives what the reader printed.
+std::vector<int32_t> read_back(const std::vector<Point3>& v, const std::vector<int32_t>& tris,
+                               std::string* out = nullptr) {
+  SolidMesh s;
+  s.vertices = v;
+  s.indices = tris;
+  s.face_sizes.assign(tris.size() / 3, 3);
+  add_mesh(s)->mark = 1;
+  const std::string text = write_marked();
+  drawing_free();
+  const auto [ok, printed] = read_text(text);
+  if (out) *out = printed;
+  EXPECT_EQ(ok, 1);
+  std::vector<int32_t> got;
+  if (const MeshElem* m = elem_as<MeshElem>(elem_list_tail)) got = m->indices;
+  drawing_free();
+  return got;
+}
+
 TEST_F(GtsFileTest, UnusedPointsGoIntoTheFirstEdgeTheyLieOnEvenOneMadeLater) {
   // Triangles over a grid and points no triangle uses, on edges, beside
   // them by less or more than the tolerance, or on an edge that only a
-  // later point's split makes. Each point in turn splits the first
-  // triangle (in order, those split off included) that has it on an edge,
-  // round after round until no point is placed: what looking at every
-  // triangle for every point gives.
+  // later point's split makes: what looking at every triangle for every
+  // point gives.
   {
     // Point 3 lies on no edge until point 4 splits the edge 0-1 of the
     // triangle 0 1 2 into 0 4 2 and 4 1 2; then it lies on the edge 4-2 of
-    // both halves and splits the first into 0 4 3 and 3 2 0. Thirty points
-    // about point 3 on no edge keep it apart from the first edges.
+    // both halves and splits both, the first into 0 4 3 and 3 2 0, the
+    // second into 3 1 2 and 3 4 1. Thirty points about point 3 on no edge
+    // keep it apart from the first edges.
     std::string text =
         "35 3 1 GtsSurface GtsFace GtsEdge GtsVertex\n0 0 0\n100 0 0\n0 100 0\n25 50 0\n50 0 0\n";
     for (int i = 0; i < 30; ++i)
       text += std::to_string(20 + i % 6 * 2) + " " + std::to_string(41 + i / 6 * 2) + " 0\n";
     ASSERT_EQ(read_text(text + "1 2\n2 3\n3 1\n3 2 1\n").first, 1);
-    EXPECT_EQ(elem_as<MeshElem>(elem_list_tail)->indices, (std::vector<int32_t>{0, 4, 3, 4, 1, 2, 3, 2, 0}));
+    EXPECT_EQ(elem_as<MeshElem>(elem_list_tail)->indices,
+              (std::vector<int32_t>{0, 4, 3, 3, 1, 2, 3, 2, 0, 3, 4, 1}));
     drawing_free();
   }
   std::mt19937 random(17);
@@ -238,51 +309,287 @@ TEST_F(GtsFileTest, UnusedPointsGoIntoTheFirstEdgeTheyLieOnEvenOneMadeLater) {
     for (size_t i = 0; i < v.size(); ++i)
       for (size_t j = 0; j < i; ++j) apart = apart && vec3_distance(v[i], v[j]) > 1e-3;
     if (!apart) continue;
-
-    std::vector<int32_t> want = tris;
-    std::vector<bool> in_use(v.size(), false);
-    for (int32_t x : want) in_use[static_cast<size_t>(x)] = true;
-    for (bool again = true; again;) {
-      again = false;
-      for (int p = 0; p < static_cast<int>(v.size()); ++p) {
-        if (in_use[static_cast<size_t>(p)]) continue;
-        auto on = [&](int a, int b) {
-          Point3 foot{};
-          const double d = vec3_project_on_segment(v[p], v[a], v[b], &foot);
-          return foot.mark == 1 && d < 1e-5;
-        };
-        for (size_t k = 0; k < want.size(); k += 3) {
-          const int t0 = want[k], t1 = want[k + 1], t2 = want[k + 2];
-          std::vector<int32_t> keep, added;
-          if (on(t0, t1))
-            keep = {t0, p, t2}, added = {p, t1, t2};
-          else if (on(t1, t2))
-            keep = {t0, t1, p}, added = {p, t2, t0};
-          else if (on(t2, t0))
-            keep = {p, t1, t2}, added = {p, t0, t1};
-          else
-            continue;
-          std::copy(keep.begin(), keep.end(), want.begin() + static_cast<std::ptrdiff_t>(k));
-          want.insert(want.end(), added.begin(), added.end());
-          in_use[static_cast<size_t>(p)] = again = true;
-          break;
-        }
+    EXPECT_EQ(read_back(v, tris), split_by_looking_at_all(v, tris));
+  }
+  // A surface over the grid, half its squares cut one way and half the
+  // other, so that every inner edge has a triangle on either side, and
+  // points in any order on its edges, beside them, or crowded on one edge
+  // closer than the tolerance, where a point lies on the edges that its
+  // neighbours made too.
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Point3> v;
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 5; ++i) v.push_back({i * 1.0, j * 1.0, 0, 0});
+    std::vector<int32_t> tris;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        const int a = j * 5 + i, b = a + 1, c = a + 6, d = a + 5;
+        if (random() % 2)
+          tris.insert(tris.end(), {a, b, c, a, c, d});
+        else
+          tris.insert(tris.end(), {a, b, d, b, c, d});
       }
+    std::vector<Point3> extra;
+    for (int k = 0; k < 25; ++k) {
+      const double off[] = {0, 0, 5e-6, 3e-5};
+      extra.push_back({(random() % 17) * 0.25, (random() % 17) * 0.25, off[random() % 4], 0});
+      // On the diagonals too.
+      if (random() % 3 == 0)
+        extra.back().y = std::floor(extra.back().y) + (extra.back().x - std::floor(extra.back().x));
     }
+    // By a corner of the grid and inside an edge.
+    if (round % 3 == 0)
+      for (int k = 1; k <= 12; ++k) extra.push_back({1 + 3e-6 * k, 2, 0, 0});
+    if (round % 3 == 1)
+      for (int k = 1; k <= 12; ++k) extra.push_back({2.5 + 3e-6 * k, 2, k % 3 * 2e-6, 0});
+    std::shuffle(extra.begin(), extra.end(), random);
+    for (const Point3& p : extra) {
+      // Points closer than the reader's duplicate distance would be one.
+      if (std::all_of(v.begin(), v.end(), [&](const Point3& q) { return vec3_distance(p, q) > 2e-6; }))
+        v.push_back(p);
+    }
+    EXPECT_EQ(read_back(v, tris), split_by_looking_at_all(v, tris));
+  }
+}
 
-    // The block as the program writes one: each triangle as its edges.
-    SolidMesh s;
-    s.vertices = v;
-    for (size_t k = 0; k < tris.size(); k += 3) {
-      s.face_sizes.push_back(3);
-      s.indices.insert(s.indices.end(), tris.begin() + static_cast<std::ptrdiff_t>(k),
-                       tris.begin() + static_cast<std::ptrdiff_t>(k + 3));
-    }
-    add_mesh(s)->mark = 1;
+TEST_F(GtsFileTest, UnusedPointsSplitEveryTriangleAlongTheirEdge) {
+  const Point3 a{0, 0, 0, 0}, b{4, 0, 0, 0}, c{0, 4, 0, 0};
+  const struct {
+    const char* what;
+    std::vector<Point3> v;
+    std::vector<int32_t> tris, want;
+  } cases[] = {
+      // 3 halves the edge 1-2 of the triangle 0 1 2: 0 1 3 and 3 2 0; 4
+      // halves 0-1 of the first: 0 4 3 and 4 1 3; 5 lies on 2-0 of the
+      // second: 3 2 5 and 5 0 3; 6 on 4-1 of the third: 4 6 3 and 6 1 3.
+      {"points on all three edges of one triangle",
+       {a, b, c, {2, 2, 0, 0}, {2, 0, 0, 0}, {0, 1, 0, 0}, {3, 0, 0, 0}},
+       {0, 1, 2},
+       {0, 4, 3, 3, 2, 5, 4, 6, 3, 5, 0, 3, 6, 1, 3}},
+      // A fan from the corner across, each point splitting the piece of the
+      // edge it lies on.
+      {"points on one edge, not in order along it",
+       {a, b, c, {3, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}},
+       {0, 1, 2},
+       {0, 4, 2, 3, 1, 2, 4, 5, 2, 5, 3, 2}},
+      // The diagonal 0-2 of a square belongs to both its triangles: both
+      // are split, the first at its edge 2-0, the second at 0-2.
+      {"a point on the edge two triangles share",
+       {a, b, {4, 4, 0, 0}, c, {2, 2, 0, 0}},
+       {0, 1, 2, 0, 2, 3},
+       {4, 1, 2, 0, 4, 3, 4, 0, 1, 4, 2, 3}},
+      // A closed tetrahedron with a point on its edge 0-1: both faces on
+      // it are split and every edge still has a face on either side.
+      {"a point on an edge of a closed solid",
+       {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.5, 0, 0, 0}},
+       {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3},
+       {4, 2, 1, 0, 4, 3, 0, 3, 2, 1, 2, 3, 4, 0, 2, 4, 1, 3}},
+      // Beside an edge by more than the tolerance, inside the triangle,
+      // beyond an end of an edge on its line: no edge takes them.
+      {"points on no edge",
+       {a, b, c, {2, 3e-5, 0, 0}, {1, 1, 0, 0}, {5, 0, 0, 0}, {2, 0, 1e-4, 0}},
+       {0, 1, 2},
+       {0, 1, 2}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string out;
+    EXPECT_EQ(read_back(k.v, k.tris, &out), k.want);
+    auto unused_of = [&k](const std::vector<int32_t>& t) {
+      return static_cast<int>(k.v.size() - std::set<int32_t>(t.begin(), t.end()).size());
+    };
+    const int unused = unused_of(k.tris), left = unused_of(k.want);
+    const int created = static_cast<int>(k.want.size() - k.tris.size()) / 3;
+    std::string stats =
+        std::to_string(unused) + " unused points\n" + std::to_string(created) + " triangles created\n";
+    if (left) stats += std::to_string(left) + " unused points left !!!!!\n";
+    EXPECT_NE(out.find(stats), std::string::npos) << out;
+  }
+}
+
+TEST_F(GtsFileTest, UnusedPointsOnTheEdgesOfAClosedSolidKeepItClosed) {
+  // Spheres and boxes, many points no triangle uses on their edges in any
+  // order (several on one edge, on every kind of edge), and points beside
+  // the edges or inside faces. Every point on an edge gets in, none
+  // beside; the surface stays closed and wound one way, with its area and
+  // volume, and no triangle is degenerate.
+  std::mt19937 random(23);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    const SolidMesh solid = round % 3 == 2
+                                ? solid_cuboid(-1, -2, 3, 1, 0.5, 2)
+                                : uv_sphere({1, 2, 3, 0}, 5, 6 + round, 8 + round, 0.3 * round, 0.2);
+    // The solid's triangles as the reader makes them.
+    add_mesh(solid)->mark = 1;
     const std::string text = write_marked();
     drawing_free();
     ASSERT_EQ(read_text(text).first, 1);
-    EXPECT_EQ(elem_as<MeshElem>(elem_list_tail)->indices, want);
+    const MeshElem base = *elem_as<MeshElem>(elem_list_tail);
+    drawing_free();
+    const auto [volume, closed] = volume_and_closed(base);
+    ASSERT_TRUE(closed);
+    double area = 0;
+    volume_and_closed(base, &area);
+
+    // Beside the surface: a point 3e-5 off a triangle's plane is that far
+    // from every edge in it, made or read.
+    auto off_plane = [&base](size_t k, Point3 p) {
+      const Point3 a = base.vertices[static_cast<size_t>(base.indices[k])],
+                   b = base.vertices[static_cast<size_t>(base.indices[k + 1])],
+                   c = base.vertices[static_cast<size_t>(base.indices[k + 2])];
+      Point3 n = vec3_cross(vec3_sub(b, a), vec3_sub(c, a));
+      vec3_normalize(&n);
+      vec3_scale(&n, 3e-5);
+      return vec3_add(p, n);
+    };
+    std::vector<Point3> on, beside;
+    for (size_t k = 0; k < base.indices.size(); k += 3) {
+      for (int c = 0; c < 3; ++c) {
+        // Each edge once: the closed surface runs along it once either way.
+        const int a = base.indices[k + c], b = base.indices[k + (c + 1) % 3];
+        if (a > b || random() % 3 == 0) continue;
+        const Point3 pa = base.vertices[static_cast<size_t>(a)], pb = base.vertices[static_cast<size_t>(b)];
+        // Up to 30 points a fortieth of the edge or more apart.
+        std::vector<int> steps(39);
+        std::iota(steps.begin(), steps.end(), 1);
+        std::shuffle(steps.begin(), steps.end(), random);
+        for (int i = 0; i < static_cast<int>(random() % 31); ++i) {
+          const double t = steps[static_cast<size_t>(i)] / 40.0;
+          on.push_back({pa.x + t * (pb.x - pa.x), pa.y + t * (pb.y - pa.y), pa.z + t * (pb.z - pa.z), 0});
+        }
+        beside.push_back(off_plane(k, {(pa.x + pb.x) / 2, (pa.y + pb.y) / 2, (pa.z + pb.z) / 2, 0}));
+      }
+      if (k % 9 == 0) {
+        Point3 centre{};
+        for (int c = 0; c < 3; ++c)
+          centre = vec3_add(centre, base.vertices[static_cast<size_t>(base.indices[k + c])]);
+        vec3_scale(&centre, 1.0 / 3);
+        beside.push_back(off_plane(k, centre));
+      }
+    }
+    std::vector<Point3> extra = on;
+    extra.insert(extra.end(), beside.begin(), beside.end());
+    std::shuffle(extra.begin(), extra.end(), random);
+    std::vector<Point3> v = base.vertices;
+    v.insert(v.end(), extra.begin(), extra.end());
+
+    std::string out;
+    const std::vector<int32_t> tris = read_back(v, base.indices, &out);
+    EXPECT_NE(out.find(std::to_string(extra.size()) + " unused points\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(beside.size()) + " unused points left"), std::string::npos) << out;
+    std::vector<bool> used(v.size(), false);
+    for (int32_t x : tris) used[static_cast<size_t>(x)] = true;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const bool is_beside = std::find_if(beside.begin(), beside.end(), [&](const Point3& q) {
+                               return vec3_distance(q, v[i]) == 0;
+                             }) != beside.end();
+      EXPECT_EQ(used[i], !is_beside) << i;
+    }
+    SolidMesh result;
+    result.vertices = v;
+    result.indices = tris;
+    result.face_sizes.assign(tris.size() / 3, 3);
+    const MeshElem* m = add_mesh(result);
+    double new_area = 0;
+    const auto [new_volume, new_closed] = volume_and_closed(*m, &new_area);
+    EXPECT_TRUE(new_closed);
+    EXPECT_NEAR(new_volume, volume, 1e-9 * std::fabs(volume));
+    EXPECT_NEAR(new_area, area, 1e-9 * area);
+    int degenerate = 0;
+    for (size_t k = 0; k < tris.size(); k += 3)
+      degenerate += mesh_triangle_degenerate(v.data(), tris[k], tris[k + 1], tris[k + 2]);
+    EXPECT_EQ(degenerate, 0);
+    drawing_free();
+  }
+}
+
+TEST_F(GtsFileTest, CancelWhileUnusedPointsGoIntoEdgesAppendsNothing) {
+  // One triangle and 3000 points on its edges in random order. The reader
+  // steps once per point, edge and triangle read, then on while it puts
+  // the points in; a stop there appends nothing and prints nothing.
+  std::mt19937 random(3);
+  std::vector<int> order(3000);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), random);
+  std::string text = "3003 3 1 GtsSurface GtsFace GtsEdge GtsVertex\n0 0 0\n3 0 0\n0 3 0\n";
+  for (int i : order) {
+    const double t = (i % 1000 + 1) / 1001.0;
+    const Point3 p = i < 1000   ? Point3{3 * t, 0, 0, 0}
+                     : i < 2000 ? Point3{3 - 3 * t, 3 * t, 0, 0}
+                                : Point3{0, 3 * t, 0, 0};
+    char line[100];
+    std::snprintf(line, sizeof line, "%.17g %.17g 0\n", p.x, p.y);
+    text += line;
+  }
+  text += "1 2\n2 3\n3 1\n1 2 3\n";
+  elem_new_line(0, 1, 0, 5, 5, 6, 6);
+  ElemHeader* const before = elem_list_tail;
+  const long long read_steps = 3003 + 3 + 1;
+  for (long long extra : {1LL, 2LL, 700LL, 2500LL}) {
+    SCOPED_TRACE(extra);
+    FILE* f = std::tmpfile();
+    std::fputs(text.c_str(), f);
+    std::rewind(f);
+    long long calls = 0;
+    GtsReadError why;
+    testing::internal::CaptureStdout();
+    const int ok = translate_gts_kavro(
+        f, 1, [&] { return ++calls < read_steps + extra; }, &why);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::fclose(f);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(why.kind, GtsReadError::CANCELLED);
+    EXPECT_EQ(calls, read_steps + extra);
+    EXPECT_EQ(elem_list_tail, before);
+    EXPECT_EQ(out, "");
+  }
+  // Not stopped, it puts every point in.
+  FILE* f = std::tmpfile();
+  std::fputs(text.c_str(), f);
+  std::rewind(f);
+  long long calls = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(translate_gts_kavro(f, 1, [&] { return ++calls > 0; }), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  std::fclose(f);
+  EXPECT_NE(out.find("3000 unused points\n3000 triangles created\n"), std::string::npos) << out;
+  EXPECT_GT(calls, read_steps + 3000);
+  EXPECT_EQ(elem_as<MeshElem>(elem_list_tail)->face_count(), 3001);
+}
+
+TEST_F(GtsFileTest, PointsCloserThanTheDuplicateDistanceAreOneHoweverFarOut) {
+  // At x = far, a triangle and points near its corners in y and z: within
+  // a micrometre (one across the border of two cells) they are the corner,
+  // just beyond it they stay apart, and a point within a micrometre of two
+  // kept points becomes the later one. Far out, neighbouring coordinates
+  // lie farther apart than a micrometre, and the cells' numbers beyond any
+  // integer.
+  for (double far : {0.0, 1e9, -1e9, 2e9, 1e12, -1e12, 1e15, 1e20, -1e20, 1e100, -1e100}) {
+    SCOPED_TRACE(far);
+    const double ys[][2] = {{0, 0},           {1, 0}, {0, 1},  // 1-3: the triangle
+                            {5e-7, 0},                         // 4: is 1
+                            {1 - 3e-7, 0},                     // 5: is 2, across a border
+                            {0, 1 + 1.01e-6},                  // 6: apart from 3
+                            {2, 2},                            // 7
+                            {2, 2 + 1.5e-6},                   // 8: apart from 7
+                            {2, 2 + 0.75e-6}};                 // 9: is 8, the later
+    std::string text = "9 9 3 GtsSurface GtsFace GtsEdge GtsVertex\n";
+    char line[200];
+    for (const auto& y : ys) {
+      std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", far, y[0], y[1]);
+      text += line;
+    }
+    // The triangles 1 2 3, 4 5 6 and 7 9 2, each as the edges {t2, t0},
+    // {t1, t2}, {t0, t1}.
+    text += "1 2\n2 3\n3 1\n4 5\n5 6\n6 4\n7 9\n9 2\n2 7\n3 2 1\n6 5 4\n9 8 7\n";
+    const auto [ok, out] = read_text(text);
+    ASSERT_EQ(ok, 1);
+    EXPECT_NE(out.find("9 points read\n3 duplicate points removed\n"), std::string::npos) << out;
+    const MeshElem* m = elem_as<MeshElem>(elem_list_tail);
+    EXPECT_EQ(m->indices, (std::vector<int32_t>{0, 1, 2, 0, 1, 3, 4, 5, 1}));
+    ASSERT_EQ(m->vertex_count(), 6);
+    EXPECT_EQ(m->vertices[5].z, 2 + 1.5e-6);
     drawing_free();
   }
 }
@@ -711,9 +1018,9 @@ TEST_F(GtsFileTest, RepairInsertsVerticesOnAnEdgeInOrderAlongIt) {
 TEST_F(GtsFileTest, RepairFindsEveryPointOnEveryEdgeWhereverThePointsLie) {
   // Points on a grid, some nudged off it by less or more than a millionth
   // of the edges near them, some standing in one plane of x; faces of three
-  // to five corners, short and long, across them. Every point that lies on
-  // an edge for the edge's size, found by looking at all points, is put in,
-  // in order along the edge.
+  // to five corners, and a few of many, short and long, across them. Every
+  // point that lies on an edge for the edge's size, found by looking at all
+  // points, is put in, in order along the edge.
   std::mt19937 random(5);
   for (int round = 0; round < 16; ++round) {
     SCOPED_TRACE(round);
@@ -732,6 +1039,14 @@ TEST_F(GtsFileTest, RepairFindsEveryPointOnEveryEdgeWhereverThePointsLie) {
       const int n = 3 + static_cast<int>(random() % 3);
       sizes.push_back(n);
       for (int k = 0; k < n; ++k) idx.push_back(static_cast<int32_t>(random() % v.size()));
+    }
+    // And a few faces of many corners, whose own corners lie on their
+    // edges, one face after another.
+    std::mt19937 long_random(round);
+    for (int f = 0; f < 2; ++f) {
+      const int n = 30 + static_cast<int>(long_random() % 40);
+      sizes.push_back(n);
+      for (int k = 0; k < n; ++k) idx.push_back(static_cast<int32_t>(long_random() % v.size()));
     }
     // The faces by their corners: a corner of the face itself is never put
     // in, nor anything into an edge a face runs along the other way.

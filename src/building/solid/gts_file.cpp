@@ -7,6 +7,8 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,6 +16,7 @@
 #include "model/import_range.h"
 #include "model/layers.h"
 #include "model/nls.h"
+#include "model/point_grid.h"
 #include "model/settings.h"
 #include "model/triangulate.h"
 #include "model/vec3.h"
@@ -26,49 +29,16 @@ uint64_t pair_key(int a, int b) {
   return (static_cast<uint64_t>(hi) << 32) | lo;
 }
 
-// Points bucketed in cubes of GTS_DUPLICATE_DISTANCE, so a search for
-// points closer than that (or than anything smaller) looks at 27 buckets
-// instead of every point. Candidates come back in insertion order.
-class PointGrid {
- public:
-  void add(const Point3& p, int index) { cells_[key(cell(p.x), cell(p.y), cell(p.z))].push_back(index); }
-
-  // The largest index among the stored points for which near(index) holds,
-  // or -1.
-  template <class Near>
-  int last_match(const Point3& p, Near near) const {
-    const int64_t cx = cell(p.x), cy = cell(p.y), cz = cell(p.z);
-    int best = -1;
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          auto it = cells_.find(key(cx + dx, cy + dy, cz + dz));
-          if (it == cells_.end()) continue;
-          for (int i : it->second)
-            if (near(i) && i > best) best = i;
-        }
-    return best;
-  }
-
- private:
-  static int64_t cell(double v) {
-    // Far or non-finite coordinates share the outermost buckets; the
-    // distance test still decides.
-    const double c = std::floor(v / GTS_DUPLICATE_DISTANCE);
-    if (!(c > -1e15)) return -1000000000000000;
-    if (c > 1e15) return 1000000000000000;
-    return static_cast<int64_t>(c);
-  }
-  static uint64_t key(int64_t x, int64_t y, int64_t z) {
-    uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    h ^= static_cast<uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return h;
-  }
-  // Buckets are keyed by a hash of the cell; two cells sharing a hash only
-  // add candidates, which the distance test sorts out.
-  std::unordered_map<uint64_t, std::vector<int>> cells_;
-};
+// The largest number among the points kept in grid near p for which
+// near(number) holds, or -1.
+template <class Near>
+int last_match(const PointGrid& grid, const Point3& p, Near near) {
+  int best = -1;
+  grid.near(p.x, p.y, p.z, [&](int i) {
+    if (near(i) && i > best) best = i;
+  });
+  return best;
+}
 
 void append_mesh(std::vector<Point3>& vertices, const std::vector<int32_t>& face_sizes,
                  const std::vector<int32_t>& indices) {
@@ -106,16 +76,25 @@ constexpr double REPAIR_SHARE = 1e-6;
 // however the points are spread.
 class PointTree {
  public:
-  explicit PointTree(const std::vector<Point3>& points) : points_(points), order_(points.size()) {
+  explicit PointTree(const std::vector<Point3>& points)
+      : points_(points), order_(points.size()), leaf_of_(points.size()) {
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
     if (!order_.empty()) build(0, static_cast<int>(order_.size()));
   }
 
   // Calls take(i) for every point closer than reach to the segment a-b,
-  // and for some a little farther.
+  // and for some a little farther, removed ones among them: the search
+  // only leaves out boxes whose points were all removed.
   template <class Take>
   void near_segment(const Point3& a, const Point3& b, double reach, Take take) const {
     if (!nodes_.empty()) visit(0, a, b, reach, take);
+  }
+
+  // Point i is of no more interest: once all of a box's points are, the
+  // search passes the box by. At most once per point.
+  void remove(int i) {
+    for (int at = leaf_of_[static_cast<size_t>(i)]; at >= 0; at = nodes_[static_cast<size_t>(at)].parent)
+      --nodes_[static_cast<size_t>(at)].alive;
   }
 
  private:
@@ -123,7 +102,8 @@ class PointTree {
   struct Node {
     double lo[3], hi[3];
     int first, count;
-    int left = -1, right = -1;
+    int left = -1, right = -1, parent = -1;
+    int alive;  // points not removed
   };
 
   static double coord(const Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
@@ -132,6 +112,7 @@ class PointTree {
     Node n{};
     n.first = first;
     n.count = count;
+    n.alive = count;
     for (int k = 0; k < 3; ++k) n.lo[k] = HUGE_VAL, n.hi[k] = -HUGE_VAL;
     for (int i = first; i < first + count; ++i)
       for (int k = 0; k < 3; ++k) {
@@ -155,6 +136,10 @@ class PointTree {
       const int right = build(first + half, count - half);
       nodes_[static_cast<size_t>(at)].left = left;
       nodes_[static_cast<size_t>(at)].right = right;
+      nodes_[static_cast<size_t>(left)].parent = nodes_[static_cast<size_t>(right)].parent = at;
+    } else {
+      for (int i = first; i < first + count; ++i)
+        leaf_of_[static_cast<size_t>(order_[static_cast<size_t>(i)])] = at;
     }
     return at;
   }
@@ -181,7 +166,7 @@ class PointTree {
   template <class Take>
   void visit(int at, const Point3& a, const Point3& b, double reach, Take& take) const {
     const Node& n = nodes_[static_cast<size_t>(at)];
-    if (!meets(n, a, b, reach)) return;
+    if (n.alive == 0 || !meets(n, a, b, reach)) return;
     if (n.left < 0) {
       for (int i = n.first; i < n.first + n.count; ++i) take(order_[static_cast<size_t>(i)]);
       return;
@@ -192,6 +177,7 @@ class PointTree {
 
   const std::vector<Point3>& points_;
   std::vector<int> order_;
+  std::vector<int> leaf_of_;
   std::vector<Node> nodes_;
 };
 
@@ -300,87 +286,375 @@ long long bytes_left(FILE* f) {
 
 // Puts every point no triangle uses into the edge of the first triangle
 // it lies on (closer than GTS_LEFTOVER_DISTANCE, its foot within the edge),
-// splitting that triangle in two with its winding kept; the points are
+// splitting that triangle in two with its winding kept, and with it every
+// other triangle along the same edge, in order, so that the triangles on
+// either side stay joined and a closed surface stays closed. The points are
 // taken in order, the triangles in order with those split off at the end.
 // A point may come to lie on an edge that a later point made, so the round
-// is repeated until it puts in none. Returns the points no triangle used
-// and the triangles made.
-std::pair<int, int> insert_leftover_points(const std::vector<Point3>& points, std::vector<int32_t>& tris) {
-  std::vector<char> used(points.size(), 0);
-  for (int32_t x : tris) used[static_cast<size_t>(x)] = 1;
-  std::vector<int> waiting;
-  for (size_t p = 0; p < points.size(); ++p)
-    if (!used[p]) waiting.push_back(static_cast<int>(p));
-  const int unused = static_cast<int>(waiting.size());
-  if (waiting.empty()) return {0, 0};
+// is repeated until it puts in none.
+//
+// The edges a point may lie on are found from the point, so that an edge
+// split many times costs no more than one split once. Every edge with
+// waiting points near it belongs to a family: that of the edge it was split
+// from, or for an edge a split made across a triangle, one of its own. A
+// family keeps a line, its first edge, and each waiting point within the
+// family's reach of that line knows its place along it; the family's edges
+// are kept in order of place, so the edges at a point's place are found by
+// a search. While the ends of an edge lie within STRAY of the line, every
+// point on the edge lies within the family's reach; a point put in farther
+// off, or outside the span of its edge, gives each half a family of its
+// own. A point looked for in vain is looked for again only once one of its
+// families changed.
+class LeftoverPoints {
+ public:
+  LeftoverPoints(const std::vector<Point3>& points, std::vector<int32_t>& tris)
+      : points_(points), tris_(tris) {
+    std::vector<char> used(points.size(), 0);
+    for (int32_t x : tris) used[static_cast<size_t>(x)] = 1;
+    double far = 0;
+    for (size_t p = 0; p < points.size(); ++p) {
+      if (!used[p]) waiting_.push_back(static_cast<int>(p));
+      far = std::max({far, std::fabs(points[p].x), std::fabs(points[p].y), std::fabs(points[p].z)});
+    }
+    // The rounding of a distance or a place computed among coordinates as
+    // far out as these.
+    const double rounding = 1e-14 * far;
+    point_reach_ = GTS_LEFTOVER_DISTANCE * (1 + 1e-3) + rounding;
+    family_reach_ = point_reach_ + STRAY + rounding;
+  }
 
-  // The triangles near each waiting point, found through a tree of the
-  // waiting points by the edges of every triangle as it is made or changed:
-  // a superset of those the point lies on, in which the first by number
-  // is looked for.
-  std::vector<Point3> spots;
-  for (int p : waiting) spots.push_back(points[static_cast<size_t>(p)]);
-  const PointTree tree(spots);
-  std::vector<std::vector<int>> near(waiting.size());
-  std::vector<char> placed(waiting.size(), 0);
-  const double reach = GTS_LEFTOVER_DISTANCE * (1 + 1e-6);
-  auto place = [&](int k) {
-    const size_t at = 3 * static_cast<size_t>(k);
-    for (int c = 0; c < 3; ++c)
-      tree.near_segment(points[static_cast<size_t>(tris[at + c])],
-                        points[static_cast<size_t>(tris[at + (c + 1) % 3])], reach, [&](int w) {
-                          if (placed[static_cast<size_t>(w)]) return;
-                          auto& list = near[static_cast<size_t>(w)];
-                          if (list.empty() || list.back() != k) list.push_back(k);
-                        });
-  };
-  for (size_t k = 0; k < tris.size() / 3; ++k) place(static_cast<int>(k));
+  int unused() const { return static_cast<int>(waiting_.size()); }
+  int placed() const { return placed_; }
+  int created() const { return created_; }
 
-  int created = 0;
-  for (bool again = true; again;) {
-    again = false;
-    for (size_t w = 0; w < waiting.size(); ++w) {
-      if (placed[w]) continue;
-      const int p = waiting[w];
-      const Point3 pp = points[static_cast<size_t>(p)];
-      auto on_edge = [&](int a, int b) {
-        Point3 foot{};
-        const double d = vec3_project_on_segment(pp, points[static_cast<size_t>(a)],
-                                                 points[static_cast<size_t>(b)], &foot);
-        return foot.mark == 1 && d < GTS_LEFTOVER_DISTANCE;
-      };
-      std::vector<int>& candidates = near[w];
-      std::sort(candidates.begin(), candidates.end());
-      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-      for (int k : candidates) {
-        const size_t at = 3 * static_cast<size_t>(k);
-        const int t0 = tris[at], t1 = tris[at + 1], t2 = tris[at + 2];
-        int32_t keep[3], added[3];
-        if (on_edge(t0, t1)) {
-          keep[0] = t0, keep[1] = p, keep[2] = t2;
-          added[0] = p, added[1] = t1, added[2] = t2;
-        } else if (on_edge(t1, t2)) {
-          keep[0] = t0, keep[1] = t1, keep[2] = p;
-          added[0] = p, added[1] = t2, added[2] = t0;
-        } else if (on_edge(t2, t0)) {
-          keep[0] = p, keep[1] = t1, keep[2] = t2;
-          added[0] = p, added[1] = t0, added[2] = t1;
-        } else {
+  // False when step said stop; the triangles are then half done.
+  bool run(const std::function<bool()>& step) {
+    if (waiting_.empty()) return true;
+    std::vector<Point3> spots;
+    spots.reserve(waiting_.size());
+    for (int p : waiting_) spots.push_back(at(p));
+    tree_ = std::make_unique<PointTree>(spots);
+    placed_flag_.assign(waiting_.size(), 0);
+    first_near_.assign(waiting_.size(), -1);
+    checked_.assign(waiting_.size(), -1);
+
+    // The edges of the triangles read; an edge two triangles share is
+    // one. Edges no waiting point lies near are left out: no point will
+    // ever be put into them.
+    const int count = static_cast<int>(tris_.size() / 3);
+    slot_.assign(tris_.size(), -1);
+    std::unordered_map<uint64_t, int> edge_of;
+    for (int k = 0; k < count; ++k) {
+      if (step && !step()) return false;
+      for (int c = 0; c < 3; ++c) {
+        const int a = corner(k, c), b = corner(k, (c + 1) % 3);
+        auto it = edge_of.find(pair_key(a, b));
+        const int e = it != edge_of.end() ? it->second : start_family(a, b);
+        if (e < 0) continue;
+        if (it == edge_of.end()) edge_of.emplace(pair_key(a, b), e);
+        slot_[3 * static_cast<size_t>(k) + static_cast<size_t>(c)] = e;
+        add_user(e, k);
+      }
+    }
+
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t w = 0; w < waiting_.size(); ++w) {
+        if (placed_flag_[w] || !changed_since_checked(w)) continue;
+        if (step && !step()) return false;
+        int c = -1;
+        const int k = first_triangle_with(w, &c);
+        if (k < 0) {
+          checked_[w] = clock_;
           continue;
         }
-        std::copy(keep, keep + 3, tris.begin() + static_cast<std::ptrdiff_t>(at));
-        tris.insert(tris.end(), added, added + 3);
-        placed[w] = 1;
-        place(k);
-        place(static_cast<int>(tris.size() / 3) - 1);
-        ++created;
+        placed_flag_[w] = 1;
+        tree_->remove(static_cast<int>(w));
+        ++placed_;
+        split(k, c, waiting_[w]);
         again = true;
-        break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  // How far an end of an edge may lie from its family's line.
+  static constexpr double STRAY = GTS_LEFTOVER_DISTANCE;
+
+  struct Family {
+    int a, b;       // the line through points a (place 0) and b (place 1)
+    double window;  // the reach of a point's edge, in places
+    int64_t changed;
+    int edge;   // its one edge while it has no more, or -1
+    int chain;  // else its edges in chains_, or -1
+  };
+  struct Edge {
+    int family;
+    double t_low, t_high;  // the places of its lower and higher numbered end
+    int users[2];          // the triangles that have it
+    int count;
+    int more;  // those past two in more_users_, or -1
+  };
+  struct Near {
+    int family;
+    int next;  // the point's next, or -1
+    double t;  // the point's place on the family's line
+  };
+
+  int corner(int k, int c) const { return tris_[3 * static_cast<size_t>(k) + static_cast<size_t>(c)]; }
+  const Point3& at(int p) const { return points_[static_cast<size_t>(p)]; }
+  Family& family(int f) { return families_[static_cast<size_t>(f)]; }
+  const Family& family(int f) const { return families_[static_cast<size_t>(f)]; }
+  Edge& edge(int e) { return edges_[static_cast<size_t>(e)]; }
+  const Edge& edge(int e) const { return edges_[static_cast<size_t>(e)]; }
+
+  // q's place on the family's line and its distance from the family's
+  // first edge.
+  double place(const Family& f, const Point3& q) const {
+    const Point3 d = vec3_sub(at(f.b), at(f.a));
+    const double length2 = vec3_dot(d, d);
+    return length2 > 0 ? vec3_dot(vec3_sub(q, at(f.a)), d) / length2 : 0;
+  }
+  double distance(const Family& f, const Point3& q) const {
+    const Point3 a = at(f.a), d = vec3_sub(at(f.b), a);
+    const double t = std::clamp(place(f, q), 0.0, 1.0);
+    return vec3_distance(q, {a.x + t * d.x, a.y + t * d.y, a.z + t * d.z, 0});
+  }
+
+  template <class F>
+  void each_user(const Edge& e, F f) const {
+    for (int i = 0; i < std::min(e.count, 2); ++i) f(e.users[i]);
+    if (e.more >= 0)
+      for (int k : more_users_[static_cast<size_t>(e.more)]) f(k);
+  }
+  void add_user(int e, int k) {
+    if (e < 0) return;
+    Edge& r = edge(e);
+    if (r.count < 2) {
+      r.users[r.count++] = k;
+      return;
+    }
+    ++r.count;
+    if (r.more < 0) {
+      r.more = static_cast<int>(more_users_.size());
+      more_users_.emplace_back();
+    }
+    more_users_[static_cast<size_t>(r.more)].push_back(k);
+  }
+  void replace_user(int e, int from, int to) {
+    if (e < 0) return;
+    Edge& r = edge(e);
+    for (int i = 0; i < std::min(r.count, 2); ++i)
+      if (r.users[i] == from) r.users[i] = to;
+    if (r.more >= 0) {
+      auto& more = more_users_[static_cast<size_t>(r.more)];
+      std::replace(more.begin(), more.end(), from, to);
+    }
+  }
+
+  bool changed_since_checked(size_t w) const {
+    if (checked_[w] < 0) return true;
+    for (int n = first_near_[w]; n >= 0; n = near_[static_cast<size_t>(n)].next)
+      if (family(near_[static_cast<size_t>(n)].family).changed > checked_[w]) return true;
+    return false;
+  }
+
+  // The edge a-b as the first of a new family, when a waiting point lies
+  // near it; -1 (and nothing kept) when none does.
+  int start_family(int a, int b) {
+    Family f{a, b, 0, 0, -1, -1};
+    const Point3 pa = at(a), pb = at(b);
+    const double length = vec3_distance(pa, pb);
+    f.window = length > 0 ? point_reach_ / length : HUGE_VAL;
+    const int number = static_cast<int>(families_.size());
+    bool any = false;
+    tree_->near_segment(pa, pb, family_reach_, [&](int w) {
+      const Point3& q = at(waiting_[static_cast<size_t>(w)]);
+      if (placed_flag_[static_cast<size_t>(w)] || distance(f, q) > family_reach_) return;
+      near_.push_back({number, first_near_[static_cast<size_t>(w)], place(f, q)});
+      first_near_[static_cast<size_t>(w)] = static_cast<int>(near_.size()) - 1;
+      any = true;
+    });
+    if (!any) return -1;
+    f.changed = ++clock_;
+    families_.push_back(f);
+    return add_edge(a, b, number, place(f, pa), place(f, pb));
+  }
+
+  int add_edge(int a, int b, int number, double ta, double tb) {
+    const int e = static_cast<int>(edges_.size());
+    edges_.push_back({number, a < b ? ta : tb, a < b ? tb : ta, {-1, -1}, 0, -1});
+    Family& f = family(number);
+    if (f.chain >= 0) {
+      chains_[static_cast<size_t>(f.chain)].emplace(std::min(ta, tb), e);
+    } else if (f.edge < 0) {
+      f.edge = e;
+    } else {
+      f.chain = static_cast<int>(chains_.size());
+      const Edge& first = edge(f.edge);
+      chains_.push_back({{std::min(first.t_low, first.t_high), f.edge}, {std::min(ta, tb), e}});
+      f.edge = -1;
+    }
+    return e;
+  }
+
+  void drop_edge(int e) {
+    Edge& r = edge(e);
+    Family& f = family(r.family);
+    if (f.chain >= 0)
+      chains_[static_cast<size_t>(f.chain)].erase(std::min(r.t_low, r.t_high));
+    else
+      f.edge = -1;
+    f.changed = ++clock_;
+  }
+
+  // Which edge of triangle k point p lies on, first in the triangle's
+  // order; -1 for none.
+  int edge_holding(int k, int p) const {
+    const Point3 pp = at(p);
+    for (int c = 0; c < 3; ++c) {
+      Point3 foot{};
+      const double d = vec3_project_on_segment(pp, at(corner(k, c)), at(corner(k, (c + 1) % 3)), &foot);
+      if (foot.mark == 1 && d < GTS_LEFTOVER_DISTANCE) return c;
+    }
+    return -1;
+  }
+
+  // The first triangle with the waiting point w on an edge, and that edge.
+  int first_triangle_with(size_t w, int* which) const {
+    const int p = waiting_[w];
+    int best = -1;
+    auto look = [&](const Edge& e) {
+      each_user(e, [&](int k) {
+        if (best >= 0 && k >= best) return;
+        const int c = edge_holding(k, p);
+        if (c >= 0) best = k, *which = c;
+      });
+    };
+    for (int n = first_near_[w]; n >= 0; n = near_[static_cast<size_t>(n)].next) {
+      const Near& near = near_[static_cast<size_t>(n)];
+      const Family& f = family(near.family);
+      const double from = near.t - f.window, to = near.t + f.window;
+      auto meets = [&](const Edge& e) {
+        return std::max(e.t_low, e.t_high) >= from && std::min(e.t_low, e.t_high) <= to;
+      };
+      if (f.chain < 0) {
+        if (f.edge >= 0 && meets(edge(f.edge))) look(edge(f.edge));
+        continue;
+      }
+      // The edges whose span of places meets [from, to]: they neither
+      // overlap nor cross, so the search stops at the first that ends
+      // before.
+      const auto& chain = chains_[static_cast<size_t>(f.chain)];
+      for (auto it = chain.upper_bound(to); it != chain.begin();) {
+        --it;
+        const Edge& e = edge(it->second);
+        if (std::max(e.t_low, e.t_high) < from) break;
+        look(e);
+      }
+    }
+    return best;
+  }
+
+  // Point p goes into edge c of triangle k, and so into every triangle
+  // along that edge.
+  void split(int k, int c, int p) {
+    const int x = corner(k, c), y = corner(k, (c + 1) % 3);
+    const int e0 = slot_[3 * static_cast<size_t>(k) + static_cast<size_t>(c)];
+    std::vector<int> users;
+    int ex = -1, ey = -1;  // the halves x-p and p-y
+    if (e0 < 0) {
+      // An edge made with no waiting point near holds none; should
+      // rounding have it otherwise, the triangle found is split alone.
+      users.push_back(k);
+    } else {
+      const Edge e = edge(e0);
+      each_user(e, [&](int u) { users.push_back(u); });
+      std::sort(users.begin(), users.end());
+      drop_edge(e0);
+      const double tx = x < y ? e.t_low : e.t_high, ty = x < y ? e.t_high : e.t_low;
+      // The halves stay in the family while p lies near its line and
+      // between the ends; else each starts a family of its own.
+      const double tp = place(family(e.family), at(p));
+      if (tp > std::min(tx, ty) && tp < std::max(tx, ty) && distance(family(e.family), at(p)) <= STRAY) {
+        ex = add_edge(x, p, e.family, tx, tp);
+        ey = add_edge(p, y, e.family, tp, ty);
+      } else {
+        ex = start_family(x, p);
+        ey = start_family(p, y);
+      }
+    }
+    // The edges from p across each triangle, by the corner across.
+    std::vector<std::pair<int, int>> inside;
+    for (int u : users) {
+      int cu = 0;
+      while (cu < 3 && pair_key(corner(u, cu), corner(u, (cu + 1) % 3)) != pair_key(x, y)) ++cu;
+      if (cu == 3) continue;
+      const size_t at_u = 3 * static_cast<size_t>(u);
+      const int from = corner(u, cu), to = corner(u, (cu + 1) % 3), across = corner(u, (cu + 2) % 3);
+      const int to_across = slot_[at_u + static_cast<size_t>((cu + 1) % 3)];
+      const int across_from = slot_[at_u + static_cast<size_t>((cu + 2) % 3)];
+      const int t0 = tris_[at_u], t1 = tris_[at_u + 1], t2 = tris_[at_u + 2];
+      int32_t keep[3], added[3];
+      if (cu == 0) {
+        keep[0] = t0, keep[1] = p, keep[2] = t2;
+        added[0] = p, added[1] = t1, added[2] = t2;
+      } else if (cu == 1) {
+        keep[0] = t0, keep[1] = t1, keep[2] = p;
+        added[0] = p, added[1] = t2, added[2] = t0;
+      } else {
+        keep[0] = p, keep[1] = t1, keep[2] = t2;
+        added[0] = p, added[1] = t0, added[2] = t1;
+      }
+      std::copy(keep, keep + 3, tris_.begin() + static_cast<std::ptrdiff_t>(at_u));
+      tris_.insert(tris_.end(), added, added + 3);
+      const int n = static_cast<int>(tris_.size() / 3) - 1;
+      ++created_;
+      auto found =
+          std::find_if(inside.begin(), inside.end(), [&](const auto& i) { return i.first == across; });
+      const int across_p = found != inside.end() ? found->second : start_family(p, across);
+      if (found == inside.end()) inside.emplace_back(across, across_p);
+      const int from_p = from == x ? ex : ey, p_to = from == x ? ey : ex;
+      add_user(from_p, u);
+      add_user(p_to, n);
+      add_user(across_p, u);
+      add_user(across_p, n);
+      replace_user(to_across, u, n);
+      // Each new side's edge by its ends.
+      auto side = [&](int a, int b) {
+        const uint64_t key = pair_key(a, b);
+        if (key == pair_key(from, p)) return from_p;
+        if (key == pair_key(p, to)) return p_to;
+        if (key == pair_key(p, across)) return across_p;
+        if (key == pair_key(to, across)) return to_across;
+        return across_from;
+      };
+      slot_.resize(tris_.size());
+      for (int i = 0; i < 3; ++i) {
+        slot_[at_u + static_cast<size_t>(i)] = side(keep[i], keep[(i + 1) % 3]);
+        slot_[3 * static_cast<size_t>(n) + static_cast<size_t>(i)] = side(added[i], added[(i + 1) % 3]);
       }
     }
   }
-  return {unused, created};
-}
+
+  const std::vector<Point3>& points_;
+  std::vector<int32_t>& tris_;
+  std::vector<int> waiting_;
+  std::unique_ptr<PointTree> tree_;
+  std::vector<char> placed_flag_;
+  std::vector<int> first_near_;  // per waiting point, its first in near_
+  std::vector<Near> near_;
+  std::vector<int64_t> checked_;  // the clock when a point was last looked for in vain
+  std::vector<Family> families_;
+  std::vector<std::map<double, int>> chains_;
+  std::vector<Edge> edges_;
+  std::vector<std::vector<int>> more_users_;
+  std::vector<int> slot_;  // the edge of each triangle's side, or -1
+  int64_t clock_ = 0;
+  double point_reach_ = 0, family_reach_ = 0;
+  int placed_ = 0, created_ = 0;
+};
 
 using Tri3 = std::array<int32_t, 3>;
 
@@ -622,7 +896,7 @@ int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step, Gt
 
   std::vector<Point3> retained;
   std::vector<int> map(static_cast<size_t>(v));
-  PointGrid grid;
+  PointGrid grid(GTS_DUPLICATE_DISTANCE);
   for (long long i = 0; i < v; ++i) {
     if (cancelled()) return 0;
     Point3 p{};
@@ -633,14 +907,14 @@ int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step, Gt
     // Farther out, a cross product of two edges would not stay finite.
     if (!import_in_range(p.x) || !import_in_range(p.y) || !import_in_range(p.z))
       return fail(GtsReadError::POINT_OUT_OF_RANGE, i + 1);
-    const int hit = grid.last_match(p, [&](int r) {
+    const int hit = last_match(grid, p, [&](int r) {
       return geom_dist3(p.x, p.y, p.z, retained[r].x, retained[r].y, retained[r].z) < GTS_DUPLICATE_DISTANCE;
     });
     if (hit >= 0) {
       map[static_cast<size_t>(i)] = hit;
     } else {
       map[static_cast<size_t>(i)] = static_cast<int>(retained.size());
-      grid.add(p, static_cast<int>(retained.size()));
+      grid.add(p.x, p.y, p.z, static_cast<int>(retained.size()));
       retained.push_back(p);
     }
   }
@@ -693,15 +967,19 @@ int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step, Gt
     tris.insert(tris.end(), c, c + 3);
   }
   const int u = static_cast<int>(retained.size());
+  LeftoverPoints leftovers(retained, tris);
+  if (!leftovers.run(step)) {
+    error.kind = GtsReadError::CANCELLED;
+    return 0;
+  }
   std::printf(
       "STATS: ### translate_gts_kavro ###\n%d points read\n%d duplicate points removed\n%d triangles "
       "read\n%d "
       "degenerated triangles removed\n",
       static_cast<int>(v), static_cast<int>(v) - u, static_cast<int>(t), dropped);
-
-  const auto [unused, created] = insert_leftover_points(retained, tris);
-  std::printf("%d unused points\n%d triangles created\n", unused, created);
-  if (created < unused) std::printf("%d unused points left !!!!!\n", unused - created);
+  std::printf("%d unused points\n%d triangles created\n", leftovers.unused(), leftovers.created());
+  if (leftovers.placed() < leftovers.unused())
+    std::printf("%d unused points left !!!!!\n", leftovers.unused() - leftovers.placed());
 
   if (!any_area || u <= 2) return fail(GtsReadError::NO_AREA);
   const std::vector<int32_t> sizes(tris.size() / 3, 3);
@@ -737,13 +1015,16 @@ int mesh_compact_points(int v, int f, const int32_t* face_sizes, Point3* vertice
 
 void merge3d(const MeshElem& a, const MeshElem& b) {
   std::vector<Point3> vertices = a.vertices;
-  PointGrid grid;
-  for (int i = 0; i < a.vertex_count(); ++i) grid.add(a.vertices[static_cast<size_t>(i)], i);
+  PointGrid grid(GTS_DUPLICATE_DISTANCE);
+  for (int i = 0; i < a.vertex_count(); ++i) {
+    const Point3& p = a.vertices[static_cast<size_t>(i)];
+    grid.add(p.x, p.y, p.z, i);
+  }
   std::vector<int32_t> map(b.vertices.size());
   int pairs = 0;
   for (size_t j = 0; j < b.vertices.size(); ++j) {
     const Point3 q = b.vertices[j];
-    const int hit = grid.last_match(q, [&](int i) {
+    const int hit = last_match(grid, q, [&](int i) {
       const bool eq = vec3_equal(a.vertices[static_cast<size_t>(i)], q) == 1;
       pairs += eq ? 1 : 0;
       return eq;
@@ -808,13 +1089,15 @@ bool repair3d(const MeshElem& mesh, const TriProgress& progress) {
   std::unordered_set<uint64_t> face_along;
   for (const auto& face : faces)
     for (size_t c = 0; c < face.size(); ++c) face_along.insert(key(face[c], face[(c + 1) % face.size()]));
-  auto corner_of = [&faces](size_t f, int p) {
-    return std::find(faces[f].begin(), faces[f].end(), p) != faces[f].end();
-  };
+  // The last face each vertex is a corner of, stamped face by face, so
+  // that whether a point is a corner of the face at hand takes one look
+  // however many corners the face has.
+  std::vector<size_t> corner_in(vertices.size(), SIZE_MAX);
   size_t done = 0;
   for (size_t f = 0; f < faces.size(); ++f) {
     const auto& face = faces[f];
     if (progress && (++done & 4095) == 0 && !progress(static_cast<double>(done) / faces.size())) return false;
+    for (int32_t c : face) corner_in[static_cast<size_t>(c)] = f;
     old_total += static_cast<int>(face.size());
     const size_t start = indices.size();
     for (size_t c = 0; c < face.size(); ++c) {
@@ -828,7 +1111,7 @@ bool repair3d(const MeshElem& mesh, const TriProgress& progress) {
       const bool closed = face_along.count(key(b, a)) != 0;
       if (ab2 > 0 && !closed)
         tree.near_segment(pa, pb, reach, [&](int p) {
-          if (p == a || p == b || corner_of(f, p)) return;
+          if (p == a || p == b || corner_in[static_cast<size_t>(p)] == f) return;
           const Point3 ap = vec3_sub(vertices[static_cast<size_t>(p)], pa);
           const double t = vec3_dot(ap, d) / ab2;
           // A point by an end is at that end, not on the edge.

@@ -90,9 +90,11 @@ std::string gts_left_out_message(const GtsReadError& error);
 // mesh, 0 when the block is empty, malformed or holds nothing usable (the
 // drawing is then unchanged; why, when given, says what is wrong). step,
 // when given, is called once per point, edge and triangle read (the import
-// shows its progress by it); when it returns false the reading stops there
-// and 0 is returned. Only a triangle whose corners became fewer than three
-// vertices is left out: a closed surface stays closed.
+// shows its progress by it), then, while the points no triangle uses go
+// into the edges they lie on, once per triangle and once each time such a
+// point is looked for; when it returns false the reading stops there, 0 is
+// returned, nothing is printed and why says CANCELLED. Only a triangle whose corners became fewer than
+// three vertices is left out: a closed surface stays closed.
 int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step = {},
                         GtsReadError* why = nullptr);
 
