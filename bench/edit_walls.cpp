@@ -173,14 +173,15 @@ void BM_MoveHalfOfMixedPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveHalfOfMixedPlan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Every opening of the plan moved by a vector that runs along no wall: each
-// lands in its own wall, moved along it.
-void BM_MoveEveryOpeningAlongItsWall(benchmark::State& state) {
+// Marks the openings (and with half the western half) of the site plan with
+// cut openings and moves them by a vector that runs along no wall: each
+// opening lands in its own wall, moved along it.
+void move_openings_along_walls(benchmark::State& state, bool half) {
   const int n = static_cast<int>(state.range(0));
   build(4, n, mixed_cut);
   for (auto _ : state) {
     state.PauseTiming();
-    mark_openings_of(false, n);
+    mark_openings_of(half, n);
     state.ResumeTiming();
     bench_drawings::Scripted s(points_marked_key);
     s.script.key("z_points_marked").key("s_deffi_ok");
@@ -194,6 +195,9 @@ void BM_MoveEveryOpeningAlongItsWall(benchmark::State& state) {
   }
   state.counters["elements"] = elem_count();
 }
+
+// Every opening of the plan moved along its wall.
+void BM_MoveEveryOpeningAlongItsWall(benchmark::State& state) { move_openings_along_walls(state, false); }
 BENCHMARK(BM_MoveEveryOpeningAlongItsWall)
     ->Arg(100000)
     ->Arg(1000000)
@@ -202,25 +206,7 @@ BENCHMARK(BM_MoveEveryOpeningAlongItsWall)
 
 // The western half moved whole, and with the same vector the openings of
 // the eastern half along their walls.
-void BM_MoveHalfAndOpeningsOfMixedPlan(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  build(4, n, mixed_cut);
-  for (auto _ : state) {
-    state.PauseTiming();
-    mark_openings_of(true, n);
-    state.ResumeTiming();
-    bench_drawings::Scripted s(points_marked_key);
-    s.script.key("z_points_marked").key("s_deffi_ok");
-    s.script.click_world(1, 0.05, 0.05).click_world(1, 0.1, 0.05).key("z_enter");
-    tool_edit_move();
-    state.PauseTiming();
-    // The move was made: one undo step.
-    state.counters["steps"] = undo_used;
-    state.ResumeTiming();
-    undo_outside(state);
-  }
-  state.counters["elements"] = elem_count();
-}
+void BM_MoveHalfAndOpeningsOfMixedPlan(benchmark::State& state) { move_openings_along_walls(state, true); }
 BENCHMARK(BM_MoveHalfAndOpeningsOfMixedPlan)
     ->Arg(100000)
     ->Arg(1000000)

@@ -43,6 +43,43 @@ std::string said;
 void keep(const char* text) { said = text; }
 void keep_message(const char*, const char* text) { said = text; }
 
+// The tool's messages kept in `said`; with answer_no, its question whether
+// to keep the operands answered "No": neither is kept.
+UiTable keeping_ui(bool answer_no) {
+  UiTable table;
+  table.msgbox_error = keep;
+  table.msgbox_message = keep_message;
+  if (answer_no) table.msgbox_ask = [](const char*, int, const char* const*) { return 2; };
+  return table;
+}
+
+// What the clean-up steps print is no part of the measure: standard output
+// goes nowhere from here until restore() (or the end of the scope).
+class QuietStdout {
+ public:
+  QuietStdout() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    quiet_ = open("/dev/null", O_WRONLY);
+    dup2(quiet_, 1);
+  }
+  ~QuietStdout() { restore(); }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    close(quiet_);
+    saved_ = quiet_ = -1;
+  }
+
+ private:
+  int saved_ = -1, quiet_ = -1;
+};
+
 ElemHeader* add(SolidMesh s) {
   elem_new_mesh(0, 1, 1, s.vertex_count(), s.face_count(), s.face_sizes.data(), s.vertices.data(),
                 s.indices.data(), "Default", 0);
@@ -70,17 +107,10 @@ double lens(double R, double r, double d) {
 // and both are checked.
 void spheres(benchmark::State& state, int rings, double s) {
   mesh_boolean_tool = KAVRO_BENCH_GTS_BSO;
-  UiTable table;
-  table.msgbox_error = keep;
-  table.msgbox_message = keep_message;
-  ui_install(table);
+  ui_install(keeping_ui(false));
   const SolidMesh a = sphere({0, 0, 0, 0}, 10.0 * s, rings, rings);
   const SolidMesh b = sphere({7 * s, 3 * s, 2 * s, 0}, 9.0 * s, rings, rings);
-  // What the clean-up steps print is no part of the measure.
-  std::fflush(stdout);
-  const int saved_stdout = dup(1);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
+  QuietStdout quiet;
   int made = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -97,15 +127,10 @@ void spheres(benchmark::State& state, int rings, double s) {
   drawing_free();
   ElemHeader* first = add(a);
   ElemHeader* second = add(b);
-  // "No": neither operand is kept.
-  table.msgbox_ask = [](const char*, int, const char* const*) { return 2; };
-  ui_install(table);
+  ui_install(keeping_ui(true));
   const int made_both = made + mesh_boolean(MESH_BOOLEAN_INTERSECTION, first, second, temp_folder());
   const auto [inter_volume, inter_closed] = last_volume_and_closed();
-  std::fflush(stdout);
-  dup2(saved_stdout, 1);
-  close(saved_stdout);
-  close(quiet);
+  quiet.restore();
   undo_record(UNDO_CLEAR, 0);
   drawing_free();
 
@@ -149,11 +174,7 @@ BENCHMARK(BM_SmallerSpheres)->Unit(benchmark::kSecond)->Iterations(1)->Arg(120)-
 // benchmark with an error.
 void BM_SphereTable(benchmark::State& state) {
   mesh_boolean_tool = KAVRO_BENCH_GTS_BSO;
-  UiTable table;
-  table.msgbox_error = keep;
-  table.msgbox_message = keep_message;
-  table.msgbox_ask = [](const char*, int, const char* const*) { return 2; };
-  ui_install(table);
+  ui_install(keeping_ui(true));
   // KAVRO_SPHERE_SEED draws another table of placements.
   const char* seed_text = std::getenv("KAVRO_SPHERE_SEED");
   unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 12345u;
@@ -165,10 +186,7 @@ void BM_SphereTable(benchmark::State& state) {
   const int kRings[] = {0, 16, 24, 36, 50, 70};
   int runs = 0, failed = 0;
   std::string first_failure;
-  std::fflush(stdout);
-  const int saved_stdout = dup(1);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
+  QuietStdout quiet;
   for (auto _ : state) {
     for (double across : {0.3, 1.0, 10.0})
       for (int rings : kRings)
@@ -227,10 +245,7 @@ void BM_SphereTable(benchmark::State& state) {
           }
         }
   }
-  std::fflush(stdout);
-  dup2(saved_stdout, 1);
-  close(saved_stdout);
-  close(quiet);
+  quiet.restore();
   state.counters["runs"] = runs;
   state.counters["failed"] = failed;
   if (failed) return state.SkipWithError(("failed: " + first_failure).c_str());
@@ -381,20 +396,13 @@ const NearVolumes kNearVolumes[] = {
 
 void BM_NearlyMeetingSolids(benchmark::State& state) {
   mesh_boolean_tool = KAVRO_BENCH_GTS_BSO;
-  UiTable table;
-  table.msgbox_error = keep;
-  table.msgbox_message = keep_message;
-  table.msgbox_ask = [](const char*, int, const char* const*) { return 2; };
-  ui_install(table);
+  ui_install(keeping_ui(true));
   const std::vector<NearPair> pairs = near_pairs();
   std::map<std::string, NearVolumes> volumes;
   for (const NearVolumes& v : kNearVolumes) volumes[v.name] = v;
   int runs = 0, refused = 0, wrong = 0, empty = 0;
   std::string first_failure;
-  std::fflush(stdout);
-  const int saved_stdout = dup(1);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
+  QuietStdout quiet;
   for (auto _ : state) {
     for (const NearPair& pair : pairs)
       for (int order = 0; order < 2; ++order)
@@ -441,10 +449,7 @@ void BM_NearlyMeetingSolids(benchmark::State& state) {
   }
   undo_record(UNDO_CLEAR, 0);
   drawing_free();
-  std::fflush(stdout);
-  dup2(saved_stdout, 1);
-  close(saved_stdout);
-  close(quiet);
+  quiet.restore();
   state.counters["runs"] = runs;
   state.counters["refused"] = refused;
   state.counters["wrong"] = wrong;

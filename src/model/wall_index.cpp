@@ -11,13 +11,13 @@ constexpr int64_t MAX_CELLS = 64;
 
 }  // namespace
 
-WallBox wall_plan_box(const WallElem& w) {
-  WallBox b{w.corner[0].x, w.corner[0].y, w.corner[0].x, w.corner[0].y};
+WallBox corner_plan_box(const Point3* corner) {
+  WallBox b{corner[0].x, corner[0].y, corner[0].x, corner[0].y};
   for (int i = 1; i < 4; ++i) {
-    b.xmin = std::min(b.xmin, w.corner[i].x);
-    b.ymin = std::min(b.ymin, w.corner[i].y);
-    b.xmax = std::max(b.xmax, w.corner[i].x);
-    b.ymax = std::max(b.ymax, w.corner[i].y);
+    b.xmin = std::min(b.xmin, corner[i].x);
+    b.ymin = std::min(b.ymin, corner[i].y);
+    b.xmax = std::max(b.xmax, corner[i].x);
+    b.ymax = std::max(b.ymax, corner[i].y);
   }
   return b;
 }

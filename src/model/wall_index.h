@@ -17,7 +17,9 @@
 struct WallBox {
   double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
 };
-WallBox wall_plan_box(const WallElem& w);
+// The plan box of corner[0..3], the lower corners of a wall or an opening.
+WallBox corner_plan_box(const Point3* corner);
+inline WallBox wall_plan_box(const WallElem& w) { return corner_plan_box(w.corner); }
 
 class WallIndex {
  public:

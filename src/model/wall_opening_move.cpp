@@ -541,14 +541,7 @@ class Placement {
       return true;
     };
     if (into(w)) return &w;
-    WallBox b{o.corner[0].x, o.corner[0].y, o.corner[0].x, o.corner[0].y};
-    for (int k = 1; k < 4; ++k) {
-      b.xmin = std::min(b.xmin, o.corner[k].x);
-      b.ymin = std::min(b.ymin, o.corner[k].y);
-      b.xmax = std::max(b.xmax, o.corner[k].x);
-      b.ymax = std::max(b.ymax, o.corner[k].y);
-    }
-    for (std::size_t i : index().near(b, ROUNDING))
+    for (std::size_t i : index().near(corner_plan_box(o.corner), ROUNDING))
       if (walls_[i] != &w && into(*walls_[i])) return walls_[i];
     // Past the ends of two walls: across where they meet.
     if (why == Refused::PAST_END && past_end > 1) why = Refused::JOINT;

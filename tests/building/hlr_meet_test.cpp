@@ -18,6 +18,7 @@
 #include "building/solid/hlr.h"
 #include "building/solid/solid_mesh.h"
 #include "building/solid/wall_mesh.h"
+#include "hlr_reference.h"
 #include "model/consts.h"
 #include "model/geom.h"
 #include "model/settings.h"
@@ -288,26 +289,7 @@ class Recorder : public HlrSink {
   double window = 0;
   bool clip(HlrLine& l) override {
     if (window <= 0) return true;
-    double t0 = 0, t1 = 1;
-    const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {l.x1 + window, window - l.x1, l.y1 + window, window - l.y1};
-    for (int i = 0; i < 4; ++i) {
-      if (p[i] == 0) {
-        if (q[i] < 0) return false;
-        continue;
-      }
-      const double t = q[i] / p[i];
-      if (p[i] < 0)
-        t0 = std::max(t0, t);
-      else
-        t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-    const HlrLine in = l;
-    l.x1 = in.x1 + t0 * dx, l.y1 = in.y1 + t0 * dy;
-    l.x2 = in.x1 + t1 * dx, l.y2 = in.y1 + t1 * dy;
-    return true;
+    return hlr_clip_to_box(l, -window, -window, window, window);
   }
   void line_new(const HlrLine& l) override { lines.push_back(l); }
   void line_extend(double x2, double y2) override {

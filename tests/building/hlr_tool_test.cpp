@@ -42,6 +42,15 @@ class HlrToolTest : public SolidToolTest {
     return out;
   }
 
+  // The same in the perspective view, what it prints dropped.
+  void render_perspective() {
+    view_type = VIEW_PERSPECTIVE;
+    testing::internal::CaptureStdout();
+    run_tool(tool_3d_hlr);
+    testing::internal::GetCapturedStdout();
+    view_type = 0;
+  }
+
   static std::vector<LineElem*> lines() { return all<LineElem>(); }
 
   HlrOptions saved_options_;
@@ -180,11 +189,7 @@ TEST_F(HlrToolTest, PerspectiveResultStaysInItsWindow) {
   view_camera.view_angle = 60.0;
   solid_append(solid_cuboid(-2, 0, 2, 1, 0, 3), 1, 0);
   ui.answers = {1};
-  view_type = VIEW_PERSPECTIVE;
-  testing::internal::CaptureStdout();
-  run_tool(tool_3d_hlr);
-  testing::internal::GetCapturedStdout();
-  view_type = 0;
+  render_perspective();
   const auto result = lines();
   EXPECT_GT(result.size(), 0u);
   for (LineElem* l : result)
@@ -273,11 +278,7 @@ TEST_F(HlrToolTest, PerspectiveFromInsideARoomShowsTheRoomsEdgesOnly) {
       return std::hypot(u - s.u1 - t * dx, v - s.v1 - t * dy);
     };
     ui.answers = {1};
-    view_type = VIEW_PERSPECTIVE;
-    testing::internal::CaptureStdout();
-    run_tool(tool_3d_hlr);
-    testing::internal::GetCapturedStdout();
-    view_type = 0;
+    render_perspective();
     const auto result = lines();
     ASSERT_GT(result.size(), 0u);
     for (LineElem* l : result)

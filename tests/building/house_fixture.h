@@ -94,3 +94,15 @@ class HouseTest : public WallToolTest {
     return out;
   }
 };
+
+// The house with its door and windows, the undo history empty and the view
+// drawn, as the user meets it before an edit.
+class HouseWithOpeningsTest : public HouseTest {
+ protected:
+  void SetUp() override {
+    HouseTest::SetUp();
+    add_openings();
+    undo_record(UNDO_CLEAR, 0);
+    redraw();
+  }
+};

@@ -130,6 +130,16 @@ class JoinedHouseTest : public WallToolTest {
 
   void point(const std::string& xy) { script.key("z_abs").value(xy.c_str()); }
 
+  // Types the steps of an edit as a table gives them: "p X;Y" a point,
+  // "v TEXT" a value, "k KEY" a command key.
+  void type_steps(const std::vector<std::string>& steps) {
+    for (const std::string& s : steps) {
+      if (s.rfind("p ", 0) == 0) point(s.substr(2));
+      if (s.rfind("v ", 0) == 0) script.value(s.substr(2).c_str());
+      if (s.rfind("k ", 0) == 0) script.key(s.substr(2).c_str());
+    }
+  }
+
   // A Range window around each wall's plan (a pixel is 1/6 m), or all
   // elements.
   void select(const std::vector<int>& names) {

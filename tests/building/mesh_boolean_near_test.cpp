@@ -15,6 +15,7 @@
 #include "building/solid/gts_file.h"
 #include "building/solid/mesh_boolean.h"
 #include "building/solid/solid_mesh.h"
+#include "solid_tool_fixture.h"
 #include "support/temp_folder.h"
 #include "test_solids.h"
 #include "wall_tool_fixture.h"
@@ -38,18 +39,8 @@ SolidMesh turned(SolidMesh s, Point3 axis, double angle, Point3 move) {
   return s;
 }
 
-class MeshBooleanNearTest : public WallToolTest {
+class MeshBooleanNearTest : public MeshBooleanToolTest {
  protected:
-  void SetUp() override {
-    WallToolTest::SetUp();
-    saved_tool_ = mesh_boolean_tool;
-    mesh_boolean_tool = KAVRO_GTS_BSO;
-  }
-  void TearDown() override {
-    mesh_boolean_tool = saved_tool_;
-    WallToolTest::TearDown();
-  }
-
   // Runs mode on fresh copies of a and b: a closed solid of the volume
   // given (within tolerance), or, for kEmpty, "The result is empty" with
   // the operands left as they were.
@@ -88,9 +79,6 @@ class MeshBooleanNearTest : public WallToolTest {
   }
 
   TempFolder dir;
-
- private:
-  std::string saved_tool_;
 };
 
 // A = (0,0,0)-(2,2,1); B = (-1,-0.5,-1)-(1,2.5,0) turned by t about an axis

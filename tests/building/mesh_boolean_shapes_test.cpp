@@ -16,6 +16,7 @@
 #include "building/solid/solid_mesh.h"
 #include "model/triangulate.h"
 #include "model/vec3.h"
+#include "solid_tool_fixture.h"
 #include "support/temp_folder.h"
 #include "test_solids.h"
 #include "wall_tool_fixture.h"
@@ -84,18 +85,8 @@ struct Shape {
   }
 };
 
-class MeshBooleanShapesTest : public WallToolTest {
+class MeshBooleanShapesTest : public MeshBooleanToolTest {
  protected:
-  void SetUp() override {
-    WallToolTest::SetUp();
-    saved_tool_ = mesh_boolean_tool;
-    mesh_boolean_tool = KAVRO_GTS_BSO;
-  }
-  void TearDown() override {
-    mesh_boolean_tool = saved_tool_;
-    WallToolTest::TearDown();
-  }
-
   MeshElem* add(SolidMesh s, int pen) {
     elem_new_mesh(0, pen, pen, s.vertex_count(), s.face_count(), s.face_sizes.data(), s.vertices.data(),
                   s.indices.data(), "Oak", 0);
@@ -160,9 +151,6 @@ class MeshBooleanShapesTest : public WallToolTest {
   }
 
   TempFolder dir;
-
- private:
-  std::string saved_tool_;
 };
 
 // Pairs drawn once (seeded) as an architect's model holds them: sizes of

@@ -19,6 +19,7 @@
 #include "model/triangulate.h"
 #include "model/vec3.h"
 #include "platform/process.h"
+#include "solid_tool_fixture.h"
 #include "support/temp_folder.h"
 #include "wall_tool_fixture.h"
 
@@ -92,17 +93,11 @@ struct Case {
 // The file a stand-in tool gives as the union, whatever the operands.
 std::string given_union;
 
-class MeshBooleanSmallTest : public WallToolTest {
+class MeshBooleanSmallTest : public MeshBooleanToolTest {
  protected:
   void SetUp() override {
-    WallToolTest::SetUp();
-    saved_tool_ = mesh_boolean_tool;
-    mesh_boolean_tool = KAVRO_GTS_BSO;
+    MeshBooleanToolTest::SetUp();
     dir.make_folder("work");
-  }
-  void TearDown() override {
-    mesh_boolean_tool = saved_tool_;
-    WallToolTest::TearDown();
   }
   std::string folder() const { return (dir / "work").string(); }
 
@@ -179,9 +174,6 @@ class MeshBooleanSmallTest : public WallToolTest {
   }
 
   TempFolder dir;
-
- private:
-  std::string saved_tool_;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "model/triangulate.h"
 #include "model/vec3.h"
 #include "platform/process.h"
+#include "solid_tool_fixture.h"
 #include "support/recording_process.h"
 #include "support/temp_folder.h"
 #include "test_solids.h"
@@ -46,25 +47,13 @@ MeshElem* solid(SolidMesh s, int pen = 1, const char* material = "Oak") {
   return elem_as<MeshElem>(elem_list_tail);
 }
 
-class MeshBooleanTest : public WallToolTest {
+class MeshBooleanTest : public MeshBooleanToolTest {
  protected:
-  void SetUp() override {
-    WallToolTest::SetUp();
-    saved_tool_ = mesh_boolean_tool;
-    mesh_boolean_tool = KAVRO_GTS_BSO;
-  }
-  void TearDown() override {
-    mesh_boolean_tool = saved_tool_;
-    WallToolTest::TearDown();
-  }
   // The files go to a folder whose name holds a space.
   std::string folder() const { return (dir / "tmp dir").string(); }
   void SetUpFolder() const { dir.make_folder("tmp dir"); }
 
   TempFolder dir;
-
- private:
-  std::string saved_tool_;
 };
 
 TEST_F(MeshBooleanTest, TwoCuboidsCombineIntoOneClosedMeshOfTheExpectedVolume) {

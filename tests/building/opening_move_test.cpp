@@ -69,13 +69,10 @@ const char* const no_wall_text = "The opening was not moved: no wall lies where 
 const char* const turned_text =
     "The opening was not moved: the wall where it would go runs in another direction.";
 
-class OpeningMoveTest : public HouseTest {
+class OpeningMoveTest : public HouseWithOpeningsTest {
  protected:
   void SetUp() override {
-    HouseTest::SetUp();
-    add_openings();
-    undo_record(UNDO_CLEAR, 0);
-    redraw();
+    HouseWithOpeningsTest::SetUp();
     rows()["z_toggle"] = [] { select_type = 2; };
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "building/solid/mesh_boolean.h"
 #include "building/solid_tools.h"
 #include "wall_tool_fixture.h"
 
@@ -37,6 +38,24 @@ class SolidToolTest : public WallToolTest {
       if (auto* t = elem_as<T>(e)) out.push_back(t);
     return out;
   }
+};
+
+// The wall tools' view with the booleans of solids done by the mesh
+// boolean tool built with the program, whatever the settings name.
+class MeshBooleanToolTest : public WallToolTest {
+ protected:
+  void SetUp() override {
+    WallToolTest::SetUp();
+    saved_tool_ = mesh_boolean_tool;
+    mesh_boolean_tool = KAVRO_GTS_BSO;
+  }
+  void TearDown() override {
+    mesh_boolean_tool = saved_tool_;
+    WallToolTest::TearDown();
+  }
+
+ private:
+  std::string saved_tool_;
 };
 
 inline void expect_point3(const Point3& p, double x, double y, double z, double eps = 1e-9) {

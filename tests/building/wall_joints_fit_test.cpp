@@ -67,11 +67,7 @@ class WallJointsFitTable : public WallJointsFitTest {
     const auto before = drawing_state();
     const auto counts = opening_counts();
     select(e.selected);
-    for (const std::string& s : e.steps) {
-      if (s.rfind("p ", 0) == 0) point(s.substr(2));
-      if (s.rfind("v ", 0) == 0) script.value(s.substr(2).c_str());
-      if (s.rfind("k ", 0) == 0) script.key(s.substr(2).c_str());
-    }
+    type_steps(e.steps);
     run_tool(e.tool);
     EXPECT_EQ(undo_used, e.undo_steps);
     EXPECT_EQ(open_ends(), std::vector<std::string>{});

@@ -110,11 +110,7 @@ class StemHouseTable : public StemHouseTest {
     } else {
       select(e.selected);
     }
-    for (const std::string& s : e.steps) {
-      if (s.rfind("p ", 0) == 0) point(s.substr(2));
-      if (s.rfind("v ", 0) == 0) script.value(s.substr(2).c_str());
-      if (s.rfind("k ", 0) == 0) script.key(s.substr(2).c_str());
-    }
+    type_steps(e.steps);
     run_tool(e.tool);
     EXPECT_EQ(undo_used, 1);
     EXPECT_EQ(open_ends(), std::vector<std::string>{});
@@ -406,11 +402,7 @@ TEST_F(StemHouseTest, CopiesOfAStemAreFittedAtTheEndsThatMetTheWalls) {
       const WallOutline stem_before = wall_outline_of(wall(c.stem)->segments);
       const std::vector<WallElem*> house = walls();
       select({c.stem});
-      for (const std::string& s : c.steps) {
-        if (s.rfind("p ", 0) == 0) point(s.substr(2));
-        if (s.rfind("v ", 0) == 0) script.value(s.substr(2).c_str());
-        if (s.rfind("k ", 0) == 0) script.key(s.substr(2).c_str());
-      }
+      type_steps(c.steps);
       run_tool(c.tool);
       EXPECT_EQ(open_ends(), std::vector<std::string>{});
       EXPECT_EQ(crossings(), 0);

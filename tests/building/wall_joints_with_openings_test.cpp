@@ -73,15 +73,8 @@ std::vector<Seg> faces(double x0, double y0, double x1, double y1, double w) {
   return {{x0, y0, x1, y1}, {x0 + w, y0, x1 + w, y1}};
 }
 
-class WallJointsWithOpeningsTest : public HouseTest {
+class WallJointsWithOpeningsTest : public HouseWithOpeningsTest {
  protected:
-  void SetUp() override {
-    HouseTest::SetUp();
-    add_openings();
-    undo_record(UNDO_CLEAR, 0);
-    redraw();
-  }
-
   // One pick of the selection: a click with a selection type (1 Element,
   // 2 Opening) or, with type 4 (Point), a window from p to q.
   struct Pick {

@@ -37,6 +37,15 @@
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
+// Every dialog that opens with a key of its own.
+inline const char* const dialog_keys[] = {
+    "z_d_wall",       "z_d_room",        "z_d_text",       "z_d_dim",        "z_d_opening",     "z_d_window",
+    "z_d_door",       "z_d_pattern",     "z_d_light",      "z_d_mat",        "z_d_settings",    "z_d_aspect",
+    "z_d_printsetup", "z_d_plotsetup",   "z_d_printscale", "z_d_snap",       "z_d_filter",      "z_d_scale",
+    "z_d_textsize",   "z_d_openingsize", "z_d_doorsize",   "z_d_windowsize", "z_d_profilesize", "z_d_camera",
+    "z_d_hlr",        "z_d_pov",         "z_d_ray",        "z_d_dxf_in",     "z_d_dxf_out",     "z_d_symbol",
+};
+
 class DialogTest : public ModelTest {
  protected:
   static void SetUpTestSuite() {

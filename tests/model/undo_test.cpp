@@ -19,6 +19,15 @@ LineElem* line_at(ElemHeader* e) { return elem_as<LineElem>(e); }
 
 void add_line(double x) { elem_new_line(0, 1, 0, x, 0, x, 1); }
 
+// Moves the newest line's first point to x as a change step, as a command
+// does: the line marked, its copy kept, the change made, the mark taken off.
+void change_newest_x(double x) {
+  elem_list_tail->mark = 1;
+  undo_record(UNDO_CHANGE, 0);
+  line_at(elem_list_tail)->p1.x = x;
+  elem_list_tail->mark = 0;
+}
+
 // x of the first point of every line in list order.
 std::vector<double> line_xs() {
   std::vector<double> out;
@@ -185,10 +194,7 @@ TEST_F(Undo, CutLineUndoesToTheOriginalOnly) {
 TEST_F(Undo, ChangeOfACreatedElementUndoesThroughBothSteps) {
   add_line(0);
   undo_record(UNDO_CREATED, 1);
-  elem_list_tail->mark = 1;
-  undo_record(UNDO_CHANGE, 0);
-  line_at(elem_list_tail)->p1.x = 9;
-  elem_list_tail->mark = 0;
+  change_newest_x(9);
 
   undo_step_back();
   EXPECT_EQ(line_xs(), (std::vector<double>{0}));
@@ -224,10 +230,7 @@ TEST_F(Undo, NewStepAfterUndoDiscardsTheRedoHistory) {
   add_line(1);
   undo_record(UNDO_CREATED, 1);
   add_line(2);
-  elem_list_tail->mark = 1;
-  undo_record(UNDO_CHANGE, 0);
-  line_at(elem_list_tail)->p1.x = 3;
-  elem_list_tail->mark = 0;
+  change_newest_x(3);
   undo_step_back();  // line 2 back, line 3 in the step list
   EXPECT_EQ(line_xs(), (std::vector<double>{1, 2}));
 
@@ -254,10 +257,7 @@ TEST_F(Undo, DiscardingRedoKeepsTheDrawingAndTheStepsInForce) {
   undo_record(UNDO_CREATED, 1);
   add_line(2);
   undo_record(UNDO_CREATED, 1);
-  elem_list_tail->mark = 1;
-  undo_record(UNDO_CHANGE, 0);
-  line_at(elem_list_tail)->p1.x = 3;
-  elem_list_tail->mark = 0;
+  change_newest_x(3);
   undo_step_back();
   undo_step_back();
   ASSERT_EQ(line_xs(), (std::vector<double>{1}));
