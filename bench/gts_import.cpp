@@ -13,10 +13,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../tests/building/test_solids.h"
 #include "building/gts_tools.h"
 #include "building/solid/gts_file.h"
 #include "display/outdev.h"
@@ -187,6 +189,48 @@ std::string strip_file(int n, double x) {
   return text;
 }
 
+// The file the program writes of a mesh.
+std::string written_file(SolidMesh m) {
+  main_init_defaults();
+  elem_new_mesh(0, 1, 0, m.vertex_count(), m.face_count(), m.face_sizes.data(), m.vertices.data(),
+                m.indices.data(), "Default", 0);
+  elem_list_tail->mark = 1;
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* f = open_memstream(&buf, &len);
+  gts_write_marked(f);
+  std::fclose(f);
+  std::string text(buf, len);
+  std::free(buf);
+  drawing_free();
+  return text;
+}
+
+// A terrain of n x n squares, each cut along one diagonal or the other,
+// its heights random within a metre.
+SolidMesh bumpy_terrain(int n) {
+  SolidMesh m;
+  uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return static_cast<double>(state % 1000000) / 1000000.0;
+  };
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) m.vertices.push_back({i * 1.0, j * 1.0, next(), 0});
+  auto p = [n](int i, int j) { return j * (n + 1) + i; };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      m.face_sizes.insert(m.face_sizes.end(), {3, 3});
+      if ((i + j) % 2)
+        m.indices.insert(m.indices.end(),
+                         {p(i, j), p(i + 1, j + 1), p(i + 1, j), p(i, j), p(i, j + 1), p(i + 1, j + 1)});
+      else
+        m.indices.insert(m.indices.end(),
+                         {p(i, j), p(i, j + 1), p(i + 1, j), p(i + 1, j), p(i, j + 1), p(i + 1, j + 1)});
+    }
+  return m;
+}
+
 std::string chosen;
 std::string choose(const char*, const char*, int, const char*) { return chosen; }
 
@@ -273,6 +317,19 @@ void BM_ImportUprightGrid(benchmark::State& state) {
   import(state, grid_file(static_cast<int>(state.range(0)), true));
 }
 BENCHMARK(BM_ImportUprightGrid)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// What the program writes of a sphere of 199000 triangles (200 rings of
+// 500 segments), and of a bumpy terrain of 200 x 200 squares, imported
+// again: every polygon the triangles join into is split to be checked.
+void BM_ImportWrittenSphere(benchmark::State& state) {
+  import(state, written_file(uv_sphere({0, 0, 0, 0}, 5, 200, 500)));
+}
+BENCHMARK(BM_ImportWrittenSphere)->Unit(benchmark::kMillisecond);
+
+void BM_ImportWrittenTerrain(benchmark::State& state) {
+  import(state, written_file(bumpy_terrain(static_cast<int>(state.range(0)))));
+}
+BENCHMARK(BM_ImportWrittenTerrain)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_ImportRepeatedTriangle(benchmark::State& state) {
   import(state, repeated_triangle_file(static_cast<int>(state.range(0))));

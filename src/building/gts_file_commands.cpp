@@ -104,7 +104,7 @@ void cmd_p_file_import_gts() {
   bool cancelled = why.kind == GtsReadError::CANCELLED;
   if (ok) {
     select_clear_flags();
-    cancelled = !mesh_clean_up_last(progress.phase(0.2, 1.0));
+    cancelled = !gts_import_clean_up_last(progress.phase(0.2, 1.0));
     // Stopped with the mesh half cleaned: it goes, and the drawing is as it was.
     if (cancelled) {
       elem_remove_last();

@@ -69,7 +69,20 @@ using TriProgress = std::function<bool(double fraction)>;
 // of the plane of the triangle the polygon grew from, so that every
 // polygon is flat to that distance and splits into triangles that follow
 // the surface (a fine curved mesh's neighbours are nearly coplanar).
-bool tri_merge_triangles(const MeshElem* mesh, const TriProgress& progress = {}, double off_plane = -1);
+// With as_written, a polygon is kept only where the writers' split
+// (tri_triangulate_faces) gives back the very triangles it was joined
+// from, each taken at any corner, so that the mesh is written as the same
+// triangles. Where ears alike make the split depend on the corner the
+// polygon begins at, several are tried (every one of a polygon of up to
+// 40 corners), one that gives the triangles in their order before
+// others, and the polygon begins at the corner found. A polygon no start
+// gives back, or of more than 256 corners, is joined again from its first
+// triangle as one of up to 12 corners, and where that one does not split
+// back either, a triangle at a time, each kept only while the polygon
+// still splits into its triangles; the triangles it leaves out begin
+// polygons of their own later.
+bool tri_merge_triangles(const MeshElem* mesh, const TriProgress& progress = {}, double off_plane = -1,
+                         bool as_written = false);
 // poly holds n vertex numbers and has room for one more. When the triangle
 // (a, b, c) shares an edge with the polygon, its third vertex is inserted
 // between that edge's ends and 1 is returned. A triangle whose third vertex

@@ -4,8 +4,10 @@
 // export and read again, must come back whole: the very same points and the
 // same triangles over them (each may start at another corner). The
 // clean-up the import command runs after the reading then runs on it, and
-// the drawing is freed again. A crash, a sanitizer report, a leak or a hang
-// fails.
+// what it makes, written, imported again (read and cleaned up) and written
+// again, is the same file's points and triangles, however they are
+// ordered. The drawing is freed again. A crash, a sanitizer report, a leak
+// or a hang fails.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "gts_bso/bso_mesh.h"
 #include "model/defaults.h"
 #include "model/layers.h"
+#include "model/triangulate.h"
 #include "model/undo.h"
 
 namespace {
@@ -67,13 +70,41 @@ Rings rings(const MeshElem& m) {
   return out;
 }
 
-bool same_mesh(const MeshElem& read, const MeshElem& read_again) {
-  if (read.vertices.size() != read_again.vertices.size()) return false;
-  for (std::size_t i = 0; i < read.vertices.size(); ++i) {
-    const Point3 &a = read.vertices[i], &b = read_again.vertices[i];
-    if (a.x != b.x || a.y != b.y || a.z != b.z) return false;
+// The triangles of a mesh as the export writes them, each begun at its
+// least corner, sorted.
+Rings written_triangles(const MeshElem& m) {
+  FaceList* split = tri_faces_new(&m);
+  tri_triangulate_faces(split, 0);
+  Rings out;
+  std::size_t at = 0, k = 0;
+  for (std::size_t f = 0; f < m.face_sizes.size(); ++f) {
+    const int32_t n = m.face_sizes[f];
+    const int32_t* c = m.indices.data() + at;
+    at += static_cast<std::size_t>(n);
+    const std::size_t from = k;
+    while (k < split->face_of.size() && split->face_of[k] == static_cast<int32_t>(f)) ++k;
+    if (n == 3 && c[0] != c[1] && c[1] != c[2] && c[2] != c[0]) {
+      add_ring(out, {c[0], c[1], c[2]});
+      continue;
+    }
+    for (std::size_t i = from; i < k; ++i) add_ring(out, {split->t0[i], split->t1[i], split->t2[i]});
   }
-  return rings(read) == rings(read_again);
+  tri_faces_free(split);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool same_points(const MeshElem& a, const MeshElem& b) {
+  if (a.vertices.size() != b.vertices.size()) return false;
+  for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+    const Point3 &p = a.vertices[i], &q = b.vertices[i];
+    if (p.x != q.x || p.y != q.y || p.z != q.z) return false;
+  }
+  return true;
+}
+
+bool same_mesh(const MeshElem& read, const MeshElem& read_again) {
+  return same_points(read, read_again) && rings(read) == rings(read_again);
 }
 
 }  // namespace
@@ -102,7 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       const MeshElem* second = read(written.data(), written.size());
       if (!second || second == first || !same_mesh(*first, *second)) __builtin_trap();
       if (second && second != first) elem_remove_last();
-      mesh_clean_up_last();
+      if (gts_import_clean_up_last()) {
+        const MeshElem* cleaned = elem_as<MeshElem>(elem_list_tail);
+        const std::string again = exported(cleaned);
+        const MeshElem* reread = read(again.data(), again.size());
+        if (!reread || reread == cleaned || !gts_import_clean_up_last()) __builtin_trap();
+        const MeshElem* recleaned = elem_as<MeshElem>(elem_list_tail);
+        if (!same_points(*cleaned, *recleaned) ||
+            written_triangles(*cleaned) != written_triangles(*recleaned))
+          __builtin_trap();
+      }
     }
   }
   undo_record(UNDO_CLEAR, 0);

@@ -450,6 +450,108 @@ TEST_F(TriMerge, StopsWithNothingAppendedWhenTold) {
   EXPECT_EQ(merged_faces()[0].size(), v.size());
 }
 
+// Triangles begun at their least corner, sorted.
+std::vector<Tri> as_set(std::vector<Tri> tris) {
+  for (Tri& t : tris) std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+  std::sort(tris.begin(), tris.end());
+  return tris;
+}
+
+std::vector<Tri> triangles_of(const std::vector<std::vector<int32_t>>& faces) {
+  std::vector<Tri> out;
+  for (const auto& f : faces) out.push_back({f[0], f[1], f[2]});
+  return out;
+}
+
+TEST_F(TriMerge, AsWrittenJoinsTwoTrianglesOnlyAlongTheDiagonalTheSplitTakes) {
+  // A long kite, whose ears all differ, and a rectangle, whose four ears
+  // are alike, each cut along either diagonal, the triangles listed in
+  // either order and begun at any corner. The two join into the quad only
+  // where the writers' split of the quad, begun at one of its corners,
+  // takes their diagonal; otherwise the quad would be written as other
+  // triangles.
+  const std::vector<Point3> kite = flat({{0, 0}, {10, -1}, {10.5, 0}, {10, 1}});
+  const std::vector<Point3> rectangle = flat({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+  for (const auto* shape : {&kite, &rectangle}) {
+    SCOPED_TRACE(shape == &kite ? "kite" : "rectangle");
+    // The diagonals the split takes: the edge its two triangles share.
+    std::set<std::set<int32_t>> taken;
+    for (int r = 0; r < 4; ++r) {
+      const auto tris = triangulate(make_mesh(*shape, {{r, (r + 1) % 4, (r + 2) % 4, (r + 3) % 4}}));
+      ASSERT_EQ(tris.size(), 2u);
+      std::set<int32_t> shared;
+      for (int32_t v : tris[0])
+        if (std::count(tris[1].begin(), tris[1].end(), v)) shared.insert(v);
+      taken.insert(shared);
+    }
+    // No two ears of the kite alike: one diagonal, wherever the split begins.
+    if (shape == &kite) {
+      EXPECT_EQ(taken.size(), 1u);
+    }
+    const std::vector<std::vector<int32_t>> along[2] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {1, 2, 3}}};
+    const std::set<int32_t> diagonal[2] = {{0, 2}, {1, 3}};
+    for (int d = 0; d < 2; ++d)
+      for (int order = 0; order < 2; ++order)
+        for (int turn = 0; turn < 3; ++turn) {
+          SCOPED_TRACE(testing::Message() << "diagonal " << d << " order " << order << " turn " << turn);
+          std::vector<std::vector<int32_t>> faces = along[d];
+          if (order) std::swap(faces[0], faces[1]);
+          for (auto& f : faces) std::rotate(f.begin(), f.begin() + turn, f.end());
+          const MeshElem mesh = make_mesh(*shape, faces);
+          ASSERT_TRUE(tri_merge_triangles(&mesh, {}, 1e-9, true));
+          const auto merged = merged_faces();
+          EXPECT_EQ(merged.size(), taken.count(diagonal[d]) ? 1u : 2u);
+          EXPECT_EQ(as_set(triangulate(*elem_as<MeshElem>(elem_list_tail))), as_set(triangles_of(faces)));
+          elem_free_all();
+        }
+  }
+}
+
+TEST_F(TriMerge, AsWrittenEveryPolygonSplitsBackIntoItsTriangles) {
+  // Grids of squares in two planes (a floor and a wall along its edge),
+  // each square cut along a diagonal chosen at random, some inner points of
+  // the floor lifted; the triangles listed in a random order, each begun
+  // at a random corner. Joined as written, the polygons split the writers'
+  // way into the very triangles given, each once; and the flat parts still
+  // join.
+  std::mt19937 random(5);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 2 + round % 5;
+    std::vector<Point3> v;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, j * 1.0, 0, 0});
+    for (int j = 1; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, 0, j * 1.0, 0});
+    auto floor_at = [n](int i, int j) { return j * (n + 1) + i; };
+    auto wall_at = [n, floor_at](int i, int j) { return j == 0 ? floor_at(i, 0) : (n + 1) * (n + j) + i; };
+    std::vector<std::vector<int32_t>> faces;
+    auto square = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+      if (random() % 2) {
+        faces.push_back({a, b, c});
+        faces.push_back({a, c, d});
+      } else {
+        faces.push_back({a, b, d});
+        faces.push_back({b, c, d});
+      }
+    };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        square(floor_at(i, j), floor_at(i, j + 1), floor_at(i + 1, j + 1), floor_at(i + 1, j));
+        square(wall_at(i, j), wall_at(i + 1, j), wall_at(i + 1, j + 1), wall_at(i, j + 1));
+      }
+    for (int k = 0; k < round % 3; ++k) v[floor_at(1 + random() % (n - 1), 1 + random() % (n - 1))].z = 0.5;
+    std::shuffle(faces.begin(), faces.end(), random);
+    for (auto& t : faces) std::rotate(t.begin(), t.begin() + random() % 3, t.end());
+    const MeshElem mesh = make_mesh(v, faces);
+    ASSERT_TRUE(tri_merge_triangles(&mesh, {}, 1e-9, true));
+    const MeshElem* merged = elem_as<MeshElem>(elem_list_tail);
+    EXPECT_EQ(as_set(triangulate(*merged)), as_set(triangles_of(faces)));
+    EXPECT_LT(merged->face_count(), static_cast<int>(faces.size()));
+    elem_remove_last();
+  }
+}
+
 TEST(TriInsert, ThirdVertexGoesBetweenTheSharedEdgeEnds) {
   int32_t poly[5] = {0, 1, 2};
   EXPECT_EQ(tri_insert_shared_vertex(poly, 3, 2, 1, 7), 1);  // edge 1-2 shared, 7 inserted

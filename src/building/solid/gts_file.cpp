@@ -1149,18 +1149,64 @@ bool replace_last(Step step) {
   return true;
 }
 
+// The faces the writers write as triangles, over the points they use: a
+// triangle that repeats a vertex is written as none, and the points only
+// it uses, or none, would be written as points of no triangle.
+void keep_written_faces(const MeshElem& mesh) {
+  std::vector<Point3> vertices = mesh.vertices;
+  std::vector<int32_t> sizes, indices;
+  for (const auto& face : valid_faces(mesh)) {
+    if (face.size() == 3 && (face[0] == face[1] || face[1] == face[2] || face[2] == face[0])) continue;
+    sizes.push_back(static_cast<int32_t>(face.size()));
+    indices.insert(indices.end(), face.begin(), face.end());
+  }
+  const int kept = mesh_compact_points(static_cast<int>(vertices.size()), static_cast<int>(sizes.size()),
+                                       sizes.data(), vertices.data(), indices.data());
+  vertices.resize(static_cast<size_t>(kept));
+  append_mesh(vertices, sizes, indices);
+}
+
 }  // namespace
 
-bool mesh_clean_up_last(const TriProgress& progress, double off_plane) {
+bool mesh_clean_up_last(const TriProgress& progress, double off_plane, bool as_written) {
   // The shares of the bar follow the time each step takes.
   auto part = [&progress](double from, double to) -> TriProgress {
     if (!progress) return {};
     return [&progress, from, to](double done) { return progress(from + (to - from) * done); };
   };
+  // Every face the merge makes as written splits into the triangles it was
+  // joined from, and a triangle is written as it is. Whatever clean3d took
+  // from such a face would be a corner its triangles need, and whatever
+  // repair3d put into it a point they do not hold: the face would be
+  // written as other triangles, and would have to be taken back as it
+  // was. So neither runs.
+  if (as_written)
+    return replace_last(
+               [&](const MeshElem& m) { return tri_merge_triangles(&m, part(0.0, 0.9), off_plane, true); }) &&
+           (!progress || progress(0.9)) && replace_last([](const MeshElem& m) {
+             keep_written_faces(m);
+             return true;
+           });
   return replace_last(
              [&](const MeshElem& m) { return tri_merge_triangles(&m, part(0.0, 0.5), off_plane); }) &&
          (!progress || progress(0.5)) &&
          replace_last([&](const MeshElem& m) { return clean3d(m, part(0.5, 0.6)); }) &&
          (!progress || progress(0.6)) &&
          replace_last([&](const MeshElem& m) { return repair3d(m, part(0.6, 1.0)); });
+}
+
+double gts_flat_distance(const MeshElem& mesh) {
+  if (mesh.vertices.empty()) return 0;
+  Point3 lo = mesh.vertices[0], hi = lo;
+  for (const Point3& p : mesh.vertices) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z), 0};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z), 0};
+  }
+  const Point3 span = vec3_sub(hi, lo);
+  return std::min(GTS_DUPLICATE_DISTANCE, 1e-9 * vec3_length(span.x, span.y, span.z));
+}
+
+bool gts_import_clean_up_last(const TriProgress& progress) {
+  const auto* read = elem_as<MeshElem>(elem_list_tail);
+  return mesh_clean_up_last(progress, read ? gts_flat_distance(*read) : 0, true);
 }

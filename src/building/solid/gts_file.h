@@ -122,7 +122,24 @@ bool repair3d(const MeshElem& mesh, const TriProgress& progress = {});
 // clean3d and repair3d, each result replacing the one before (the mesh
 // itself included): what an import or a boolean result goes through, in
 // about linear time. Every other element must be unmarked. progress is
-// told how far the three steps are (0..1); when it says stop, false is
+// told how far the steps are (0..1); when it says stop, false is
 // returned and the last mesh is the one of the step reached, for the
 // caller to remove. off_plane goes to tri_merge_triangles.
-bool mesh_clean_up_last(const TriProgress& progress = {}, double off_plane = -1);
+//
+// With as_written, the mesh comes out written as the very triangles it
+// went in as (each begun at any corner; one that repeats an earlier one
+// goes): tri_merge_triangles joins as written, and clean3d and repair3d
+// are left out, as any face they changed would be written as other
+// triangles. A triangle that repeats a vertex (written as none) goes, and
+// so do the points no face uses.
+bool mesh_clean_up_last(const TriProgress& progress = {}, double off_plane = -1, bool as_written = false);
+
+// The distance off its plane within which a face of the mesh counts as
+// flat: rounding for the mesh's size, a billionth of its box's diagonal,
+// and no more than GTS_DUPLICATE_DISTANCE.
+double gts_flat_distance(const MeshElem& mesh);
+// The clean-up of the mesh the GTS import read, the last element:
+// mesh_clean_up_last joining only flat faces and as written, so that a
+// file the program wrote, read and written again, holds the same points
+// and triangles.
+bool gts_import_clean_up_last(const TriProgress& progress = {});
