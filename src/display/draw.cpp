@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "display/draw_hatch.h"
@@ -106,7 +107,8 @@ void draw_gable_wall_3d(uint8_t pen, uint8_t lt, const WallElem& w, uint8_t mark
 }
 
 // Face edges of a mesh, leaving out an edge whose reverse is in the same
-// face: the bridge that joins a hole to its outline.
+// face: the bridge that joins a hole to its outline. A face of many
+// corners looks the reverses up among its edges sorted, not edge by edge.
 void draw_mesh_3d(uint8_t pen, uint8_t lt, const MeshElem& m, uint8_t marker_mode) {
   std::vector<Point2> uv(m.vertices.size());
   for (std::size_t i = 0; i < m.vertices.size(); ++i) {
@@ -114,6 +116,11 @@ void draw_mesh_3d(uint8_t pen, uint8_t lt, const MeshElem& m, uint8_t marker_mod
     uv[i] = project(v.x, v.y, v.z);
     uv[i].mark = v.mark;
   }
+  constexpr int32_t FEW_CORNERS = 16;
+  auto key = [](int32_t from, int32_t to) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32 | static_cast<uint32_t>(to);
+  };
+  std::vector<uint64_t> edges;
   const int nv = m.vertex_count();
   const std::size_t ni = m.indices.size();
   std::size_t at = 0;
@@ -122,11 +129,19 @@ void draw_mesh_3d(uint8_t pen, uint8_t lt, const MeshElem& m, uint8_t marker_mod
     if (at + size > ni) break;
     const int32_t* f = m.indices.data() + at;
     at += size;
+    if (size > FEW_CORNERS) {
+      edges.clear();
+      for (int q = 0; q < size; ++q) edges.push_back(key(f[q], f[(q + 1) % size]));
+      std::sort(edges.begin(), edges.end());
+    }
     for (int j = 0; j < size; ++j) {
       const int32_t a = f[j], b = f[(j + 1) % size];
       if (a < 0 || a >= nv || b < 0 || b >= nv) continue;
       bool bridge = false;
-      for (int q = 0; q < size && !bridge; ++q) bridge = f[q] == b && f[(q + 1) % size] == a;
+      if (size > FEW_CORNERS)
+        bridge = std::binary_search(edges.begin(), edges.end(), key(b, a));
+      else
+        for (int q = 0; q < size && !bridge; ++q) bridge = f[q] == b && f[(q + 1) % size] == a;
       if (!bridge) draw_edge_2d(pen, lt, uv[a], uv[b]);
     }
   }

@@ -41,7 +41,9 @@ FaceList* tri_faces_new(const MeshElem* mesh);
 // Splits every face and appends its triangles. The int is accepted for the
 // callers that pass a mode; it changes nothing. A face that is degenerate in
 // every projection, has fewer than three corners or names a vertex that does
-// not exist yields no triangle.
+// not exist yields no triangle. The triangles of a face that does not cross
+// itself (it may touch itself, or have holes joined by bridges) tile it;
+// the time grows about as n log n with the n corners of a face.
 void tri_triangulate_faces(FaceList* list, int mode);
 void tri_faces_free(FaceList* list);
 

@@ -199,6 +199,72 @@ TEST_F(DrawPasses, IsometricViewShowsOnlyTheSpatialKinds) {
   }
 }
 
+// In the plan every face edge is drawn in the face's order, but for the
+// bridges, the edges whose reverse is in the same face; an edge whose
+// reverse is in another face is drawn by both. Faces of a few corners and
+// of many, where the reverses are looked up differently.
+TEST_F(DrawPasses, MeshFacesInThePlanWithoutTheirBridges) {
+  std::vector<Point3> v;
+  std::vector<int32_t> sizes, idx;
+  std::vector<std::vector<double>> want;  // the lines, as (x1, y1, x2, y2)
+  auto point = [&](double x, double y) {
+    v.push_back({x, y, 0, 0});
+    return static_cast<int32_t>(v.size()) - 1;
+  };
+  auto regular = [&](int n, double cx, double r, bool clockwise) {
+    std::vector<int32_t> p;
+    for (int i = 0; i < n; ++i) {
+      const double a = (clockwise ? -2 : 2) * GEOM_PI * i / n;
+      p.push_back(point(cx + r * std::cos(a), r * std::sin(a)));
+    }
+    return p;
+  };
+  auto line = [&](int32_t a, int32_t b) { want.push_back({v[a].x, v[a].y, v[b].x, v[b].y}); };
+  // An outline with a hole the other way round, joined at their first
+  // corners: up the bridge, once round the hole, down again, round the
+  // outline. Drawn: the hole's sides, then the outline's.
+  auto holed = [&](int n, int m, double cx) {
+    const std::vector<int32_t> outline = regular(n, cx, 10, false), hole = regular(m, cx, 4, true);
+    sizes.push_back(n + m + 2);
+    idx.push_back(outline[0]);
+    for (int k = 0; k <= m; ++k) idx.push_back(hole[k % m]);
+    for (int k = 0; k < n; ++k) idx.push_back(outline[k]);
+    for (int k = 0; k < m; ++k) line(hole[k], hole[(k + 1) % m]);
+    for (int k = 0; k < n; ++k) line(outline[k], outline[(k + 1) % n]);
+  };
+  holed(40, 30, 0);
+  holed(4, 4, 30);
+  // A disc of 20 corners and the same disc the other way round, as the
+  // top and bottom of a sheet: each draws all its sides.
+  const std::vector<int32_t> disc = regular(20, 60, 5, false);
+  for (bool back : {false, true}) {
+    sizes.push_back(20);
+    for (int k = 0; k < 20; ++k) idx.push_back(disc[back ? 19 - k : k]);
+    for (int k = 0; k < 20; ++k) line(disc[back ? 19 - k : k], disc[back ? (38 - k) % 20 : (k + 1) % 20]);
+  }
+  // Two squares sharing a side, each going its own way along it.
+  const int32_t a = point(80, 0), b = point(81, 0), c = point(82, 0), d = point(82, 1), e = point(81, 1),
+                f = point(80, 1);
+  for (const std::vector<int32_t>& square :
+       {std::vector<int32_t>{a, b, e, f}, std::vector<int32_t>{b, c, d, e}}) {
+    sizes.push_back(4);
+    for (int k = 0; k < 4; ++k) {
+      idx.push_back(square[k]);
+      line(square[k], square[(k + 1) % 4]);
+    }
+  }
+  elem_new_mesh(0, 2, 0, static_cast<int>(v.size()), static_cast<int>(sizes.size()), sizes.data(), v.data(),
+                idx.data(), "Default", 0);
+  view_type = VIEW_PLAN;
+  RecordingOutdev rec;
+  draw_element(DRAW_NORMAL, elem_list_tail);
+  std::vector<std::vector<double>> drawn;
+  for (const SlotCall& l : rec.of("line")) drawn.push_back(l.v);
+  ASSERT_EQ(drawn.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i)
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(drawn[i][k], want[i][k], 1e-9) << "line " << i;
+}
+
 TEST_F(DrawPasses, GableWallEdgesInTheirOrder) {
   const double c[24] = {0, 0, 0, 4, 0, 0, 4, 1, 0, 0, 1, 0, 0, 0, 2, 4, 0, 2, 4, 1, 2, 0, 1, 2};
   elem_new_wall(0, 1, 0, c, 0, nullptr, 0, nullptr, "Default", 1, 0, 0.5, 4, 4, 0.5, 4);

@@ -1,0 +1,198 @@
+// Splitting one big flat face into triangles, as the GTS import's joining of
+// a fine flat mesh makes them: a disc of n rim points, a star and a comb, by
+// tri_triangulate_faces alone (and, for comparison, a mesh of 90,000 faces
+// of four corners); and the writers that meet such a face: the SVG of the
+// plan (every face edge drawn), the 3DS and the GTS export of a drawing
+// that holds the disc alone.
+#include "model/triangulate.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_drawings.h"
+#include "building/solid/gts_file.h"
+#include "display/outdev.h"
+#include "display/view.h"
+#include "exchange/m3ds.h"
+#include "exchange/svg_writer.h"
+#include "model/defaults.h"
+#include "model/elem.h"
+#include "model/ui.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+// A flat disc of radius 10 m, its n rim points anticlockwise.
+std::vector<Point3> disc(int n) {
+  std::vector<Point3> v;
+  for (int i = 0; i < n; ++i)
+    v.push_back({10 * std::cos(2 * PI * i / n), 10 * std::sin(2 * PI * i / n), 0, 0});
+  return v;
+}
+
+// A star of n / 2 points, 10 m out and 6 m in.
+std::vector<Point3> star(int n) {
+  std::vector<Point3> v;
+  for (int i = 0; i < n; ++i) {
+    const double r = i % 2 ? 6 : 10;
+    v.push_back({r * std::cos(2 * PI * i / n), r * std::sin(2 * PI * i / n), 0, 0});
+  }
+  return v;
+}
+
+// A comb of n / 4 teeth of uneven length on a bar 1 m deep (n + 2 corners).
+std::vector<Point3> comb(int n) {
+  const int teeth = n / 4;
+  std::vector<Point3> v = {{0, 0, 0, 0}, {2.0 * teeth, 0, 0, 0}};
+  for (int t = teeth - 1; t >= 0; --t) {
+    const double tip = 3 + t * 7 % 5;
+    for (Point3 p : {Point3{2.0 * t + 2, tip, 0, 0}, Point3{2.0 * t + 1, tip, 0, 0},
+                     Point3{2.0 * t + 1, 1, 0, 0}, Point3{2.0 * t, 1, 0, 0}})
+      v.push_back(p);
+  }
+  return v;
+}
+
+MeshElem one_face(const std::vector<Point3>& v) {
+  MeshElem m;
+  m.vertices = v;
+  m.face_sizes = {static_cast<int32_t>(v.size())};
+  for (int32_t i = 0; i < static_cast<int32_t>(v.size()); ++i) m.indices.push_back(i);
+  return m;
+}
+
+void split(benchmark::State& state, const std::vector<Point3>& v) {
+  const MeshElem m = one_face(v);
+  int triangles = 0;
+  for (auto _ : state) {
+    FaceList* list = tri_faces_new(&m);
+    tri_triangulate_faces(list, 0);
+    triangles = list->triangle_count;
+    tri_faces_free(list);
+  }
+  state.counters["corners"] = static_cast<double>(v.size());
+  state.counters["triangles"] = triangles;
+}
+
+void BM_TriangulateDisc(benchmark::State& state) { split(state, disc(static_cast<int>(state.range(0)))); }
+void BM_TriangulateStar(benchmark::State& state) { split(state, star(static_cast<int>(state.range(0)))); }
+void BM_TriangulateComb(benchmark::State& state) { split(state, comb(static_cast<int>(state.range(0)))); }
+// The usual mesh: a grid of 300 x 300 squares, each a face of four corners.
+void BM_TriangulateSquares(benchmark::State& state) {
+  const int n = 300;
+  MeshElem m;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) m.vertices.push_back({1.0 * i, 1.0 * j, 0, 0});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int32_t c = j * (n + 1) + i;
+      m.face_sizes.push_back(4);
+      m.indices.insert(m.indices.end(), {c, c + 1, c + n + 2, c + n + 1});
+    }
+  for (auto _ : state) {
+    FaceList* list = tri_faces_new(&m);
+    tri_triangulate_faces(list, 0);
+    benchmark::DoNotOptimize(list->triangle_count);
+    tri_faces_free(list);
+  }
+}
+BENCHMARK(BM_TriangulateSquares)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TriangulateDisc)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TriangulateStar)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TriangulateComb)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A drawing of the disc alone, marked, the plan zoomed to it.
+int built_size = 0;
+void build(int n) {
+  if (built_size == n) return;
+  if (built_size) drawing_free();
+  built_size = n;
+  main_init_defaults();
+  outdev_init_screen_slots();
+  view_init(0);
+  std::vector<Point3> v = disc(n);
+  const MeshElem m = one_face(v);
+  elem_new_mesh(0, 1, 0, n, 1, m.face_sizes.data(), v.data(), m.indices.data(), "Default", 0);
+  elem_list_head->mark = 1;
+}
+
+ssize_t discard(void*, const char*, size_t n) { return static_cast<ssize_t>(n); }
+std::FILE* sink() {
+  cookie_io_functions_t io{nullptr, discard, nullptr, nullptr};
+  return fopencookie(nullptr, "w", io);
+}
+
+void BM_SvgOfDisc(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::FILE* f = sink();
+    if (!svg_write(f, svg_job())) state.SkipWithError("the file could not be written");
+    std::fclose(f);
+  }
+}
+
+void BM_GtsOfDisc(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::FILE* f = sink();
+    if (!gts_write_marked(f)) state.SkipWithError("the file could not be written");
+    std::fclose(f);
+  }
+}
+
+std::string target;
+std::string choose(const char*, const char*, int, const char*) { return target; }
+int ask(const char*, int, const char* const*) { return 1; }
+
+void BM_3dsOfDisc(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  UiTable table;
+  table.filesel_choose = choose;
+  table.msgbox_ask = ask;
+  const UiTable before = ui_install(table);
+  target = temp_folder() + "/bench_disc.3ds";
+  import_file = "";
+  std::fflush(stdout);
+  const int saved_stdout = dup(1);
+  const int quiet = open("/dev/null", O_WRONLY);
+  dup2(quiet, 1);
+  for (auto _ : state) m3ds_export();
+  std::fflush(stdout);
+  dup2(saved_stdout, 1);
+  close(saved_stdout);
+  close(quiet);
+  ui_install(before);
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(target)) / 1e6;
+  std::filesystem::remove(target);
+}
+
+BENCHMARK(BM_SvgOfDisc)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GtsOfDisc)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_3dsOfDisc)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
