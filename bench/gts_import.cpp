@@ -331,6 +331,37 @@ void BM_ImportWrittenTerrain(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportWrittenTerrain)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// A flat disc of n rim points: as a fan from its first point, as other
+// programs write it, and as the program writes a mesh of one face of n
+// corners.
+SolidMesh disc(int n, bool one_face) {
+  SolidMesh m;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n;
+    m.vertices.push_back({10 * std::cos(a), 10 * std::sin(a), 0, 0});
+  }
+  if (one_face) {
+    m.face_sizes.push_back(n);
+    for (int i = 0; i < n; ++i) m.indices.push_back(i);
+  } else {
+    for (int i = 1; i + 1 < n; ++i) {
+      m.face_sizes.push_back(3);
+      m.indices.insert(m.indices.end(), {0, i, i + 1});
+    }
+  }
+  return m;
+}
+
+void BM_ImportFanDisc(benchmark::State& state) {
+  import(state, written_file(disc(static_cast<int>(state.range(0)), false)));
+}
+BENCHMARK(BM_ImportFanDisc)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportWrittenDisc(benchmark::State& state) {
+  import(state, written_file(disc(static_cast<int>(state.range(0)), true)));
+}
+BENCHMARK(BM_ImportWrittenDisc)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_ImportRepeatedTriangle(benchmark::State& state) {
   import(state, repeated_triangle_file(static_cast<int>(state.range(0))));
 }
