@@ -6,8 +6,6 @@
 // measure. Figures per size: the meshes and walls exported and the file's
 // size.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "model/settings.h"
 #include "model/ui.h"
 #include "platform/temp_folder.h"
+#include "quiet_stdout.h"
 
 namespace {
 
@@ -51,15 +50,9 @@ void BM_3dsOfMixed(benchmark::State& state) {
   const UiTable before = ui_install(table);
   target = temp_folder() + "/bench.3ds";
   import_file = "";
-  std::fflush(stdout);
-  const int saved_stdout = dup(1);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
+  QuietStdout quiet;
   for (auto _ : state) m3ds_export();
-  std::fflush(stdout);
-  dup2(saved_stdout, 1);
-  close(saved_stdout);
-  close(quiet);
+  quiet.restore();
   ui_install(before);
   int meshes = 0;
   for (ElemHeader* e = elem_list_head; e; e = e->next) meshes += e->kind == ELEM_MESH || e->kind == ELEM_WALL;

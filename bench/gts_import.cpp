@@ -6,8 +6,6 @@
 // cost lies in the reading, the reader alone, and the repair alone of a
 // face of many corners.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "model/ui.h"
 #include "model/undo.h"
 #include "platform/temp_folder.h"
+#include "quiet_stdout.h"
 
 namespace {
 
@@ -247,16 +247,10 @@ class ImportSetup {
     main_init_defaults();
     outdev_init_screen_slots();
     view_init(0);
-    std::fflush(stdout);
-    saved_stdout_ = dup(1);
-    quiet_ = open("/dev/null", O_WRONLY);
-    dup2(quiet_, 1);
+    quiet_.emplace();
   }
   ~ImportSetup() {
-    std::fflush(stdout);
-    dup2(saved_stdout_, 1);
-    close(saved_stdout_);
-    close(quiet_);
+    quiet_.reset();
     undo_record(UNDO_CLEAR, 0);
     drawing_free();
   }
@@ -265,8 +259,7 @@ class ImportSetup {
 
  private:
   UiTable table_;
-  int saved_stdout_ = -1;
-  int quiet_ = -1;
+  std::optional<QuietStdout> quiet_;
 };
 
 void import(benchmark::State& state, const std::string& text) {

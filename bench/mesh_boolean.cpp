@@ -8,8 +8,6 @@
 #include "building/solid/mesh_boolean.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +26,7 @@
 #include "model/ui.h"
 #include "model/undo.h"
 #include "platform/temp_folder.h"
+#include "quiet_stdout.h"
 
 namespace {
 
@@ -55,31 +54,6 @@ UiTable keeping_ui(bool answer_no) {
 
 // What the clean-up steps print is no part of the measure: standard output
 // goes nowhere from here until restore() (or the end of the scope).
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    quiet_ = open("/dev/null", O_WRONLY);
-    dup2(quiet_, 1);
-  }
-  ~QuietStdout() { restore(); }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
-  void restore() {
-    if (saved_ < 0) return;
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    close(quiet_);
-    saved_ = quiet_ = -1;
-  }
-
- private:
-  int saved_ = -1, quiet_ = -1;
-};
-
 ElemHeader* add(SolidMesh s) {
   elem_new_mesh(0, 1, 1, s.vertex_count(), s.face_count(), s.face_sizes.data(), s.vertices.data(),
                 s.indices.data(), "Default", 0);

@@ -7,8 +7,6 @@
 #include "model/triangulate.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -27,6 +25,7 @@
 #include "model/elem.h"
 #include "model/ui.h"
 #include "platform/temp_folder.h"
+#include "quiet_stdout.h"
 
 namespace {
 
@@ -177,15 +176,9 @@ void BM_3dsOfDisc(benchmark::State& state) {
   const UiTable before = ui_install(table);
   target = temp_folder() + "/bench_disc.3ds";
   import_file = "";
-  std::fflush(stdout);
-  const int saved_stdout = dup(1);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
+  QuietStdout quiet;
   for (auto _ : state) m3ds_export();
-  std::fflush(stdout);
-  dup2(saved_stdout, 1);
-  close(saved_stdout);
-  close(quiet);
+  quiet.restore();
   ui_install(before);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(target)) / 1e6;
   std::filesystem::remove(target);
