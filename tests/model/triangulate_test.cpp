@@ -371,6 +371,20 @@ std::vector<std::vector<int32_t>> reference_merge(const MeshElem& m) {
   return out;
 }
 
+// The points of a floor of n x n unit squares at z 0 and of a wall of as
+// many standing on its edge along y 0, sharing that edge's points; the
+// numbers of the floor's point (i, j) and of the wall's point (i, height j).
+std::vector<Point3> floor_and_wall_points(int n) {
+  std::vector<Point3> v;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, j * 1.0, 0, 0});
+  for (int j = 1; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, 0, j * 1.0, 0});
+  return v;
+}
+int32_t floor_point(int n, int i, int j) { return j * (n + 1) + i; }
+int32_t wall_point(int n, int i, int j) { return j == 0 ? floor_point(n, i, 0) : (n + 1) * (n + j) + i; }
+
 TEST_F(TriMerge, GivesThePolygonsOfThePassesOverAllCandidates) {
   // Grids of squares cut into two triangles each, in two planes (the floor
   // and a wall that shares its edge), each triangle begun at a random
@@ -380,13 +394,9 @@ TEST_F(TriMerge, GivesThePolygonsOfThePassesOverAllCandidates) {
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     const int n = 2 + round % 6;
-    std::vector<Point3> v;
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, j * 1.0, 0, 0});
-    for (int j = 1; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, 0, j * 1.0, 0});
-    auto floor_at = [n](int i, int j) { return j * (n + 1) + i; };
-    auto wall_at = [n, floor_at](int i, int j) { return j == 0 ? floor_at(i, 0) : (n + 1) * (n + j) + i; };
+    std::vector<Point3> v = floor_and_wall_points(n);
+    auto floor_at = [n](int i, int j) { return floor_point(n, i, j); };
+    auto wall_at = [n](int i, int j) { return wall_point(n, i, j); };
     std::vector<std::vector<int32_t>> faces;
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
@@ -518,13 +528,9 @@ TEST_F(TriMerge, AsWrittenEveryPolygonSplitsBackIntoItsTriangles) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     const int n = 2 + round % 5;
-    std::vector<Point3> v;
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, j * 1.0, 0, 0});
-    for (int j = 1; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) v.push_back({i * 1.0, 0, j * 1.0, 0});
-    auto floor_at = [n](int i, int j) { return j * (n + 1) + i; };
-    auto wall_at = [n, floor_at](int i, int j) { return j == 0 ? floor_at(i, 0) : (n + 1) * (n + j) + i; };
+    std::vector<Point3> v = floor_and_wall_points(n);
+    auto floor_at = [n](int i, int j) { return floor_point(n, i, j); };
+    auto wall_at = [n](int i, int j) { return wall_point(n, i, j); };
     std::vector<std::vector<int32_t>> faces;
     auto square = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
       if (random() % 2) {
