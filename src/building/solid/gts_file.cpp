@@ -1203,8 +1203,10 @@ double gts_flat_distance(const MeshElem& mesh) {
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z), 0};
   }
   const Point3 span = vec3_sub(hi, lo);
-  return std::min(GTS_DUPLICATE_DISTANCE, 1e-9 * vec3_length(span.x, span.y, span.z));
+  return gts_flat_distance(vec3_length(span.x, span.y, span.z));
 }
+
+double gts_flat_distance(double size) { return std::min(GTS_DUPLICATE_DISTANCE, 1e-9 * size); }
 
 bool gts_import_clean_up_last(const TriProgress& progress) {
   const auto* read = elem_as<MeshElem>(elem_list_tail);

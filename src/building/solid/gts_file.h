@@ -138,6 +138,8 @@ bool mesh_clean_up_last(const TriProgress& progress = {}, double off_plane = -1,
 // flat: rounding for the mesh's size, a billionth of its box's diagonal,
 // and no more than GTS_DUPLICATE_DISTANCE.
 double gts_flat_distance(const MeshElem& mesh);
+// The same for a mesh or meshes whose box has a diagonal of size.
+double gts_flat_distance(double size);
 // The clean-up of the mesh the GTS import read, the last element:
 // mesh_clean_up_last joining only flat faces and as written, so that a
 // file the program wrote, read and written again, holds the same points

@@ -1010,7 +1010,7 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   if (!joined) return nothing();
   std::vector<Point3> tool_vertices = joined->vertices;
   std::vector<int32_t> tool_sizes = joined->face_sizes, tool_indices = joined->indices;
-  mesh_clean_up_last({}, std::min(GTS_DUPLICATE_DISTANCE, 1e-9 * vec3_length(span.x, span.y, span.z)));
+  mesh_clean_up_last({}, gts_flat_distance(vec3_length(span.x, span.y, span.z)));
   auto* result = elem_as<MeshElem>(elem_list_tail);
   if (!result || result == last_operand || result->face_sizes.empty()) return nothing();
   // Where the seam of two curved surfaces runs along a face's corner, a
