@@ -37,13 +37,21 @@ double reduce_angle(double a, double turn) {
 }
 
 double sweep_of(double from, double to, double turn) {
+  // The same angle written twice is a full turn, as CAD programs draw it.
+  if (from == to) return turn;
   // Rounding of the written values: a millionth of a radian, far below
   // any sweep drawn on purpose and far above what six decimals lose.
   const double rounding = turn * (1e-6 / TWO_PI);
-  if (std::fabs(to - from) <= rounding) return 0.0;
+  // Counter-clockwise from the start to the end: an end just below the
+  // start is a turn less a hair, which is a full turn.
   double sweep = reduce_angle(to, turn) - reduce_angle(from, turn);
   if (sweep < 0.0) sweep += turn;
-  if (sweep <= rounding || sweep >= turn - rounding) return turn;
+  if (sweep >= turn - rounding) return turn;
+  if (sweep <= rounding) {
+    // Just above the start: whole turns apart as written (0 and 360) is a
+    // full turn; the same angle but for rounding sweeps nothing.
+    return std::fabs(to - from) >= turn - rounding ? turn : 0.0;
+  }
   return sweep;
 }
 
@@ -352,6 +360,11 @@ void Importer::convert(Kind kind) {
 
 void Importer::convert_arc(bool circle) {
   const Numbers& n = f_.n;
+  // A circle of no radius is a point, nothing a curve can draw.
+  if (n.size == 0.0) {
+    left_out(circle ? "CIRCLE of radius 0" : "ARC of radius 0");
+    return;
+  }
   const bool below = from_below(n);
   const double cx = below ? -n.x[0] : n.x[0];
   if (circle) {
@@ -377,6 +390,10 @@ void Importer::convert_arc(bool circle) {
 void Importer::convert_ellipse() {
   const Numbers& n = f_.n;
   // Without an end parameter the ellipse is a full one.
+  if (n.x[1] == 0.0 && n.y[1] == 0.0) {
+    left_out("ELLIPSE of radius 0");
+    return;
+  }
   const double sweep = n.has_f42 ? sweep_of(n.f41, n.f42, TWO_PI) : TWO_PI;
   if (sweep == 0.0) {
     left_out("ELLIPSE of no sweep");

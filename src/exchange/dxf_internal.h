@@ -188,9 +188,11 @@ double into_turn(double a);
 // brought into [0, turn) by the exact remainder; not finite: 0.
 double reduce_angle(double a, double turn);
 // The counter-clockwise sweep from the angle from to the angle to (units as
-// for reduce_angle), within [0, turn]. Angles equal within rounding sweep
-// nothing; angles a whole number of turns apart within rounding (0 and 360,
-// 360 and 0, 0 and 6.28318530718) sweep a full turn.
+// for reduce_angle), within [0, turn]. The same value twice, an end within
+// rounding below the start (270 and 269.9999999), and angles a whole number
+// of turns apart within rounding (0 and 360, 360 and 0, 0 and
+// 6.28318530718) sweep a full turn; an end within rounding above the start
+// (10 and 10.0000001) sweeps nothing.
 double sweep_of(double from, double to, double turn);
 // The entity is seen from below (extrusion (0, 0, -1)): the x of its plane
 // coordinates is mirrored.

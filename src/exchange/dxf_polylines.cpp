@@ -151,6 +151,8 @@ void Importer::sample_arc_edge() {
   }
   int count = static_cast<int>(sweep * 72.0 / TWO_PI);
   if (count < 12) count = 12;
+  // An edge of no sweep is its start: twelve copies of it would add nothing.
+  if (sweep == 0.0) count = 1;
   const double step = sweep / count;
   note("c/e-arc w1:%s w:%s wg:%s ww:%s\n", units_format_angle(start).c_str(),
        units_format_angle(sweep).c_str(), units_format_angle(rotation).c_str(),

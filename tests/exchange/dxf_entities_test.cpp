@@ -23,7 +23,17 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
     double start, sweep;
   } cases[] = {
       {"350", "10", true, deg(350), deg(20)},
-      {"10", "10", false, 0, 0},
+      // The same angle twice is a full turn, as CAD programs draw it.
+      {"10", "10", true, deg(10), 2 * PI},
+      {"0", "0", true, 0, 2 * PI},
+      {"-90", "-90", true, deg(270), 2 * PI},
+      // Counter-clockwise from the start: an end a hair below it is a turn
+      // less the hair, a full turn (LibreCAD's kinetics library writes
+      // circles so).
+      {"270", "269.99999427", true, deg(270), 2 * PI},
+      {"10", "9.9999999", true, deg(10), 2 * PI},
+      {"0.00001", "0", true, deg(0.00001), 2 * PI},
+      {"-1e-7", "-2e-7", true, deg(359.9999999), 2 * PI},
       {"0", "360", true, 0, 2 * PI},
       {"90", "0", true, deg(90), deg(270)},
       {"-30", "30", true, deg(330), deg(60)},
@@ -61,6 +71,29 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
     EXPECT_NEAR(arcs[0]->start, c.start, 1e-9) << c.from << " " << c.to;
     EXPECT_EQ(arcs[0]->radius_x, 3.0);
     EXPECT_EQ(arcs[0]->centre.y, 2.0);
+  }
+}
+
+// A circle or arc of radius 0 is a point, whatever its angles: no full
+// circle is made of it, and the end-of-import line counts it.
+TEST_F(DxfEntities, CirclesOfRadiusZeroAreCounted) {
+  struct Case {
+    const char* groups;
+    const char* left_out;
+  } cases[] = {
+      {"0 ARC|10 1|20 2|40 0|50 10|51 10", "1 ARC of radius 0"},
+      {"0 ARC|10 1|20 2|40 0|50 0|51 90", "1 ARC of radius 0"},
+      {"0 CIRCLE|10 1|20 2|40 0", "1 CIRCLE of radius 0"},
+      {"0 CIRCLE|10 1e6|20 -1e6|40 0|0 CIRCLE|10 0|20 0|40 0.0", "2 CIRCLE of radius 0"},
+      {"0 ELLIPSE|10 1|20 2|11 0|21 0|40 0.5|41 0|42 0", "1 ELLIPSE of radius 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    DxfImport r = dxf_read_text(dxf_entities(std::string(c.groups) + "|0 CIRCLE|10 5|20 5|40 1"));
+    ASSERT_EQ(r.elements.size(), 1u);
+    EXPECT_EQ(dxf_of<ArcElem>(r)[0]->radius_x, 1.0);
+    EXPECT_EQ(dxf_left_out_text(r), std::string(c.left_out) + " not imported");
+    EXPECT_EQ(dxf_result_text(r), "1 element made; " + std::string(c.left_out) + " not imported");
   }
 }
 
@@ -216,8 +249,9 @@ TEST_F(DxfEntities, Ellipses) {
 
 // A full ellipse as other programs write it: its end parameter a full turn
 // past its start however rounded (LibreCAD writes 6.28318530718, 4.1e-13
-// past 2 pi), or more turns, or none at all. The same parameters make nothing
-// (and that is said), in every unit.
+// past 2 pi), or more turns, or none at all, or the same parameter twice, or
+// an end a hair below the start; an end a hair above it makes nothing (and
+// that is said), in every unit.
 TEST_F(DxfEntities, FullEllipsesHoweverRounded) {
   struct Case {
     const char* params;
@@ -238,7 +272,14 @@ TEST_F(DxfEntities, FullEllipsesHoweverRounded) {
       {"41 0|42 6.28318530718", 2, true, 0, 2 * PI},
       {"41 0|42 6.28318530718", 3, true, 0, 2 * PI},
       {"41 0|42 3.14159265359", 2, true, 0, 3.14159265359},
-      {"41 1|42 1", 0, false, 0, 0},
+      // The same parameter twice, and an end a hair below the start.
+      {"41 1|42 1", 0, true, 1, 2 * PI},
+      {"41 0|42 0", 2, true, 0, 2 * PI},
+      {"41 3.141592653589793|42 3.141592653589793", 0, true, PI, 2 * PI},
+      {"41 6.283185307179586|42 6.283185307179586", 3, true, 0, 2 * PI},
+      {"41 1|42 0.9999999", 0, true, 1, 2 * PI},
+      {"41 -2|42 -2.0000009", 2, true, 2 * PI - 2, 2 * PI},
+      // A hair above the start: the same parameter but for rounding.
       {"41 1|42 1.0000001", 2, false, 0, 0},
   };
   for (const Case& c : cases) {
