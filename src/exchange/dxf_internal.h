@@ -327,7 +327,8 @@ class Importer {
   bool read_group();
   int read_entity(Kind kind);
   void store(Kind kind);
-  void read_header();
+  // resume: the group in hand is a variable after the section's end.
+  void read_header(bool resume = false);
   void read_tables();
   void read_layer_table();
   void read_blocks();
@@ -415,6 +416,14 @@ class Importer {
   Group g_;
   int64_t groups_read_ = 0;
   bool failed_ = false;  // the file no longer reads as it did in pass 1
+
+  // What the header gave so far (it may go on after an early ENDSEC).
+  struct HeaderState {
+    int var = -1;  // 0 $EXTMIN, 1 $EXTMAX, -1 another
+    bool codepage_next = false, units_next = false;
+    double box[2][3] = {};
+    int have[2] = {0, 0};
+  } header_;
 
   Fields f_;
   std::string cur_name_;

@@ -93,7 +93,8 @@ TEST_F(DxfEntities, CirclesOfRadiusZeroAreCounted) {
     ASSERT_EQ(r.elements.size(), 1u);
     EXPECT_EQ(dxf_of<ArcElem>(r)[0]->radius_x, 1.0);
     EXPECT_EQ(dxf_left_out_text(r), std::string(c.left_out) + " not imported");
-    EXPECT_EQ(dxf_result_text(r), "1 element made; " + std::string(c.left_out) + " not imported");
+    EXPECT_EQ(dxf_result_text(r), "1 element made; " + std::string(c.left_out) +
+                                      " not imported; the file gives no unit, lengths read in m");
   }
 }
 
