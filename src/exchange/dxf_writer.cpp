@@ -214,7 +214,9 @@ void dxf_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
   const bool full = sweep >= GEOM_TWO_PI || geom_eq(sweep, GEOM_TWO_PI);
   if (full) sweep = GEOM_TWO_PI;
   DxfWriter& w = writer();
-  if (std::fabs(rx - ry) > 0.001) {
+  // Radii apart by more than the last bits of their size make an ellipse,
+  // however small (a millimetre file, a scaled insert) or flat it is.
+  if (std::fabs(rx - ry) > 1e-9 * std::max(std::fabs(rx), std::fabs(ry))) {
     // An ellipse has no entity in this version: one polyline along it.
     const int n = outdev_arc_chord_count(rx, ry, sweep);
     EllipseWalk walk(cx, cy, rx, ry, start, sweep / n, rotation);

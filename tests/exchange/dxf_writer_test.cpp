@@ -222,6 +222,66 @@ TEST_F(DxfExport, CirclesArcsEllipsesAndSplines) {
   EXPECT_EQ(ezdxf_reads("curves.dxf"), "POLYLINE 101\nPOLYLINE 101\nPOLYLINE 101\n");
 }
 
+// An ellipse is told from a circle by its radii relative to their size, in
+// any unit: small ellipses of a millimetre file, of an unevenly scaled
+// insert and flat ones stay ellipses (a polyline on the ellipse, as ezdxf
+// reads it), as does a large one whose radii differ by a hair of its size;
+// radii equal to the last bits of their size make a circle.
+TEST_F(DxfExport, SmallEllipsesStayEllipses) {
+  struct Case {
+    const char* what;
+    int unit;
+    double cx, cy, rx, ry;    // metres
+    const char* kind;         // what ezdxf reads
+    double file_rx, file_ry;  // in the file's unit, worked out by hand
+  } cases[] = {
+      {"1.118 x 0.559 mm", DXF_UNIT_MM, 0.01, 0.02, 0.001118, 0.000559, "POLYLINE", 1.118, 0.559},
+      {"0.5 x 0.125 mm far out", DXF_UNIT_MM, 5000, -3000, 0.0005, 0.000125, "POLYLINE", 0.5, 0.125},
+      {"1 mm x 1 micrometre", DXF_UNIT_M, 0, 0, 0.001, 1e-6, "POLYLINE", 0.001, 1e-6},
+      {"1 km less half a millimetre", DXF_UNIT_M, 0, 0, 1000, 999.9995, "POLYLINE", 1000, 999.9995},
+      {"a circle of 0.25 mm", DXF_UNIT_MM, 0, 0, 0.00025, 0.00025, "CIRCLE", 0.25, 0.25},
+      {"a circle of 1 km", DXF_UNIT_M, 0, 0, 1000, 1000 * (1 + 1e-13), "CIRCLE", 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    elem_free_all();
+    elem_new_arc(0, 0, 0, c.cx, c.cy, c.rx, c.ry, GEOM_TWO_PI, 0, 0);
+    dxf("ellipse.dxf", DXF_OUT_2D, c.unit);
+    const double f = c.unit == DXF_UNIT_MM ? 1000 : 1;
+    // The kind, and for a polyline the farthest its vertices lie off the
+    // ellipse (relative) and its half width and height.
+    const ToolRun run =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, ezdxf\n"
+              "cx, cy, rx, ry = map(float, sys.argv[2:6])\n"
+              "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+              "  if e.dxftype() != 'POLYLINE': print(e.dxftype(), e.dxf.radius); continue\n"
+              "  p = [v.dxf.location for v in e.vertices]\n"
+              "  off = max(abs(((q.x - cx) / rx) ** 2 + ((q.y - cy) / ry) ** 2 - 1) for q in p)\n"
+              "  xs = [q.x for q in p]; ys = [q.y for q in p]\n"
+              "  print(e.dxftype(), off, (max(xs) - min(xs)) / 2 / rx, (max(ys) - min(ys)) / 2 / ry)\n",
+              file("ellipse.dxf"), std::to_string(c.cx * f), std::to_string(c.cy * f),
+              std::to_string(c.file_rx), std::to_string(c.file_ry)});
+    std::istringstream out(run.out);
+    std::string kind;
+    out >> kind;
+    EXPECT_EQ(kind, c.kind) << run.out;
+    if (kind == "CIRCLE") {
+      double r = 0;
+      out >> r;
+      EXPECT_NEAR(r, c.file_rx, c.file_rx * 1e-6);
+      continue;
+    }
+    double off = 1, half_w = 0, half_h = 0;
+    out >> off >> half_w >> half_h;
+    // Six decimals in the file: the vertices lie on the ellipse to what
+    // they keep of its smaller radius.
+    EXPECT_LT(off, 2e-6 / c.file_ry + 1e-9) << run.out;
+    EXPECT_NEAR(half_w, 1.0, 0.01) << run.out;
+    EXPECT_NEAR(half_h, 1.0, 0.01) << run.out;
+  }
+}
+
 // Texts: one TEXT per line, the height in metres at the drawing's scale,
 // the next line one pitch down; right and centred texts anchored at the
 // insertion point with the start point the width (or half of it) before it.
