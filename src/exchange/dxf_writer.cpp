@@ -19,6 +19,7 @@
 #include "display/text_layout.h"
 #include "display/view_commands.h"
 #include "exchange/dxf_common.h"
+#include "exchange/dxf_reader.h"
 #include "exchange/export_2d.h"
 #include "exchange/export_check.h"
 #include "exchange/out_text.h"
@@ -736,6 +737,17 @@ void dxf_write_header(OutText& out, const DxfBox& box, bool three_d) {
   group(out, " 30", "0.0");
   corner("$EXTMIN", " 9", box.lo);
   corner("$EXTMAX", "  9", box.hi);
+  // The unit the lengths are in, so that readers show the drawing at its
+  // size (without it they take millimetres), and whether it is metric.
+  for (int code = 1; code <= 24; ++code) {
+    if (dxf_insunits_factor(code) != f) continue;
+    group(out, "  9", "$INSUNITS");
+    group_int(out, " 70", code);
+    const bool imperial = code <= 3 || (code >= 8 && code <= 10) || code >= 21;
+    group(out, "  9", "$MEASUREMENT");
+    group_int(out, " 70", imperial ? 0 : 1);
+    break;
+  }
   // The dimension settings, for readers that draw dimensions themselves.
   const DimVars v = dim_vars();
   auto real = [&out](const char* name, double value) {

@@ -987,6 +987,96 @@ TEST_F(DxfExport, RoundTripThroughTheReader) {
   EXPECT_EQ(t->text, "Plan");
 }
 
+// The file says the unit its lengths are in ($INSUNITS) and whether it is
+// metric ($MEASUREMENT), so that other readers show the drawing at its
+// size; the import offers that unit, and taken, the drawing comes back at
+// the size it had. Codes and lengths in the file's unit worked out by hand.
+TEST_F(DxfExport, TheFileSaysItsUnit) {
+  struct Case {
+    int unit;
+    int insunits, measurement;
+    double x, y;    // (12, 3.5) m in the file's unit
+    double metres;  // one unit
+  } cases[] = {
+      {DXF_UNIT_M, 6, 1, 12, 3.5, 1},
+      {DXF_UNIT_CM, 5, 1, 1200, 350, 0.01},
+      {DXF_UNIT_MM, 4, 1, 12000, 3500, 0.001},
+      {DXF_UNIT_INCH, 1, 0, 12 / 0.0254, 3.5 / 0.0254, 0.0254},
+      {DXF_UNIT_FEET, 2, 0, 12 / 0.3048, 3.5 / 0.3048, 0.3048},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    elem_free_all();
+    elem_new_line(0, 0, 0, 0, 0, 12, 3.5);
+    dxf("unit.dxf", DXF_OUT_2D, c.unit);
+    const ToolRun run =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, ezdxf\n"
+              "doc = ezdxf.readfile(sys.argv[1])\n"
+              "line = doc.modelspace().query('LINE')[0]\n"
+              "print(doc.header['$INSUNITS'], doc.header['$MEASUREMENT'], repr(line.dxf.end.x), "
+              "repr(line.dxf.end.y))\n",
+              file("unit.dxf")});
+    std::istringstream out(run.out);
+    int insunits = -1, measurement = -1;
+    double x = 0, y = 0;
+    out >> insunits >> measurement >> x >> y;
+    EXPECT_EQ(insunits, c.insunits) << run.out;
+    EXPECT_EQ(measurement, c.measurement) << run.out;
+    EXPECT_NEAR(x, c.x, 1e-6);
+    EXPECT_NEAR(y, c.y, 1e-6);
+
+    // Imported with the dialog on another unit, the file's unit offered
+    // first and taken.
+    elem_free_all();
+    dxf_settings.import_unit = c.unit == DXF_UNIT_M ? DXF_UNIT_MM : DXF_UNIT_M;
+    ui.calls.clear();
+    ui.paths = {file("unit.dxf")};
+    ui.answers = {1};
+    dxf_import();
+    EXPECT_EQ(ui.calls_starting("ask").size(), 1u);
+    EXPECT_EQ(dxf_settings.import_unit, c.unit);
+    ElemHeader* e = nullptr;
+    elem_first(&e);
+    const LineElem* line = e ? elem_as<LineElem>(e) : nullptr;
+    ASSERT_NE(line, nullptr);
+    // As near as six decimals of the file's unit keep.
+    EXPECT_NEAR(line->p2.x, 12, 0.5e-6 * c.metres + 1e-12);
+    EXPECT_NEAR(line->p2.y, 3.5, 0.5e-6 * c.metres + 1e-12);
+  }
+}
+
+// LibreCAD prints the file at its size: a 12 m line of a metre file at
+// 1:100 is 120 mm (340.16 pt) long on its page, not the 0.12 mm it would be
+// in a file without a unit.
+TEST_F(DxfExport, LibreCadPrintsTheFileAtItsSize) {
+  elem_new_line(0, 0, 0, 0, 0, 12, 0);
+  std::ofstream(output("unit_m.dxf"), std::ios::binary) << dxf("unit.dxf", DXF_OUT_2D, DXF_UNIT_M);
+  std::filesystem::remove(output("unit_m.pdf"));
+  const ToolRun lc = tool({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "HOME=" + file(""), "librecad",
+                           "dxf2pdf", "-s", "0.01", "-p", "400x400", output("unit_m.dxf")});
+  ASSERT_EQ(lc.status, 0) << lc.out;
+  // The longest horizontal stroke of the page's drawing, in points.
+  const char* script = R"(
+import re, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+best = 0
+for m in re.finditer(rb'stream\r?\n(.*?)endstream', data, re.S):
+    try:
+        t = zlib.decompress(m.group(1))
+    except Exception:
+        continue
+    cm = re.search(rb'([-\d.]+) 0 0 [-\d.]+ [-\d.]+ [-\d.]+ cm', t)
+    k = float(cm.group(1)) if cm else 1.0
+    for x0, y0, x1, y1 in re.findall(rb'([-\d.]+) ([-\d.]+) m\n([-\d.]+) ([-\d.]+) l\nS', t):
+        if y0 == y1:
+            best = max(best, abs(float(x1) - float(x0)) * k)
+print(best)
+)";
+  const ToolRun length = tool({"/usr/bin/python3", "-c", script, output("unit_m.pdf")});
+  EXPECT_NEAR(std::stod(length.out), 12000.0 / 100 / 25.4 * 72, 1.0) << length.out;
+}
+
 // An arc read with angles far beyond a turn is written with the angles it
 // has in the drawing, and reads back as the same arc. Start and sweep
 // worked out by hand: 1e15 degrees are 2777777777777 turns and 280 degrees.
