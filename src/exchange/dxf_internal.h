@@ -398,6 +398,8 @@ class Importer {
   bool dimension_from_block();
   void make_dimension(uint8_t dim_kind, double direction, std::vector<DimPoint> pts);
   void place_figure(double direction, const DimPoint& from, DimPoint& to);
+  Point2 figure_home(double direction, double mx, double my, double gap) const;
+  void figure_by_hand(double direction, double mx, double my, DimPoint& entry);
 
   // Counts what the import leaves out, by what it is.
   void left_out(std::string_view what, int64_t count = 1);

@@ -464,9 +464,13 @@ void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
   group_int(o, "62", p + 7);
   group(o, "2", name);
   point("10", "20", "30", d.p10);
-  point("11", "21", "31", d.has11 ? d.p11 : w.has_figure ? w.figure_centre : d.p10);
+  // A figure the user moved stands where it is drawn, and the file says it
+  // was placed by hand (bit 128), whatever the kind.
+  const DimPoint& figure = drawn.points.back();
+  const bool moved = w.has_figure && d.type != 4 && (figure.text_dx != 0.0 || figure.text_dy != 0.0);
+  point("11", "21", "31", moved ? w.figure_centre : d.has11 ? d.p11 : w.has_figure ? w.figure_centre : d.p10);
   // Bit 32: the block belongs to this dimension alone.
-  group_int(o, "70", d.type + 32);
+  group_int(o, "70", d.type + 32 + (moved ? 128 : 0));
   if (w.has_figure) group(o, "1", w.figure);
   if (d.has13) point("13", "23", "33", d.p13);
   if (d.has14) point("14", "24", "34", d.p14);
@@ -500,7 +504,10 @@ void dxf_out_dimension(const DimElem& dim) {
       d.type = 3;
       const Point2 m{(e[1].line_point.x + e[2].line_point.x) / 2, (e[1].line_point.y + e[2].line_point.y) / 2,
                      0};
-      const double dx = e[0].line_point.x - m.x, dy = e[0].line_point.y - m.y;
+      // With its figure moved, the line's ends as drawn: the file's text
+      // point is the figure's then, not the line's middle.
+      const bool moved = e[2].text_dx != 0.0 || e[2].text_dy != 0.0;
+      const double dx = moved ? 0.0 : e[0].line_point.x - m.x, dy = moved ? 0.0 : e[0].line_point.y - m.y;
       d.p10 = {e[2].line_point.x + dx, e[2].line_point.y + dy, 0};
       d.p15 = {e[1].line_point.x + dx, e[1].line_point.y + dy, 0}, d.has15 = true;
       d.p11 = m, d.has11 = true;

@@ -626,6 +626,91 @@ TEST_F(DxfExport, DimensionsRoundTrip) {
   }
 }
 
+// A figure the user moved keeps its place in every kind: the file's text
+// point is where the figure stands, and the file says it was placed by hand
+// (bit 128). ezdxf reads that point; the program's reader puts the figure
+// back there. The text points worked out by hand: the figure's centre
+// stands (chain space + 1/2) figure heights (0.25 m at 1:100) across its
+// line's middle on the side it reads up, moved by the offsets along and
+// across its line (both turned with a figure turned to read up).
+TEST_F(DxfExport, MovedFiguresKeepTheirPlaceInEveryKind) {
+  auto entry = [](double x, double y, double dx = 0, double dy = 0) {
+    DimPoint p;
+    p.line_point = Point2{x, y, 0};
+    p.measured = Point2{x, y - 1, 0};
+    p.text_dx = dx;
+    p.text_dy = dy;
+    return p;
+  };
+  const double r2 = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    std::vector<DimPoint> points;
+    int type;
+    Point2 text;  // where ezdxf finds the text point
+  } cases[] = {
+      {"chain", DIM_CHAIN, {entry(0, 3), entry(4, 3, 0.5, 1)}, 0, {2.5, 4.5, 0}},
+      {"diameter", DIM_DIAMETER, {entry(0, 0), entry(-2, 0), entry(2, 0, 1, 0.5)}, 3, {1, 1, 0}},
+      {"diameter read downwards",
+       DIM_DIAMETER,
+       {entry(0, 0), entry(0, 2), entry(0, -2, 1, 0.5)},
+       3,
+       {-1, 1, 0}},
+      {"angle",
+       DIM_ANGLE,
+       {entry(30, 0), entry(32, 0), entry(30, 2, 1, 0)},
+       5,
+       {30 + 2.5 * r2 + r2, 2.5 * r2 - r2, 0}},
+      {"angle three quarters round",
+       DIM_ANGLE,
+       {entry(0, 0), entry(0, 2), entry(2, 0, 0.5, 0.25)},
+       5,
+       {-(2 - 0.5) * r2 + 0.75 * r2, -(2 - 0.5) * r2 - 0.25 * r2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    elem_free_all();
+    drawing_scale = 100;
+    std::vector<DimPoint> pts = c.points;
+    if (c.kind == DIM_CHAIN) elem_dim_sort_chain_points(0, 3, 10, 3, 2, pts.data(), DIM_CHAIN);
+    pts.back().text_dx = c.points.back().text_dx;
+    pts.back().text_dy = c.points.back().text_dy;
+    elem_new_dim(0, 1, 0, 1, 0, 0.0, dim_preset.figure_size, 1, 0.1, dim_preset.chain_space, 1, "Simpel", 1,
+                 DIM_MARK_ARROW, c.kind, static_cast<int>(pts.size()), pts.data());
+    ASSERT_EQ(dim_preset.figure_size, 2.5);
+    ASSERT_EQ(dim_preset.chain_space, 1.5);
+    const std::string text = dxf("moved.dxf");
+    const ToolRun run =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, ezdxf\n"
+              "for d in ezdxf.readfile(sys.argv[1]).modelspace().query('DIMENSION'):\n"
+              "  print(d.dxf.dimtype, repr(d.dxf.text_midpoint.x), repr(d.dxf.text_midpoint.y))\n",
+              file("moved.dxf")});
+    std::istringstream out(run.out);
+    int type = 0;
+    double x = 0, y = 0;
+    out >> type >> x >> y;
+    EXPECT_EQ(type, c.type + 32 + 128) << run.out;
+    EXPECT_NEAR(x, c.text.x, 1e-5) << run.out;
+    EXPECT_NEAR(y, c.text.y, 1e-5) << run.out;
+
+    std::istringstream in(text);
+    DxfImportOptions options;
+    options.drawing_scale = drawing_scale;
+    DxfImport back = dxf_read(in, options);
+    const auto dims = dxf_of<DimElem>(back);
+    ASSERT_EQ(dims.size(), 1u);
+    ASSERT_EQ(dims[0]->points.size(), pts.size());
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      EXPECT_NEAR(dims[0]->points[k].line_point.x, pts[k].line_point.x, 1e-6) << k;
+      EXPECT_NEAR(dims[0]->points[k].line_point.y, pts[k].line_point.y, 1e-6) << k;
+    }
+    EXPECT_NEAR(dims[0]->points.back().text_dx, pts.back().text_dx, 1e-6);
+    EXPECT_NEAR(dims[0]->points.back().text_dy, pts.back().text_dy, 1e-6);
+  }
+}
+
 // A room with two contours: two closed polylines with the border option
 // on, then the inscriptions; with it off only the inscriptions. The
 // option is the user's again afterwards.
