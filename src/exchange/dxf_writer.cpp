@@ -1,5 +1,8 @@
 #include "exchange/dxf_writer.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -31,6 +34,7 @@
 #include "model/settings.h"
 #include "model/triangulate.h"
 #include "model/ui.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -952,27 +956,87 @@ void dxf_write_entities_3d(OutText& out, DxfBox* box) {
   group(out, "0", "EOF");
 }
 
+namespace {
+
+// Where a section goes on its way to the file: a file of the private
+// temporary folder that is gone once closed, so that a large drawing's
+// text is never held in memory; a string only when no such file can be
+// made.
+class Spool {
+ public:
+  Spool() {
+    const std::string& folder = temp_folder();
+    if (!folder.empty()) {
+      std::string path = folder + "/dxf-XXXXXX";
+      const int fd = ::mkstemp(path.data());
+      if (fd >= 0) {
+        ::unlink(path.c_str());
+        file_ = ::fdopen(fd, "w+b");
+        if (!file_) ::close(fd);
+      }
+    }
+    if (file_)
+      out_ = std::make_unique<FileOut>(file_);
+    else
+      out_ = std::make_unique<StringOut>();
+  }
+  ~Spool() {
+    out_.reset();
+    if (file_) std::fclose(file_);
+  }
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  OutText& out() { return *out_; }
+  // Hands everything written on to to, in pieces; false when a piece could
+  // not be written or read back.
+  bool copy_to(OutText& to) {
+    out_->flush();
+    if (!file_) {
+      to << static_cast<StringOut&>(*out_).text();
+      return out_->ok();
+    }
+    if (!out_->ok() || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+    std::vector<char> piece(std::size_t{1} << 20);
+    for (;;) {
+      const std::size_t n = std::fread(piece.data(), 1, piece.size(), file_);
+      if (n > 0) to << std::string_view(piece.data(), n);
+      if (n < piece.size()) break;
+    }
+    return !std::ferror(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<OutText> out_;
+};
+
+}  // namespace
+
 bool dxf_write(std::FILE* f, int mode, int* fills_left_out) {
   if (fills_left_out) *fills_left_out = 0;
   ExportCoordinates limits(EXPORT_DXF_LIMIT, "DXF");
   FileOut out(f);
   const bool three_d = mode == DXF_OUT_3D || mode == DXF_OUT_3D_ENTITIES;
-  // The entities first: the header's box is that of what they hold.
-  StringOut entities, blocks;
+  // The entities first: the header's box is that of what they hold. They
+  // and the dimensions' blocks wait in spool files, not in memory.
+  Spool entities, blocks;
   DxfBox box;
   if (three_d)
-    dxf_write_entities_3d(entities, &box);
+    dxf_write_entities_3d(entities.out(), &box);
   else
-    dxf_write_entities_2d(entities, &blocks, fills_left_out, &box);
+    dxf_write_entities_2d(entities.out(), &blocks.out(), fills_left_out, &box);
   dxf_write_header(out, box, three_d);
   if (mode == DXF_OUT_2D) dxf_write_tables(out);
   if (mode == DXF_OUT_3D) dxf_write_tables_3d(out);
   // The dimensions' blocks come before the entities that use them.
-  dxf_write_blocks(out, blocks.text());
-  out << entities.text();
+  out << " 0\nSECTION\n 2\nBLOCKS\n";
+  bool copied = blocks.copy_to(out);
+  out << " 0\nENDSEC\n";
+  copied = entities.copy_to(out) && copied;
   out.flush();
   std::fflush(stdout);
-  return limits.ok() && out.ok() && std::fflush(f) == 0 && !std::ferror(f);
+  return copied && limits.ok() && out.ok() && std::fflush(f) == 0 && !std::ferror(f);
 }
 
 void dxf_export() {
