@@ -59,6 +59,31 @@ bool from_below(const Numbers& n) {
   return n.has_ext && n.ext[2] < 0.0 && std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6;
 }
 
+int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place) {
+  if (!n.has_ext) return PLANE_FLAT;
+  const double len = std::sqrt(n.ext[0] * n.ext[0] + n.ext[1] * n.ext[1] + n.ext[2] * n.ext[2]);
+  if (!(len > 0.0) || !std::isfinite(len)) return PLANE_FLAT;
+  const double nx = n.ext[0] / len, ny = n.ext[1] / len, nz = n.ext[2] / len;
+  // Up, or down for the kinds that mind it themselves, as from_below tells.
+  if (std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6 && (n.ext[2] > 0.0 || !all_but_up))
+    return PLANE_FLAT;
+  if (std::fabs(nz) < 1e-9) return PLANE_UPRIGHT;
+  // The plane's x axis: world y or world z across the normal, whichever
+  // the normal is not near; its y axis the normal across that.
+  double ax, ay, az;
+  if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64)
+    ax = nz, ay = 0.0, az = -nx;  // (0, 1, 0) x N
+  else
+    ax = -ny, ay = nx, az = 0.0;  // (0, 0, 1) x N
+  const double al = std::sqrt(ax * ax + ay * ay + az * az);
+  ax /= al, ay /= al, az /= al;
+  const double bx = ny * az - nz * ay, by = nz * ax - nx * az;
+  *place = Placement{};
+  place->a = ax, place->b = bx, place->tx = elevation * nx;
+  place->c = ay, place->d = by, place->ty = elevation * ny;
+  return PLANE_TILTED;
+}
+
 std::vector<Point2> through_points(const std::vector<Point2>& f, int per_span) {
   std::vector<Point2> out;
   const std::size_t n = f.size();
@@ -201,7 +226,10 @@ void Importer::read_entities(Content& target, bool top) {
       if (kind != Kind::OTHER && kind != Kind::SECTION_NAME && kind != Kind::BLOCK && kind != Kind::INSERT)
         resolve();
       entity_dropped_ = false;
+      const std::size_t first = target.items.size();
+      const int64_t made_before = made_;
       convert(kind);
+      place_in_plan(kind, first, made_before);
       if (entity_dropped_) left_out(cur_name_ + " beyond the numbers' range");
     }
     if (out_.error != DxfError::NONE) break;
@@ -211,6 +239,52 @@ void Importer::read_entities(Content& target, bool top) {
     cur_name_.assign(next);
   }
   content_ = nullptr;
+}
+
+void Importer::place_in_plan(Kind kind, std::size_t first, int64_t made_before) {
+  const Numbers& n = f_.n;
+  Placement place;
+  int plane = PLANE_FLAT;
+  switch (kind) {
+    case Kind::CIRCLE:
+    case Kind::ARC:
+    case Kind::SOLID:
+    case Kind::HATCH:
+      plane = plane_of(n, n.z[0], false, &place);
+      break;
+    case Kind::LWPOLYLINE:
+      plane = plane_of(n, n.elevation, false, &place);
+      break;
+    case Kind::TEXT:
+    case Kind::ATTRIB:
+    case Kind::ATTDEF:
+      // Texts mind no extrusion themselves: seen from below too.
+      plane = plane_of(n, n.z[0], true, &place);
+      break;
+    case Kind::POLYLINE:
+      // Its vertices lie in its plane; only a 2D polyline has one.
+      pline_plane_ = pline_.kind == PLINE_2D ? plane_of(n, n.z[0], false, &pline_place_) : PLANE_FLAT;
+      if (pline_plane_ == PLANE_UPRIGHT && pline_.kept) left_out("POLYLINE in an upright plane");
+      return;
+    case Kind::VERTEX:
+    case Kind::SEQEND:
+      plane = pline_plane_;
+      place = pline_place_;
+      break;
+    default:
+      return;
+  }
+  if (plane == PLANE_FLAT || !content_ || content_->items.size() <= first) return;
+  std::vector<Item>& items = content_->items;
+  if (plane == PLANE_UPRIGHT) {
+    // Edge on, the plan would show it as a line: left out, and said.
+    made_ = made_before;
+    items.resize(first);
+    if (kind != Kind::VERTEX && kind != Kind::SEQEND) left_out(cur_name_ + " in an upright plane");
+    return;
+  }
+  for (std::size_t i = first; i < items.size(); ++i)
+    if (items[i].elem) moved_points(place_element(items[i].elem.get(), place, opt_.drawing_scale));
 }
 
 void Importer::resolve() {
@@ -400,6 +474,38 @@ void Importer::convert_ellipse() {
     return;
   }
   double start = reduce_angle(n.f41, TWO_PI);
+  Placement tilted;
+  const int plane = plane_of(n, 0.0, false, &tilted);
+  if (plane == PLANE_UPRIGHT) {
+    left_out("ELLIPSE in an upright plane");
+    return;
+  }
+  if (plane == PLANE_TILTED) {
+    // Its centre and major axis are world points; the minor axis runs
+    // across the major one in its plane. The plan shows the image of the
+    // ellipse drawn on those two axes.
+    const double len = std::sqrt(n.ext[0] * n.ext[0] + n.ext[1] * n.ext[1] + n.ext[2] * n.ext[2]);
+    const double nx = n.ext[0] / len, ny = n.ext[1] / len, nz = n.ext[2] / len;
+    const double major = std::sqrt(n.x[1] * n.x[1] + n.y[1] * n.y[1] + n.z[1] * n.z[1]);
+    if (!(major > 0.0)) {
+      left_out("ELLIPSE of radius 0");
+      return;
+    }
+    const double ux = n.x[1] / major, uy = n.y[1] / major, uz = n.z[1] / major;
+    Placement on_axes;
+    on_axes.a = ux, on_axes.c = uy;
+    on_axes.b = ny * uz - nz * uy, on_axes.d = nz * ux - nx * uz;
+    on_axes.tx = n.x[0], on_axes.ty = n.y[0];
+    auto e = make<ArcElem>();
+    e->radius_x = major;
+    e->radius_y = major * n.size;
+    e->sweep = sweep;
+    e->start = start;
+    place_element(e.get(), on_axes, opt_.drawing_scale);
+    emit(std::move(e));
+    ++out_.stats.ellipse;
+    return;
+  }
   // The direction of the major axis from its undivided vector: no snapping
   // of small angles.
   const double rotation = into_turn(std::atan2(n.y[1], n.x[1]));

@@ -110,7 +110,8 @@ struct Numbers {
   int32_t i9[4] = {};  // 90..93
   double ext[3] = {};  // 210, 220, 230
   bool has_ext = false;
-  int32_t space = 0;  // 67: 1 for paper space
+  int32_t space = 0;       // 67: 1 for paper space
+  double elevation = 0.0;  // 38
 };
 
 // The field set of one entity: each group into its own field, a later one
@@ -197,6 +198,14 @@ double sweep_of(double from, double to, double turn);
 // The entity is seen from below (extrusion (0, 0, -1)): the x of its plane
 // coordinates is mirrored.
 bool from_below(const Numbers& n);
+// The plane an entity's own coordinates lie in, by its extrusion and the
+// arbitrary-axis rule: PLANE_FLAT for none, up or down (each kind minds
+// down itself), PLANE_TILTED with the plan part of the plane's axes and the
+// elevation's offset in place, PLANE_UPRIGHT for a plane the plan shows as
+// a line. all_but_up: down is tilted too (kinds that do not mind it).
+enum : int { PLANE_FLAT = 0, PLANE_TILTED = 1, PLANE_UPRIGHT = 2 };
+struct Placement;
+int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place);
 
 // A curve through the given points (Catmull-Rom), per_span points per span
 // and the last point.
@@ -351,6 +360,10 @@ class Importer {
   void read_entities(Content& target, bool top);
   void resolve();
   void convert(Kind kind);
+  // The elements the entity just converted made from first on: placed from
+  // its plane into the plan when that plane is tilted, or taken back and
+  // counted when it stands upright.
+  void place_in_plan(Kind kind, std::size_t first, int64_t made_before);
   void emit(std::unique_ptr<ElemHeader> e);
   template <class T>
   std::unique_ptr<T> make() {
@@ -445,6 +458,9 @@ class Importer {
   int spline_n_ = 0, spline_degree_ = 0;
 
   PolylineState pline_;
+  // The plane of the POLYLINE being read, for its VERTEX and SEQEND.
+  int pline_plane_ = 0;
+  Placement pline_place_;
 
   // Tables.
   std::vector<LayerRec> layers_;

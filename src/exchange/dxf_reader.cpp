@@ -455,6 +455,8 @@ void Importer::store(Kind kind) {
     n.angle[code - 50] = std::fmod(degrees, 360.0) / 180.0 * 3.141592653589793;
   } else if (code == 67) {
     n.space = parse_int(v);
+  } else if (code == 38) {
+    n.elevation = number(v) / factor_;
   } else if (code == 62) {
     n.color = parse_int(v);
     n.has_color = true;

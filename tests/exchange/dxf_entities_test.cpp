@@ -218,6 +218,106 @@ TEST_F(DxfEntities, ExtrusionDownMirrorsCirclesAndArcs) {
   EXPECT_NEAR(arcs[1]->sweep, deg(90), 1e-12);
 }
 
+// Entities whose own coordinates lie in a tilted plane come into the plan
+// where the plane puts them (the file's arbitrary-axis rule); in an upright
+// plane, which the plan shows edge on, they are left out and counted. The
+// world points from ezdxf (ezdxf.math.OCS), written out here.
+TEST_F(DxfEntities, EntitiesInTiltedPlanes) {
+  const std::string n1 = "|210 0|220 0.6|230 0.8", n2 = "|210 0.6|220 0|230 0.8";
+  auto point_of = [](const ArcElem* a, double t) {
+    const double c = std::cos(a->rotation), s = std::sin(a->rotation);
+    return std::make_pair(a->centre.x + a->radius_x * std::cos(t) * c - a->radius_y * std::sin(t) * s,
+                          a->centre.y + a->radius_x * std::cos(t) * s + a->radius_y * std::sin(t) * c);
+  };
+  // A circle about (1, 2) at the elevation 3: an ellipse about (-1, 0.2) of
+  // half axes 1 and 0.8 in plan; its quarter from 0 to 90 degrees runs from
+  // (-2, 0.2) to (-1, -0.6).
+  DxfImport r = dxf_read_text(
+      dxf_entities("0 CIRCLE|10 1|20 2|30 3|40 1" + n1 + "|0 ARC|10 1|20 2|30 3|40 1|50 0|51 90" + n1));
+  auto arcs = dxf_of<ArcElem>(r);
+  ASSERT_EQ(arcs.size(), 2u);
+  for (const ArcElem* a : arcs) {
+    EXPECT_NEAR(a->centre.x, -1, 1e-12);
+    EXPECT_NEAR(a->centre.y, 0.2, 1e-12);
+    EXPECT_NEAR(std::max(a->radius_x, a->radius_y), 1, 1e-12);
+    EXPECT_NEAR(std::min(a->radius_x, a->radius_y), 0.8, 1e-12);
+  }
+  EXPECT_NEAR(arcs[0]->sweep, 2 * PI, 1e-12);
+  const auto from = point_of(arcs[1], arcs[1]->start),
+             to = point_of(arcs[1], arcs[1]->start + arcs[1]->sweep);
+  EXPECT_NEAR(from.first, -2, 1e-12);
+  EXPECT_NEAR(from.second, 0.2, 1e-12);
+  EXPECT_NEAR(to.first, -1, 1e-12);
+  EXPECT_NEAR(to.second, -0.6, 1e-12);
+  EXPECT_EQ(dxf_left_out_text(r), "");
+
+  // Polylines at the elevation 2: (0, 0), (1, 0), (1, 1) are (1.2, 0),
+  // (1.2, 1), (0.4, 1) in plan.
+  for (const std::string& polyline :
+       {"0 LWPOLYLINE|90 3|38 2|10 0|20 0|10 1|20 0|10 1|20 1" + n2,
+        "0 POLYLINE|66 1|10 0|20 0|30 2|70 0" + n2 +
+            "|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND"}) {
+    SCOPED_TRACE(polyline);
+    r = dxf_read_text(dxf_entities(polyline));
+    const auto lines = dxf_of<LineElem>(r);
+    ASSERT_EQ(lines.size(), 2u);
+    const double want[2][4] = {{1.2, 0, 1.2, 1}, {1.2, 1, 0.4, 1}};
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(lines[i]->p1.x, want[i][0], 1e-12);
+      EXPECT_NEAR(lines[i]->p1.y, want[i][1], 1e-12);
+      EXPECT_NEAR(lines[i]->p2.x, want[i][2], 1e-12);
+      EXPECT_NEAR(lines[i]->p2.y, want[i][3], 1e-12);
+    }
+  }
+
+  // A hatch at the elevation 1.5: (0, 0), (2, 0), (2, 1) are (0, 0.9),
+  // (-2, 0.9), (-2, 0.1).
+  r = dxf_read_text(
+      dxf_entities("0 HATCH|10 0|20 0|30 1.5|70 1|91 1|92 2|72 0|73 1|93 3|10 0|20 0|10 2|20 0|10 2|"
+                   "20 1|97 0|75 0|76 1|98 0" +
+                   n1));
+  const auto hatches = dxf_of<PatternElem>(r);
+  ASSERT_EQ(hatches.size(), 1u);
+  ASSERT_EQ(hatches[0]->points.size(), 4u);
+  const double corners[3][2] = {{0, 0.9}, {-2, 0.9}, {-2, 0.1}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(hatches[0]->points[static_cast<std::size_t>(i)].x, corners[i][0], 1e-12);
+    EXPECT_NEAR(hatches[0]->points[static_cast<std::size_t>(i)].y, corners[i][1], 1e-12);
+  }
+
+  // An ellipse about the origin with its major axis (1, 0, 0) and the ratio
+  // 0.5: its minor axis is (0, 0.4, -0.3), half axes 1 and 0.4 in plan.
+  r = dxf_read_text(
+      dxf_entities("0 ELLIPSE|10 0|20 0|30 0|11 1|21 0|31 0|40 0.5|41 0|42 6.283185307179586" + n1));
+  arcs = dxf_of<ArcElem>(r);
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(std::max(arcs[0]->radius_x, arcs[0]->radius_y), 1, 1e-12);
+  EXPECT_NEAR(std::min(arcs[0]->radius_x, arcs[0]->radius_y), 0.4, 1e-12);
+  EXPECT_NEAR(arcs[0]->centre.x, 0, 1e-12);
+
+  // A text seen from below: its insertion point (5, 5) is (-5, 5); it reads
+  // forwards, ending there.
+  r = dxf_read_text(dxf_entities("0 TEXT|10 5|20 5|30 0|40 1|1 AB|210 0|220 0|230 -1"));
+  const auto texts = dxf_of<TextElem>(r);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NEAR(texts[0]->pos.x, -5, 1e-12);
+  EXPECT_NEAR(texts[0]->pos.y, 5, 1e-12);
+  EXPECT_EQ(texts[0]->alignment, TEXT_RIGHT);
+
+  // Upright planes (x = 2, x = 4, y = 1): left out, and said.
+  r = dxf_read_text(
+      dxf_entities("0 CIRCLE|10 5|20 5|30 2|40 1|210 1|220 0|230 0|"
+                   "0 LWPOLYLINE|90 3|38 4|10 0|20 0|10 1|20 0|10 1|20 1|210 1|220 0|230 0|"
+                   "0 ELLIPSE|10 0|20 1|30 0|11 1|21 0|31 0|40 0.5|210 0|220 1|230 0|"
+                   "0 POLYLINE|66 1|70 0|210 0|220 1|230 0|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 SEQEND|"
+                   "0 LINE|10 0|20 0|11 1|21 0"));
+  ASSERT_EQ(r.elements.size(), 1u);
+  EXPECT_EQ(
+      dxf_left_out_text(r),
+      "1 CIRCLE in an upright plane, 1 LWPOLYLINE in an upright plane, 1 ELLIPSE in an upright plane, 1 "
+      "POLYLINE in an upright plane not imported");
+}
+
 TEST_F(DxfEntities, Ellipses) {
   struct Case {
     const char* groups;
