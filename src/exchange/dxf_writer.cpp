@@ -15,6 +15,7 @@
 
 #include "building/solid/wall_mesh.h"
 #include "display/draw.h"
+#include "display/draw_hatch.h"
 #include "display/export_name.h"
 #include "display/export_scope.h"
 #include "display/outdev.h"
@@ -615,6 +616,26 @@ std::vector<const MeshElem*> meshes_3d() {
   return out;
 }
 
+// A hatch family of more lines than this: a hundred thousand lines a tenth
+// of a millimetre apart fill ten metres of paper.
+constexpr double DXF_HATCH_MOST_LINES = 1e5;
+
+// The writers' limit of hatch lines while an object of this class lives,
+// the count of hatches drawn as outlines from 0.
+class HatchLimit {
+ public:
+  explicit HatchLimit(double most) : saved_(draw_hatch_most_lines) {
+    draw_hatch_most_lines = most;
+    draw_hatch_outlined = 0;
+  }
+  ~HatchLimit() { draw_hatch_most_lines = saved_; }
+  HatchLimit(const HatchLimit&) = delete;
+  HatchLimit& operator=(const HatchLimit&) = delete;
+
+ private:
+  double saved_;
+};
+
 struct FaceListFree {
   void operator()(FaceList* l) const { tri_faces_free(l); }
 };
@@ -917,6 +938,9 @@ void dxf_write_entities_2d(OutText& out, OutText* dimension_blocks, int* fills_l
     outdev.dimension = dxf_out_dimension;
     outdev.fill = dxf_out_fill;
     outdev.active = 1;
+    // Each hatch line is an entity here: a family of more lines than any
+    // paper shows apart is written as its area's outline instead.
+    HatchLimit limit(DXF_HATCH_MOST_LINES);
     draw_scope(DRAW_PLAIN, DrawScope::MARKED);
     if (fills_left_out) *fills_left_out = w.fills_left_out;
     if (box) *box = w.box;
@@ -1083,6 +1107,17 @@ void dxf_export() {
     ui().msgbox_error(export_refused().empty() ? file.failure_message("Cannot write file").c_str()
                                                : export_refused().c_str());
     return;
+  }
+  if (!three_d && draw_hatch_outlined > 0) {
+    std::string text = nls_translate(
+        draw_hatch_outlined == 1
+            ? nls_mark("%d set of hatch lines was written as the outline of its area: its lines lie closer "
+                       "than any paper shows them apart.")
+            : nls_mark("%d sets of hatch lines were written as the outlines of their areas: their lines lie "
+                       "closer than any paper shows them apart."));
+    if (const std::size_t at = text.find("%d"); at != std::string::npos)
+      text.replace(at, 2, std::to_string(draw_hatch_outlined));
+    ui().msgbox_message(nls_translate("Message"), text.c_str());
   }
   if (fills_left_out > 0) {
     std::string text = nls_translate(

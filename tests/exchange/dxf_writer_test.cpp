@@ -973,6 +973,63 @@ TEST_F(DxfExport, SaysHowManyFillingsWereLeftOut) {
   }
 }
 
+// A set of hatch lines or points denser than any paper shows apart (more
+// than a hundred thousand lines: a tenth of a millimetre apart over ten
+// metres of paper) is written as the outline of its area, and said; one
+// within that is written line by line. Wherever the area lies.
+TEST_F(DxfExport, HatchesTooDenseForPaperAreWrittenAsOutlines) {
+  // A triangle from (x, 0) to (x + width, 0) and (x, 1), lines across its
+  // width one unit apart.
+  auto hatch = [](double x, double width, int type) {
+    Point2 p[4] = {{x, 0, 0}, {x + width, 0, 0}, {x, 1, 0}, CONTOUR_END};
+    elem_new_pattern(0, 1, 0, x, 0, GEOM_PI / 2, 1, 0, 0, x, 0, GEOM_PI / 2 + 0.001, 1, 4, p, 0, 0, 0, type);
+  };
+  struct Case {
+    const char* what;
+    double x, width;
+    int type;
+    int lines;            // LINE entities written
+    const char* message;  // null: none
+  } cases[] = {
+      {"300,000 lines", 0, 3e5, PATTERN_ONE_LINE, 3,
+       "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
+       "than "
+       "any paper shows them apart."},
+      {"a million lines far out", 5e6, 1e6, PATTERN_ONE_LINE, 3,
+       "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
+       "than "
+       "any paper shows them apart."},
+      {"two sets", 0, 2e5, PATTERN_TWO_LINES, 6,
+       "message Message: 2 sets of hatch lines were written as the outlines of their areas: their lines lie "
+       "closer than any paper shows them apart."},
+      {"points", 0, 3e5, PATTERN_POINTS, 3,
+       "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
+       "than "
+       "any paper shows them apart."},
+      {"twenty lines", 0, 20, PATTERN_ONE_LINE, 19, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawing_free();
+    hatch(c.x, c.width, c.type);
+    ui.calls.clear();
+    const auto es = entities_of(dxf("dense.dxf"));
+    EXPECT_EQ(count_named(es, "LINE"), c.lines);
+    const auto said = ui.calls_starting("message");
+    if (c.message) {
+      EXPECT_EQ(said, std::vector<std::string>{c.message});
+      // The outline's corners, as drawn.
+      ASSERT_GE(es.size(), 3u);
+      EXPECT_NEAR(es[0].num("10"), c.x, 1e-6);
+      EXPECT_NEAR(es[0].num("11"), c.x + c.width, 1e-6);
+      EXPECT_NEAR(es[1].num("21"), 1, 1e-6);
+      EXPECT_NEAR(es[2].num("21"), 0, 1e-6);
+    } else {
+      EXPECT_TRUE(said.empty()) << said[0];
+    }
+  }
+}
+
 // 3D: the marked wall and mesh as triangles on "Default", the fourth corner
 // repeating the third; the materials in the layer table; no temporary mesh
 // left behind.
