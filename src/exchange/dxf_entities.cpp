@@ -84,23 +84,126 @@ int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* pla
   return PLANE_TILTED;
 }
 
-std::vector<Point2> through_points(const std::vector<Point2>& f, int per_span) {
-  std::vector<Point2> out;
-  const std::size_t n = f.size();
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const Point2& p0 = f[i > 0 ? i - 1 : i];
-    const Point2& p1 = f[i];
-    const Point2& p2 = f[i + 1];
-    const Point2& p3 = f[i + 2 < n ? i + 2 : i + 1];
-    for (int k = 0; k < per_span; ++k) {
-      const double t = static_cast<double>(k) / per_span, t2 = t * t, t3 = t2 * t;
-      auto blend = [&](double a, double b, double c, double d) {
-        return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
-      };
-      out.push_back({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y), 0});
+std::vector<Point2> through_points(const std::vector<Point2>& given, Point2 start_tangent,
+                                   Point2 end_tangent) {
+  // Points that repeat the one before add nothing and would make a span of
+  // no length.
+  std::vector<Point2> q;
+  for (const Point2& p : given)
+    if (q.empty() || p.x != q.back().x || p.y != q.back().y) q.push_back({p.x, p.y, 0});
+  const std::size_t m = q.size() >= 2 ? q.size() - 1 : 0;
+  if (m == 0) return {};
+  // Parameters by chord length, 0 to 1.
+  std::vector<double> t(m + 1, 0.0);
+  double total = 0.0;
+  for (std::size_t k = 1; k <= m; ++k) t[k] = total += std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y);
+  if (!(total > 0.0) || !std::isfinite(total)) return {};
+  for (double& v : t) v /= total;
+  t[m] = 1.0;
+  // The end tangents: the file's, else from the chords near each end by
+  // the five-point rule (chords beyond the ends continued by their
+  // differences); scaled to the curve's chord length.
+  std::vector<Point2> chord(m + 4);  // chord[k + 1] = q[k] - q[k - 1], k = -1 .. m + 2
+  for (std::size_t k = 1; k <= m; ++k) chord[k + 1] = {q[k].x - q[k - 1].x, q[k].y - q[k - 1].y, 0};
+  auto extend = [](const Point2& a, const Point2& b) { return Point2{2 * a.x - b.x, 2 * a.y - b.y, 0}; };
+  const Point2 second = m >= 2 ? chord[3] : chord[2];
+  chord[1] = extend(chord[2], second);
+  chord[0] = extend(chord[1], chord[2]);
+  const Point2 before_last = m >= 2 ? chord[m] : chord[m + 1];
+  chord[m + 2] = extend(chord[m + 1], before_last);
+  chord[m + 3] = extend(chord[m + 2], chord[m + 1]);
+  auto cross = [](const Point2& a, const Point2& b) { return std::fabs(a.x * b.y - a.y * b.x); };
+  // The tangent between chord[i] and chord[i + 1], weighed by the turns of
+  // the chords on either side.
+  auto tangent = [&](std::size_t i) {
+    const double w1 = cross(chord[i - 1], chord[i]), w2 = cross(chord[i + 1], chord[i + 2]);
+    const double alpha = w1 + w2 > 0.0 ? w1 / (w1 + w2) : 0.5;
+    return Point2{(1 - alpha) * chord[i].x + alpha * chord[i + 1].x,
+                  (1 - alpha) * chord[i].y + alpha * chord[i + 1].y, 0};
+  };
+  auto scaled = [total](Point2 v) {
+    const double len = std::hypot(v.x, v.y);
+    return len > 0.0 && std::isfinite(len) ? Point2{v.x / len * total, v.y / len * total, 0} : Point2{};
+  };
+  const bool own_start = start_tangent.x != 0.0 || start_tangent.y != 0.0;
+  const bool own_end = end_tangent.x != 0.0 || end_tangent.y != 0.0;
+  const Point2 d0 = scaled(own_start ? start_tangent : tangent(1));
+  const Point2 dn = scaled(own_end ? end_tangent : tangent(m + 1));
+  // A cubic through every point with those end tangents: the points'
+  // parameters as its inner knots, m + 3 control points.
+  std::vector<double> knots(4, 0.0);
+  for (std::size_t k = 1; k < m; ++k) knots.push_back(t[k]);
+  knots.insert(knots.end(), 4, 1.0);
+  std::vector<Point2> ctrl(m + 3);
+  ctrl[0] = q[0];
+  ctrl[1] = {q[0].x + knots[4] / 3 * d0.x, q[0].y + knots[4] / 3 * d0.y, 0};
+  ctrl[m + 2] = q[m];
+  ctrl[m + 1] = {q[m].x - (1 - knots[m + 2]) / 3 * dn.x, q[m].y - (1 - knots[m + 2]) / 3 * dn.y, 0};
+  // The cubic basis function i at u by Cox-de Boor.
+  auto basis = [&knots](std::size_t i, double u) {
+    double n[4];
+    for (int j = 0; j < 4; ++j) {
+      const double a = knots[i + static_cast<std::size_t>(j)], b = knots[i + static_cast<std::size_t>(j) + 1];
+      n[j] = a <= u && u < b ? 1.0 : 0.0;
+    }
+    for (int d = 1; d <= 3; ++d) {
+      for (int j = 0; j + d <= 3; ++j) {
+        const std::size_t s = i + static_cast<std::size_t>(j);
+        const double l = knots[s + static_cast<std::size_t>(d)] - knots[s];
+        const double r = knots[s + static_cast<std::size_t>(d) + 1] - knots[s + 1];
+        n[j] = (l > 0.0 ? (u - knots[s]) / l * n[j] : 0.0) +
+               (r > 0.0 ? (knots[s + static_cast<std::size_t>(d) + 1] - u) / r * n[j + 1] : 0.0);
+      }
+    }
+    return n[0];
+  };
+  if (m >= 2) {
+    // Row k (point k at its knot) holds control points k, k + 1, k + 2: a
+    // system of three bands in the unknown points 2 .. m.
+    const std::size_t rows = m - 1;
+    std::vector<double> lo(rows), mid(rows), up(rows);
+    std::vector<Point2> rhs(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::size_t k = r + 1;
+      lo[r] = basis(k, t[k]);
+      mid[r] = basis(k + 1, t[k]);
+      up[r] = basis(k + 2, t[k]);
+      rhs[r] = q[k];
+      if (r == 0) rhs[r] = {rhs[r].x - lo[r] * ctrl[1].x, rhs[r].y - lo[r] * ctrl[1].y, 0}, lo[r] = 0.0;
+      if (r + 1 == rows)
+        rhs[r] = {rhs[r].x - up[r] * ctrl[m + 1].x, rhs[r].y - up[r] * ctrl[m + 1].y, 0}, up[r] = 0.0;
+    }
+    // Forward elimination and back substitution.
+    for (std::size_t r = 1; r < rows; ++r) {
+      if (mid[r - 1] == 0.0) return {};
+      const double f = lo[r] / mid[r - 1];
+      mid[r] -= f * up[r - 1];
+      rhs[r] = {rhs[r].x - f * rhs[r - 1].x, rhs[r].y - f * rhs[r - 1].y, 0};
+    }
+    for (std::size_t r = rows; r-- > 0;) {
+      if (mid[r] == 0.0) return {};
+      Point2 v = rhs[r];
+      if (r + 1 < rows) v = {v.x - up[r] * ctrl[r + 3].x, v.y - up[r] * ctrl[r + 3].y, 0};
+      ctrl[r + 2] = {v.x / mid[r], v.y / mid[r], 0};
     }
   }
-  if (n > 0) out.push_back({f[n - 1].x, f[n - 1].y, 0});
+  // Ten points a span, each given point exactly among them.
+  std::vector<Point2> out;
+  out.reserve(10 * m + 1);
+  for (std::size_t k = 0; k < m; ++k) {
+    out.push_back(q[k]);
+    for (int j = 1; j < 10; ++j) {
+      const double u = t[k] + (t[k + 1] - t[k]) * j / 10.0;
+      Point2 p{0, 0, 0};
+      for (std::size_t i = k; i <= k + 3; ++i) {
+        const double w = basis(i, u);
+        p.x += w * ctrl[i].x;
+        p.y += w * ctrl[i].y;
+      }
+      out.push_back(p);
+    }
+  }
+  out.push_back(q[m]);
   return out;
 }
 
@@ -528,7 +631,8 @@ void Importer::convert_spline() {
     const int count = static_cast<int>(ctrl_.size());
     samples = bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10);
   } else if (ctrl_.empty() && f_.fit.size() >= 2) {
-    samples = through_points(f_.fit, 10);
+    const Numbers& n = f_.n;
+    samples = through_points(f_.fit, {n.x[2], n.y[2], 0}, {n.x[3], n.y[3], 0});
   }
   ctrl_.clear();
   if (target_ == LAYER_SKIP) return;

@@ -207,9 +207,12 @@ enum : int { PLANE_FLAT = 0, PLANE_TILTED = 1, PLANE_UPRIGHT = 2 };
 struct Placement;
 int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place);
 
-// A curve through the given points (Catmull-Rom), per_span points per span
-// and the last point.
-std::vector<Point2> through_points(const std::vector<Point2>& f, int per_span);
+// Points along the cubic through the given points as CAD programs fit it:
+// the points' chord-length parameters as its knots, its end tangents the
+// given ones (when not zero) or estimated from the chords near each end,
+// scaled to the curve's chord length. Ten points per control point; empty
+// when the points do not make a curve.
+std::vector<Point2> through_points(const std::vector<Point2>& f, Point2 start_tangent, Point2 end_tangent);
 
 // A group of the source: its code and its value line.
 struct Group {

@@ -1030,6 +1030,70 @@ TEST_F(DxfExport, HatchesTooDenseForPaperAreWrittenAsOutlines) {
   }
 }
 
+using DxfFitPoints = ExportTest;
+
+// A spline given by fit points alone is the curve ezdxf (and LibreCAD)
+// fit through them: its points at the same parameters (the fit points'
+// chord lengths, ten steps a span) lie where ezdxf's curve has them, with
+// and without end tangents in the file, near the origin and far from it.
+TEST_F(DxfFitPoints, SplinesThroughFitPointsAreFittedAsOtherReadersFitThem) {
+  struct Case {
+    const char* what;
+    const char* fit;       // x,y;x,y;...
+    const char* tangents;  // start x,y;end x,y, or ""
+    double far;            // how far out the points lie
+  } cases[] = {
+      {"six points", "0,0;1,2;3,2.5;6,0;9,1;12,3", "", 0},
+      {"three points", "0,0;1,1;2,0", "", 0},
+      {"four points turning back", "0,0;5,1;1,2;6,4", "", 0},
+      {"a closed round", "0,0;2,0;2,2;0,2;0,0", "", 0},
+      {"end tangents given", "0,0;1,2;3,2.5;6,0", "1,0;0,-1", 0},
+      {"far out", "1000000,2000000;1000001,2000002;1000003,2000002.5;1000006,2000000", "", 3e6},
+  };
+  // ezdxf writes the spline by its fit points (and end tangents) alone, and
+  // gives its own curve's points at the chord-length parameters.
+  const char* script = R"(
+import math, sys, ezdxf
+fit = [tuple(map(float, p.split(','))) for p in sys.argv[2].split(';')]
+doc = ezdxf.new('R2000')
+spline = doc.modelspace().add_spline(fit)
+if sys.argv[3]:
+    start, end = [tuple(map(float, p.split(','))) for p in sys.argv[3].split(';')]
+    spline.dxf.start_tangent = (start[0], start[1], 0)
+    spline.dxf.end_tangent = (end[0], end[1], 0)
+doc.saveas(sys.argv[1])
+spline = ezdxf.readfile(sys.argv[1]).modelspace().query('SPLINE')[0]
+curve = spline.construction_tool()
+chords = [math.dist(a, b) for a, b in zip(fit, fit[1:])]
+total = sum(chords)
+t = 0.0
+for c in chords:
+    for j in range(10):
+        p = curve.point(min(1.0, (t + c * j / 10) / total))
+        print(repr(p.x), repr(p.y))
+    t += c
+print(repr(fit[-1][0]), repr(fit[-1][1]))
+)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = tool({"/usr/bin/python3", "-c", script, file("fit.dxf"), c.fit, c.tangents});
+    std::istringstream out(run.out);
+    std::vector<Point2> want;
+    for (double x, y; out >> x >> y;) want.push_back({x, y, 0});
+    std::ifstream in(file("fit.dxf"), std::ios::binary);
+    DxfImport r = dxf_read(in, DxfImportOptions{});
+    const auto lines = dxf_of<LineElem>(r);
+    ASSERT_EQ(want.size(), lines.size() + 1) << run.out;
+    // Within the rounding of the coordinates and of the curve's 12 units.
+    const double tol = 1e-9 * (12 + c.far);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const Point2 have = i < lines.size() ? lines[i]->p1 : lines.back()->p2;
+      EXPECT_NEAR(have.x, want[i].x, tol) << i;
+      EXPECT_NEAR(have.y, want[i].y, tol) << i;
+    }
+  }
+}
+
 // 3D: the marked wall and mesh as triangles on "Default", the fourth corner
 // repeating the third; the materials in the layer table; no temporary mesh
 // left behind.
