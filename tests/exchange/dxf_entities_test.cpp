@@ -285,6 +285,19 @@ TEST_F(DxfEntities, EntitiesInTiltedPlanes) {
     EXPECT_NEAR(hatches[0]->points[static_cast<std::size_t>(i)].y, corners[i][1], 1e-12);
   }
 
+  // A solid at the same elevation: its corners (0, 0), (2, 0), (2, 1),
+  // (0, 1) the same way.
+  r = dxf_read_text(
+      dxf_entities("0 SOLID|10 0|20 0|30 1.5|11 2|21 0|31 1.5|12 0|22 1|32 1.5|13 2|23 1|33 1.5" + n1));
+  const auto solids = dxf_of<PatternElem>(r);
+  ASSERT_EQ(solids.size(), 1u);
+  ASSERT_EQ(solids[0]->points.size(), 5u);
+  const double solid_corners[4][2] = {{0, 0.9}, {-2, 0.9}, {-2, 0.1}, {0, 0.1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(solids[0]->points[static_cast<std::size_t>(i)].x, solid_corners[i][0], 1e-12);
+    EXPECT_NEAR(solids[0]->points[static_cast<std::size_t>(i)].y, solid_corners[i][1], 1e-12);
+  }
+
   // An ellipse about the origin with its major axis (1, 0, 0) and the ratio
   // 0.5: its minor axis is (0, 0.4, -0.3), half axes 1 and 0.4 in plan.
   r = dxf_read_text(
