@@ -11,6 +11,9 @@
 #include "model/settings.h"
 #include "model/view_rec.h"
 
+double draw_hatch_most_lines = 0.0;
+int64_t draw_hatch_outlined = 0;
+
 namespace {
 
 constexpr double TOL_EDGE = 1e-5;    // horizontal edges, crossing range, span width, vertex shift
@@ -105,23 +108,40 @@ void scan(const std::vector<Edge>& edges, double g, double ymax, double step, Em
   }
 }
 
+// The contours' edges as lines, each contour closed back to its first point.
+void outline(uint8_t pen, uint8_t lt, int32_t n, const Point2* points) {
+  int32_t first = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    if (is_end(points[k])) {
+      first = k + 1;
+      continue;
+    }
+    const bool last = k + 1 >= n || is_end(points[k + 1]);
+    const Point2& b = last ? points[first] : points[k + 1];
+    // A contour that ends where it began needs no closing edge.
+    if (b.x == points[k].x && b.y == points[k].y) continue;
+    outdev.line(pen, lt, points[k].x, points[k].y, b.x, b.y);
+  }
+}
+
 // One family of scan lines over the area; span(x1, x2, y', cos, sin) gets
 // the spans in the turned frame. Returns without drawing when there is
-// nothing to draw or the family would be absurdly dense.
+// nothing to draw or the family would be absurdly dense; false when a
+// writer's limit of lines asks for the outline instead.
 template <class Span>
-void hatch_family(double ox, double oy, double angle, double spacing, int32_t n, const Point2* points,
+bool hatch_family(double ox, double oy, double angle, double spacing, int32_t n, const Point2* points,
                   bool grid, Span span) {
-  if (!points || n < 2 || !std::isfinite(angle) || !std::isfinite(ox) || !std::isfinite(oy)) return;
-  if (!std::isfinite(spacing) || spacing == 0.0) return;
+  if (!points || n < 2 || !std::isfinite(angle) || !std::isfinite(ox) || !std::isfinite(oy)) return true;
+  if (!std::isfinite(spacing) || spacing == 0.0) return true;
   double s = std::fabs(spacing);
   const Box box = bounds(n, points);
-  if (!box.any) return;
+  if (!box.any) return true;
   if (!outdev.active) {
-    if (!view_options.show_patterns) return;
+    if (!view_options.show_patterns) return true;
     // Never closer than one pixel on the screen.
     if (view_len_to_px(s) <= 0) s = view_px_to_len_x(1);
-    if (!(s > 0.0)) return;
-    if (outside_view(box)) return;
+    if (!(s > 0.0)) return true;
+    if (outside_view(box)) return true;
   }
   const double ca = std::cos(angle), sa = std::sin(angle);
   std::vector<Point2> turned(points, points + n);
@@ -140,40 +160,51 @@ void hatch_family(double ox, double oy, double angle, double spacing, int32_t n,
     xmax = any ? std::max(xmax, p.x) : p.x;
     any = true;
   }
-  if (!any) return;
+  if (!any) return true;
   const double yo = -ox * sa + oy * ca;
   const double g = yo + std::ceil((ymin - yo) / s) * s;
   const double lines = (ymax - g) / s;
-  if (lines > MAX_SCAN_LINES || (grid && lines * ((xmax - xmin) / s) > MAX_GRID_POINTS)) return;
+  if (outdev.active && draw_hatch_most_lines > 0.0 &&
+      (lines > draw_hatch_most_lines || (grid && lines * ((xmax - xmin) / s) > draw_hatch_most_lines)))
+    return false;
+  if (lines > MAX_SCAN_LINES || (grid && lines * ((xmax - xmin) / s) > MAX_GRID_POINTS)) return true;
   scan(edges_of(n, points, turned), g, ymax, s,
        [&](double y, double x1, double x2) { span(x1, x2, y, ca, sa, s); });
+  return true;
 }
 
 }  // namespace
 
 void draw_hatch_lines(uint8_t pen, uint8_t lt, double ox, double oy, double angle, double spacing, int32_t n,
                       const Point2* points) {
-  hatch_family(ox, oy, angle, spacing, n, points, false,
-               [&](double x1, double x2, double y, double ca, double sa, double) {
-                 outdev.line(pen, lt, x1 * ca - y * sa, x1 * sa + y * ca, x2 * ca - y * sa, x2 * sa + y * ca);
-               });
+  const bool drawn = hatch_family(ox, oy, angle, spacing, n, points, false,
+                                  [&](double x1, double x2, double y, double ca, double sa, double) {
+                                    outdev.line(pen, lt, x1 * ca - y * sa, x1 * sa + y * ca, x2 * ca - y * sa,
+                                                x2 * sa + y * ca);
+                                  });
+  if (drawn) return;
+  outline(pen, lt, n, points);
+  ++draw_hatch_outlined;
 }
 
 void draw_hatch_points(uint8_t pen, uint8_t, double ox, double oy, double angle, double spacing, int32_t n,
                        const Point2* points) {
   const double xo = ox * std::cos(angle) + oy * std::sin(angle);
-  hatch_family(ox, oy, angle, spacing, n, points, true,
-               [&](double x1, double x2, double y, double ca, double sa, double s) {
-                 // The first grid value at or above x1, then every s before x2.
-                 const double k = (x1 - xo) / s;
-                 for (double x = x1 + s * (std::ceil(k) - k); x < x2;) {
-                   const double wx = x * ca - y * sa, wy = x * sa + y * ca;
-                   outdev.line(pen, 0, wx, wy, wx, wy);
-                   const double next = x + s;
-                   if (!(next > x)) break;
-                   x = next;
-                 }
-               });
+  const bool drawn = hatch_family(ox, oy, angle, spacing, n, points, true,
+                                  [&](double x1, double x2, double y, double ca, double sa, double s) {
+                                    // The first grid value at or above x1, then every s before x2.
+                                    const double k = (x1 - xo) / s;
+                                    for (double x = x1 + s * (std::ceil(k) - k); x < x2;) {
+                                      const double wx = x * ca - y * sa, wy = x * sa + y * ca;
+                                      outdev.line(pen, 0, wx, wy, wx, wy);
+                                      const double next = x + s;
+                                      if (!(next > x)) break;
+                                      x = next;
+                                    }
+                                  });
+  if (drawn) return;
+  outline(pen, 0, n, points);
+  ++draw_hatch_outlined;
 }
 
 void outdev_screen_fill(double r, double g, double b, int32_t n, const Point2* points) {

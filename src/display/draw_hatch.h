@@ -18,6 +18,13 @@
 
 #include "model/elem.h"
 
+// Writers that give each hatch line an entity of its own set this limit:
+// a family of more lines draws the outline of its area instead (and adds
+// one to draw_hatch_outlined), as no paper shows so many lines apart. 0:
+// no such limit.
+extern double draw_hatch_most_lines;
+extern int64_t draw_hatch_outlined;
+
 void draw_hatch_lines(uint8_t pen, uint8_t lt, double ox, double oy, double angle, double spacing, int32_t n,
                       const Point2* points);
 

@@ -37,13 +37,21 @@ double reduce_angle(double a, double turn) {
 }
 
 double sweep_of(double from, double to, double turn) {
+  // The same angle written twice is a full turn, as CAD programs draw it.
+  if (from == to) return turn;
   // Rounding of the written values: a millionth of a radian, far below
   // any sweep drawn on purpose and far above what six decimals lose.
   const double rounding = turn * (1e-6 / TWO_PI);
-  if (std::fabs(to - from) <= rounding) return 0.0;
+  // Counter-clockwise from the start to the end: an end just below the
+  // start is a turn less a hair, which is a full turn.
   double sweep = reduce_angle(to, turn) - reduce_angle(from, turn);
   if (sweep < 0.0) sweep += turn;
-  if (sweep <= rounding || sweep >= turn - rounding) return turn;
+  if (sweep >= turn - rounding) return turn;
+  if (sweep <= rounding) {
+    // Just above the start: whole turns apart as written (0 and 360) is a
+    // full turn; the same angle but for rounding sweeps nothing.
+    return std::fabs(to - from) >= turn - rounding ? turn : 0.0;
+  }
   return sweep;
 }
 
@@ -51,23 +59,151 @@ bool from_below(const Numbers& n) {
   return n.has_ext && n.ext[2] < 0.0 && std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6;
 }
 
-std::vector<Point2> through_points(const std::vector<Point2>& f, int per_span) {
-  std::vector<Point2> out;
-  const std::size_t n = f.size();
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const Point2& p0 = f[i > 0 ? i - 1 : i];
-    const Point2& p1 = f[i];
-    const Point2& p2 = f[i + 1];
-    const Point2& p3 = f[i + 2 < n ? i + 2 : i + 1];
-    for (int k = 0; k < per_span; ++k) {
-      const double t = static_cast<double>(k) / per_span, t2 = t * t, t3 = t2 * t;
-      auto blend = [&](double a, double b, double c, double d) {
-        return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
-      };
-      out.push_back({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y), 0});
+int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place) {
+  if (!n.has_ext) return PLANE_FLAT;
+  const double len = std::sqrt(n.ext[0] * n.ext[0] + n.ext[1] * n.ext[1] + n.ext[2] * n.ext[2]);
+  if (!(len > 0.0) || !std::isfinite(len)) return PLANE_FLAT;
+  const double nx = n.ext[0] / len, ny = n.ext[1] / len, nz = n.ext[2] / len;
+  // Up, or down for the kinds that mind it themselves, as from_below tells.
+  if (std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6 && (n.ext[2] > 0.0 || !all_but_up))
+    return PLANE_FLAT;
+  if (std::fabs(nz) < 1e-9) return PLANE_UPRIGHT;
+  // The plane's x axis: world y or world z across the normal, whichever
+  // the normal is not near; its y axis the normal across that.
+  double ax, ay, az;
+  if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64)
+    ax = nz, ay = 0.0, az = -nx;  // (0, 1, 0) x N
+  else
+    ax = -ny, ay = nx, az = 0.0;  // (0, 0, 1) x N
+  const double al = std::sqrt(ax * ax + ay * ay + az * az);
+  ax /= al, ay /= al, az /= al;
+  const double bx = ny * az - nz * ay, by = nz * ax - nx * az;
+  *place = Placement{};
+  place->a = ax, place->b = bx, place->tx = elevation * nx;
+  place->c = ay, place->d = by, place->ty = elevation * ny;
+  return PLANE_TILTED;
+}
+
+std::vector<Point2> through_points(const std::vector<Point2>& given, Point2 start_tangent,
+                                   Point2 end_tangent) {
+  // Points that repeat the one before add nothing and would make a span of
+  // no length.
+  std::vector<Point2> q;
+  for (const Point2& p : given)
+    if (q.empty() || p.x != q.back().x || p.y != q.back().y) q.push_back({p.x, p.y, 0});
+  const std::size_t m = q.size() >= 2 ? q.size() - 1 : 0;
+  if (m == 0) return {};
+  // Parameters by chord length, 0 to 1.
+  std::vector<double> t(m + 1, 0.0);
+  double total = 0.0;
+  for (std::size_t k = 1; k <= m; ++k) t[k] = total += std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y);
+  if (!(total > 0.0) || !std::isfinite(total)) return {};
+  for (double& v : t) v /= total;
+  t[m] = 1.0;
+  // The end tangents: the file's, else from the chords near each end by
+  // the five-point rule (chords beyond the ends continued by their
+  // differences); scaled to the curve's chord length.
+  std::vector<Point2> chord(m + 4);  // chord[k + 1] = q[k] - q[k - 1], k = -1 .. m + 2
+  for (std::size_t k = 1; k <= m; ++k) chord[k + 1] = {q[k].x - q[k - 1].x, q[k].y - q[k - 1].y, 0};
+  auto extend = [](const Point2& a, const Point2& b) { return Point2{2 * a.x - b.x, 2 * a.y - b.y, 0}; };
+  const Point2 second = m >= 2 ? chord[3] : chord[2];
+  chord[1] = extend(chord[2], second);
+  chord[0] = extend(chord[1], chord[2]);
+  const Point2 before_last = m >= 2 ? chord[m] : chord[m + 1];
+  chord[m + 2] = extend(chord[m + 1], before_last);
+  chord[m + 3] = extend(chord[m + 2], chord[m + 1]);
+  auto cross = [](const Point2& a, const Point2& b) { return std::fabs(a.x * b.y - a.y * b.x); };
+  // The tangent between chord[i] and chord[i + 1], weighed by the turns of
+  // the chords on either side.
+  auto tangent = [&](std::size_t i) {
+    const double w1 = cross(chord[i - 1], chord[i]), w2 = cross(chord[i + 1], chord[i + 2]);
+    const double alpha = w1 + w2 > 0.0 ? w1 / (w1 + w2) : 0.5;
+    return Point2{(1 - alpha) * chord[i].x + alpha * chord[i + 1].x,
+                  (1 - alpha) * chord[i].y + alpha * chord[i + 1].y, 0};
+  };
+  auto scaled = [total](Point2 v) {
+    const double len = std::hypot(v.x, v.y);
+    return len > 0.0 && std::isfinite(len) ? Point2{v.x / len * total, v.y / len * total, 0} : Point2{};
+  };
+  const bool own_start = start_tangent.x != 0.0 || start_tangent.y != 0.0;
+  const bool own_end = end_tangent.x != 0.0 || end_tangent.y != 0.0;
+  const Point2 d0 = scaled(own_start ? start_tangent : tangent(1));
+  const Point2 dn = scaled(own_end ? end_tangent : tangent(m + 1));
+  // A cubic through every point with those end tangents: the points'
+  // parameters as its inner knots, m + 3 control points.
+  std::vector<double> knots(4, 0.0);
+  for (std::size_t k = 1; k < m; ++k) knots.push_back(t[k]);
+  knots.insert(knots.end(), 4, 1.0);
+  std::vector<Point2> ctrl(m + 3);
+  ctrl[0] = q[0];
+  ctrl[1] = {q[0].x + knots[4] / 3 * d0.x, q[0].y + knots[4] / 3 * d0.y, 0};
+  ctrl[m + 2] = q[m];
+  ctrl[m + 1] = {q[m].x - (1 - knots[m + 2]) / 3 * dn.x, q[m].y - (1 - knots[m + 2]) / 3 * dn.y, 0};
+  // The cubic basis function i at u by Cox-de Boor.
+  auto basis = [&knots](std::size_t i, double u) {
+    double n[4];
+    for (int j = 0; j < 4; ++j) {
+      const double a = knots[i + static_cast<std::size_t>(j)], b = knots[i + static_cast<std::size_t>(j) + 1];
+      n[j] = a <= u && u < b ? 1.0 : 0.0;
+    }
+    for (int d = 1; d <= 3; ++d) {
+      for (int j = 0; j + d <= 3; ++j) {
+        const std::size_t s = i + static_cast<std::size_t>(j);
+        const double l = knots[s + static_cast<std::size_t>(d)] - knots[s];
+        const double r = knots[s + static_cast<std::size_t>(d) + 1] - knots[s + 1];
+        n[j] = (l > 0.0 ? (u - knots[s]) / l * n[j] : 0.0) +
+               (r > 0.0 ? (knots[s + static_cast<std::size_t>(d) + 1] - u) / r * n[j + 1] : 0.0);
+      }
+    }
+    return n[0];
+  };
+  if (m >= 2) {
+    // Row k (point k at its knot) holds control points k, k + 1, k + 2: a
+    // system of three bands in the unknown points 2 .. m.
+    const std::size_t rows = m - 1;
+    std::vector<double> lo(rows), mid(rows), up(rows);
+    std::vector<Point2> rhs(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::size_t k = r + 1;
+      lo[r] = basis(k, t[k]);
+      mid[r] = basis(k + 1, t[k]);
+      up[r] = basis(k + 2, t[k]);
+      rhs[r] = q[k];
+      if (r == 0) rhs[r] = {rhs[r].x - lo[r] * ctrl[1].x, rhs[r].y - lo[r] * ctrl[1].y, 0}, lo[r] = 0.0;
+      if (r + 1 == rows)
+        rhs[r] = {rhs[r].x - up[r] * ctrl[m + 1].x, rhs[r].y - up[r] * ctrl[m + 1].y, 0}, up[r] = 0.0;
+    }
+    // Forward elimination and back substitution.
+    for (std::size_t r = 1; r < rows; ++r) {
+      if (mid[r - 1] == 0.0) return {};
+      const double f = lo[r] / mid[r - 1];
+      mid[r] -= f * up[r - 1];
+      rhs[r] = {rhs[r].x - f * rhs[r - 1].x, rhs[r].y - f * rhs[r - 1].y, 0};
+    }
+    for (std::size_t r = rows; r-- > 0;) {
+      if (mid[r] == 0.0) return {};
+      Point2 v = rhs[r];
+      if (r + 1 < rows) v = {v.x - up[r] * ctrl[r + 3].x, v.y - up[r] * ctrl[r + 3].y, 0};
+      ctrl[r + 2] = {v.x / mid[r], v.y / mid[r], 0};
     }
   }
-  if (n > 0) out.push_back({f[n - 1].x, f[n - 1].y, 0});
+  // Ten points a span, each given point exactly among them.
+  std::vector<Point2> out;
+  out.reserve(10 * m + 1);
+  for (std::size_t k = 0; k < m; ++k) {
+    out.push_back(q[k]);
+    for (int j = 1; j < 10; ++j) {
+      const double u = t[k] + (t[k + 1] - t[k]) * j / 10.0;
+      Point2 p{0, 0, 0};
+      for (std::size_t i = k; i <= k + 3; ++i) {
+        const double w = basis(i, u);
+        p.x += w * ctrl[i].x;
+        p.y += w * ctrl[i].y;
+      }
+      out.push_back(p);
+    }
+  }
+  out.push_back(q[m]);
   return out;
 }
 
@@ -193,7 +329,10 @@ void Importer::read_entities(Content& target, bool top) {
       if (kind != Kind::OTHER && kind != Kind::SECTION_NAME && kind != Kind::BLOCK && kind != Kind::INSERT)
         resolve();
       entity_dropped_ = false;
+      const std::size_t first = target.items.size();
+      const int64_t made_before = made_;
       convert(kind);
+      place_in_plan(kind, first, made_before);
       if (entity_dropped_) left_out(cur_name_ + " beyond the numbers' range");
     }
     if (out_.error != DxfError::NONE) break;
@@ -203,6 +342,52 @@ void Importer::read_entities(Content& target, bool top) {
     cur_name_.assign(next);
   }
   content_ = nullptr;
+}
+
+void Importer::place_in_plan(Kind kind, std::size_t first, int64_t made_before) {
+  const Numbers& n = f_.n;
+  Placement place;
+  int plane = PLANE_FLAT;
+  switch (kind) {
+    case Kind::CIRCLE:
+    case Kind::ARC:
+    case Kind::SOLID:
+    case Kind::HATCH:
+      plane = plane_of(n, n.z[0], false, &place);
+      break;
+    case Kind::LWPOLYLINE:
+      plane = plane_of(n, n.elevation, false, &place);
+      break;
+    case Kind::TEXT:
+    case Kind::ATTRIB:
+    case Kind::ATTDEF:
+      // Texts mind no extrusion themselves: seen from below too.
+      plane = plane_of(n, n.z[0], true, &place);
+      break;
+    case Kind::POLYLINE:
+      // Its vertices lie in its plane; only a 2D polyline has one.
+      pline_plane_ = pline_.kind == PLINE_2D ? plane_of(n, n.z[0], false, &pline_place_) : PLANE_FLAT;
+      if (pline_plane_ == PLANE_UPRIGHT && pline_.kept) left_out("POLYLINE in an upright plane");
+      return;
+    case Kind::VERTEX:
+    case Kind::SEQEND:
+      plane = pline_plane_;
+      place = pline_place_;
+      break;
+    default:
+      return;
+  }
+  if (plane == PLANE_FLAT || !content_ || content_->items.size() <= first) return;
+  std::vector<Item>& items = content_->items;
+  if (plane == PLANE_UPRIGHT) {
+    // Edge on, the plan would show it as a line: left out, and said.
+    made_ = made_before;
+    items.resize(first);
+    if (kind != Kind::VERTEX && kind != Kind::SEQEND) left_out(cur_name_ + " in an upright plane");
+    return;
+  }
+  for (std::size_t i = first; i < items.size(); ++i)
+    if (items[i].elem) moved_points(place_element(items[i].elem.get(), place, opt_.drawing_scale));
 }
 
 void Importer::resolve() {
@@ -352,6 +537,11 @@ void Importer::convert(Kind kind) {
 
 void Importer::convert_arc(bool circle) {
   const Numbers& n = f_.n;
+  // A circle of no radius is a point, nothing a curve can draw.
+  if (n.size == 0.0) {
+    left_out(circle ? "CIRCLE of radius 0" : "ARC of radius 0");
+    return;
+  }
   const bool below = from_below(n);
   const double cx = below ? -n.x[0] : n.x[0];
   if (circle) {
@@ -377,12 +567,48 @@ void Importer::convert_arc(bool circle) {
 void Importer::convert_ellipse() {
   const Numbers& n = f_.n;
   // Without an end parameter the ellipse is a full one.
+  if (n.x[1] == 0.0 && n.y[1] == 0.0) {
+    left_out("ELLIPSE of radius 0");
+    return;
+  }
   const double sweep = n.has_f42 ? sweep_of(n.f41, n.f42, TWO_PI) : TWO_PI;
   if (sweep == 0.0) {
     left_out("ELLIPSE of no sweep");
     return;
   }
   double start = reduce_angle(n.f41, TWO_PI);
+  Placement tilted;
+  const int plane = plane_of(n, 0.0, false, &tilted);
+  if (plane == PLANE_UPRIGHT) {
+    left_out("ELLIPSE in an upright plane");
+    return;
+  }
+  if (plane == PLANE_TILTED) {
+    // Its centre and major axis are world points; the minor axis runs
+    // across the major one in its plane. The plan shows the image of the
+    // ellipse drawn on those two axes.
+    const double len = std::sqrt(n.ext[0] * n.ext[0] + n.ext[1] * n.ext[1] + n.ext[2] * n.ext[2]);
+    const double nx = n.ext[0] / len, ny = n.ext[1] / len, nz = n.ext[2] / len;
+    const double major = std::sqrt(n.x[1] * n.x[1] + n.y[1] * n.y[1] + n.z[1] * n.z[1]);
+    if (!(major > 0.0)) {
+      left_out("ELLIPSE of radius 0");
+      return;
+    }
+    const double ux = n.x[1] / major, uy = n.y[1] / major, uz = n.z[1] / major;
+    Placement on_axes;
+    on_axes.a = ux, on_axes.c = uy;
+    on_axes.b = ny * uz - nz * uy, on_axes.d = nz * ux - nx * uz;
+    on_axes.tx = n.x[0], on_axes.ty = n.y[0];
+    auto e = make<ArcElem>();
+    e->radius_x = major;
+    e->radius_y = major * n.size;
+    e->sweep = sweep;
+    e->start = start;
+    place_element(e.get(), on_axes, opt_.drawing_scale);
+    emit(std::move(e));
+    ++out_.stats.ellipse;
+    return;
+  }
   // The direction of the major axis from its undivided vector: no snapping
   // of small angles.
   const double rotation = into_turn(std::atan2(n.y[1], n.x[1]));
@@ -405,7 +631,8 @@ void Importer::convert_spline() {
     const int count = static_cast<int>(ctrl_.size());
     samples = bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10);
   } else if (ctrl_.empty() && f_.fit.size() >= 2) {
-    samples = through_points(f_.fit, 10);
+    const Numbers& n = f_.n;
+    samples = through_points(f_.fit, {n.x[2], n.y[2], 0}, {n.x[3], n.y[3], 0});
   }
   ctrl_.clear();
   if (target_ == LAYER_SKIP) return;

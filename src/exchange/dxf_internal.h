@@ -110,7 +110,8 @@ struct Numbers {
   int32_t i9[4] = {};  // 90..93
   double ext[3] = {};  // 210, 220, 230
   bool has_ext = false;
-  int32_t space = 0;  // 67: 1 for paper space
+  int32_t space = 0;       // 67: 1 for paper space
+  double elevation = 0.0;  // 38
 };
 
 // The field set of one entity: each group into its own field, a later one
@@ -188,17 +189,30 @@ double into_turn(double a);
 // brought into [0, turn) by the exact remainder; not finite: 0.
 double reduce_angle(double a, double turn);
 // The counter-clockwise sweep from the angle from to the angle to (units as
-// for reduce_angle), within [0, turn]. Angles equal within rounding sweep
-// nothing; angles a whole number of turns apart within rounding (0 and 360,
-// 360 and 0, 0 and 6.28318530718) sweep a full turn.
+// for reduce_angle), within [0, turn]. The same value twice, an end within
+// rounding below the start (270 and 269.9999999), and angles a whole number
+// of turns apart within rounding (0 and 360, 360 and 0, 0 and
+// 6.28318530718) sweep a full turn; an end within rounding above the start
+// (10 and 10.0000001) sweeps nothing.
 double sweep_of(double from, double to, double turn);
 // The entity is seen from below (extrusion (0, 0, -1)): the x of its plane
 // coordinates is mirrored.
 bool from_below(const Numbers& n);
+// The plane an entity's own coordinates lie in, by its extrusion and the
+// arbitrary-axis rule: PLANE_FLAT for none, up or down (each kind minds
+// down itself), PLANE_TILTED with the plan part of the plane's axes and the
+// elevation's offset in place, PLANE_UPRIGHT for a plane the plan shows as
+// a line. all_but_up: down is tilted too (kinds that do not mind it).
+enum : int { PLANE_FLAT = 0, PLANE_TILTED = 1, PLANE_UPRIGHT = 2 };
+struct Placement;
+int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place);
 
-// A curve through the given points (Catmull-Rom), per_span points per span
-// and the last point.
-std::vector<Point2> through_points(const std::vector<Point2>& f, int per_span);
+// Points along the cubic through the given points as CAD programs fit it:
+// the points' chord-length parameters as its knots, its end tangents the
+// given ones (when not zero) or estimated from the chords near each end,
+// scaled to the curve's chord length. Ten points per control point; empty
+// when the points do not make a curve.
+std::vector<Point2> through_points(const std::vector<Point2>& f, Point2 start_tangent, Point2 end_tangent);
 
 // A group of the source: its code and its value line.
 struct Group {
@@ -325,7 +339,8 @@ class Importer {
   bool read_group();
   int read_entity(Kind kind);
   void store(Kind kind);
-  void read_header();
+  // resume: the group in hand is a variable after the section's end.
+  void read_header(bool resume = false);
   void read_tables();
   void read_layer_table();
   void read_blocks();
@@ -348,6 +363,10 @@ class Importer {
   void read_entities(Content& target, bool top);
   void resolve();
   void convert(Kind kind);
+  // The elements the entity just converted made from first on: placed from
+  // its plane into the plan when that plane is tilted, or taken back and
+  // counted when it stands upright.
+  void place_in_plan(Kind kind, std::size_t first, int64_t made_before);
   void emit(std::unique_ptr<ElemHeader> e);
   template <class T>
   std::unique_ptr<T> make() {
@@ -395,6 +414,8 @@ class Importer {
   bool dimension_from_block();
   void make_dimension(uint8_t dim_kind, double direction, std::vector<DimPoint> pts);
   void place_figure(double direction, const DimPoint& from, DimPoint& to);
+  Point2 figure_home(double direction, double mx, double my, double gap) const;
+  void figure_by_hand(double direction, double mx, double my, DimPoint& entry);
 
   // Counts what the import leaves out, by what it is.
   void left_out(std::string_view what, int64_t count = 1);
@@ -414,6 +435,14 @@ class Importer {
   int64_t groups_read_ = 0;
   bool failed_ = false;  // the file no longer reads as it did in pass 1
 
+  // What the header gave so far (it may go on after an early ENDSEC).
+  struct HeaderState {
+    int var = -1;  // 0 $EXTMIN, 1 $EXTMAX, -1 another
+    bool codepage_next = false, units_next = false;
+    double box[2][3] = {};
+    int have[2] = {0, 0};
+  } header_;
+
   Fields f_;
   std::string cur_name_;
   int target_ = 0;
@@ -432,6 +461,9 @@ class Importer {
   int spline_n_ = 0, spline_degree_ = 0;
 
   PolylineState pline_;
+  // The plane of the POLYLINE being read, for its VERTEX and SEQEND.
+  int pline_plane_ = 0;
+  Placement pline_place_;
 
   // Tables.
   std::vector<LayerRec> layers_;

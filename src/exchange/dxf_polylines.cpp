@@ -151,6 +151,8 @@ void Importer::sample_arc_edge() {
   }
   int count = static_cast<int>(sweep * 72.0 / TWO_PI);
   if (count < 12) count = 12;
+  // An edge of no sweep is its start: twelve copies of it would add nothing.
+  if (sweep == 0.0) count = 1;
   const double step = sweep / count;
   note("c/e-arc w1:%s w:%s wg:%s ww:%s\n", units_format_angle(start).c_str(),
        units_format_angle(sweep).c_str(), units_format_angle(rotation).c_str(),
@@ -172,7 +174,7 @@ void Importer::finish_spline_edge() {
     const int count = static_cast<int>(ctrl_.size());
     pts = bspline_sample(ctrl_, spline_degree_, edge_knots_, edge_weights_, std::max(2, 10 * count - 10));
   } else if (edge_fit_.size() >= 2) {
-    pts = through_points(edge_fit_, 10);
+    pts = through_points(edge_fit_, {}, {});
   }
   // The last point is where the next edge starts.
   for (std::size_t j = 0; j + 1 < pts.size(); ++j) vbuf_.push_back({pts[j].x, pts[j].y, 0.0});

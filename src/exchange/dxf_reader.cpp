@@ -455,6 +455,8 @@ void Importer::store(Kind kind) {
     n.angle[code - 50] = std::fmod(degrees, 360.0) / 180.0 * 3.141592653589793;
   } else if (code == 67) {
     n.space = parse_int(v);
+  } else if (code == 38) {
+    n.elevation = number(v) / factor_;
   } else if (code == 62) {
     n.color = parse_int(v);
     n.has_color = true;
@@ -473,58 +475,60 @@ void Importer::skip_section() {
     if (g_.code == 0 && trimmed(g_.value) == "ENDSEC") return;
 }
 
-void Importer::read_header() {
-  enum { NONE, MIN, MAX } var = NONE;
-  bool codepage_next = false, units_next = false;
-  double box[2][3] = {};
-  int have[2] = {0, 0};
-  while (read_group()) {
+void Importer::read_header(bool resume) {
+  HeaderState& h = header_;
+  // Resumed on a variable met after the section's end: that group first.
+  bool have_group = resume;
+  while (have_group || read_group()) {
+    have_group = false;
     if (g_.code == 0) {
       if (trimmed(g_.value) == "ENDSEC") break;
       continue;
     }
     if (g_.code == 9) {
       const std::string_view name = trimmed(g_.value);
-      var = name == "$EXTMIN" ? MIN : name == "$EXTMAX" ? MAX : NONE;
-      codepage_next = name == "$DWGCODEPAGE";
-      units_next = name == "$INSUNITS";
+      h.var = name == "$EXTMIN" ? 0 : name == "$EXTMAX" ? 1 : -1;
+      h.codepage_next = name == "$DWGCODEPAGE";
+      h.units_next = name == "$INSUNITS";
       continue;
     }
-    if (units_next && g_.code == 70) {
+    if (h.units_next && g_.code == 70) {
       // A unit of a fixed length was offered before the import began; the
       // lengths of one without are read in the dialog's unit, and said.
       const int unit = parse_int(g_.value);
+      out_.unit_given = true;
       if (!(dxf_insunits_factor(unit) > 0.0)) {
         out_.unit_unknown = true;
         out_.unknown_unit = unit;
         out_.read_unit = std::clamp(opt_.unit, 0, DXF_UNIT_COUNT - 1);
       }
-      units_next = false;
+      h.units_next = false;
       continue;
     }
-    if (codepage_next && g_.code == 3) {
+    if (h.codepage_next && g_.code == 3) {
       bool known = true;
       codepage_ = dxf_codepage_of(trimmed(g_.value), &known);
       if (!known) out_.unknown_codepage.assign(trimmed(g_.value));
-      codepage_next = false;
+      h.codepage_next = false;
       continue;
     }
-    if (var == NONE || (g_.code != 10 && g_.code != 20 && g_.code != 30)) continue;
-    const int k = var == MIN ? 0 : 1;
+    if (h.var < 0 || (g_.code != 10 && g_.code != 20 && g_.code != 30)) continue;
+    const int k = h.var;
     const int axis = g_.code / 10 - 1;
-    box[k][axis] = parse_double(g_.value) / factor_;
-    have[k] |= 1 << axis;
+    h.box[k][axis] = parse_double(g_.value) / factor_;
+    h.have[k] |= 1 << axis;
   }
   // Both corners with x and y, in order and not the "unset" values some
   // writers leave there.
-  if ((have[0] & 3) != 3 || (have[1] & 3) != 3) return;
+  out_.has_extents = false;
+  if ((h.have[0] & 3) != 3 || (h.have[1] & 3) != 3) return;
   for (int k = 0; k < 2; ++k)
     for (int a = 0; a < 3; ++a)
-      if (!(std::fabs(box[k][a] * factor_) < 1e20)) return;
-  if (box[0][0] > box[1][0] || box[0][1] > box[1][1]) return;
+      if (!(std::fabs(h.box[k][a] * factor_) < 1e20)) return;
+  if (h.box[0][0] > h.box[1][0] || h.box[0][1] > h.box[1][1]) return;
   out_.has_extents = true;
-  out_.extents_min = {box[0][0], box[0][1], box[0][2], 0};
-  out_.extents_max = {box[1][0], box[1][1], box[1][2], 0};
+  out_.extents_min = {h.box[0][0], h.box[0][1], h.box[0][2], 0};
+  out_.extents_max = {h.box[1][0], h.box[1][1], h.box[1][2], 0};
 }
 
 void Importer::read_tables() {
@@ -624,22 +628,32 @@ void Importer::read_blocks() {
 }
 
 void Importer::run() {
+  out_.read_unit = std::clamp(opt_.unit, 0, DXF_UNIT_COUNT - 1);
   if (!scan()) return;
   in_.clear();
   in_.seekg(0);
   if (!in_) return;
   src_ = std::make_unique<LineSource>(in_, line_block());
   if (!tell(0.25)) return;
+  // Some writers end the header early and go on with its variables: they
+  // still belong to it, up to the next section.
+  bool after_header = false;
   while (read_group()) {
+    if (g_.code == 9 && after_header) {
+      read_header(true);
+      continue;
+    }
     if (g_.code != 0) continue;
     const std::string_view v = trimmed(g_.value);
     if (v == "EOF") break;
     if (v != "SECTION") continue;
+    after_header = false;
     if (!read_group()) break;
     if (g_.code != 2) continue;
     const std::string_view name = trimmed(g_.value);
     if (name == "HEADER") {
       read_header();
+      after_header = true;
     } else if (name == "TABLES") {
       read_tables();
     } else if (name == "BLOCKS") {
@@ -1306,7 +1320,15 @@ std::string dxf_result_text(const DxfImport& result) {
     std::snprintf(made, sizeof made, "%s", nls_translate("1 element made"));
   else
     std::snprintf(made, sizeof made, nls_translate("%lld elements made"), n);
-  const std::string rest = dxf_left_out_text(result);
+  std::string rest = dxf_left_out_text(result);
+  if (!result.unit_given && !result.unit_unknown) {
+    // The lengths' size rests on the dialog's unit alone: said, so that a
+    // plan a thousand times too big or small is no riddle.
+    char piece[256];
+    std::snprintf(piece, sizeof piece, nls_translate("the file gives no unit, lengths read in %s"),
+                  dxf_unit_names[std::clamp(result.read_unit, 0, DXF_UNIT_COUNT - 1)]);
+    rest += (rest.empty() ? "" : "; ") + std::string(piece);
+  }
   return rest.empty() ? std::string(made) : std::string(made) + "; " + rest;
 }
 
@@ -1521,7 +1543,7 @@ int dxf_file_insunits(std::istream& in) {
   {
     dxf::LineSource src(in, std::size_t{1} << 16);
     std::string_view line;
-    bool section_name_next = false, units_next = false;
+    bool section_name_next = false, units_next = false, ended = false;
     for (;;) {
       int code = 0;
       if (!src.next(line) || !dxf::parse_code(line, &code) || !src.next(line)) break;
@@ -1529,8 +1551,11 @@ int dxf_file_insunits(std::istream& in) {
       while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
       while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
       if (section_name_next && (code != 2 || v != "HEADER")) break;  // no header: no unit
+      // After the header's end only more of its variables may follow.
+      if (ended && code != 9) break;
+      ended = code == 0 && v == "ENDSEC";
       section_name_next = code == 0 && v == "SECTION";
-      if (code == 0 && (v == "ENDSEC" || v == "EOF")) break;
+      if (code == 0 && v == "EOF") break;
       if (units_next && code == 70) {
         unit = dxf::parse_int(v);
         break;

@@ -121,6 +121,9 @@ struct DxfImport {
   // unitless, or a number the format does not define): its lengths were
   // read in read_unit (DXF_UNIT_*).
   bool unit_unknown = false;
+  // The header gave $INSUNITS at all; without it the end-of-import line says
+  // the file gives no unit.
+  bool unit_given = false;
   int64_t unknown_unit = 0;
   int read_unit = 0;
 };

@@ -234,15 +234,29 @@ void Importer::place_figure(double direction, const DimPoint& from, DimPoint& to
   const double length = to.segment_length;
   const bool by_hand = (n.i7[0] & 128) != 0;
   if (!by_hand && !(std::fabs(along) > 1e-6 * std::max(1.0, length))) return;
-  // The figure's centre by the draw pass: the middle, raised across the
-  // line by the gap and half the figure's height, to the side it reads up.
-  const double scale = opt_.drawing_scale > 0.0 ? opt_.drawing_scale : 1.0;
-  const double h = dim_preset.figure_size * scale / 1000.0;
   double gap = dim_preset.chain_space;
   if (dim_settings.move_figures && length < 0.4) gap *= 2.0;
+  const Point2 home = figure_home(direction, mx, my, gap);
+  set_figure_shift(direction, to, n.x[1] - home.x, n.y[1] - home.y);
+}
+
+// The figure's centre by the draw pass: the middle of where it stands,
+// raised across its line by the gap and half the figure's height, to the
+// side it reads up.
+Point2 Importer::figure_home(double direction, double mx, double my, double gap) const {
+  const double scale = opt_.drawing_scale > 0.0 ? opt_.drawing_scale : 1.0;
+  const double h = dim_preset.figure_size * scale / 1000.0;
   const double up = figure_side(direction) * h * (gap + 0.5);
-  const double cx = mx - up * sn, cy = my + up * c;
-  set_figure_shift(direction, to, n.x[1] - cx, n.y[1] - cy);
+  return {mx - up * std::sin(direction), my + up * std::cos(direction), 0};
+}
+
+// A figure the file says was placed by hand (bit 128) stands at its text
+// point: the entry's offsets move it there from where the draw pass puts it.
+void Importer::figure_by_hand(double direction, double mx, double my, DimPoint& entry) {
+  const Numbers& n = f_.n;
+  if (!(n.i7[0] & 128) || !n.has_point1) return;
+  const Point2 home = figure_home(direction, mx, my, dim_preset.chain_space);
+  set_figure_shift(direction, entry, n.x[1] - home.x, n.y[1] - home.y);
 }
 
 void Importer::convert_dimension() {
@@ -296,6 +310,13 @@ void Importer::convert_dimension() {
     pts[0].line_point = {vx, vy, 0};
     pts[1].line_point = along(to1);
     pts[2].line_point = along(to2);
+    // The figure stands across the arc's middle, read along its tangent.
+    double b1 = angle_of(pts[1].line_point.x - vx, pts[1].line_point.y - vy);
+    double b2 = angle_of(pts[2].line_point.x - vx, pts[2].line_point.y - vy);
+    if (b1 > b2) b2 += 2 * PI;
+    const double m = (b1 + b2) / 2;
+    const double reach = std::hypot(pts[2].line_point.x - vx, pts[2].line_point.y - vy);
+    figure_by_hand(m - PI / 2, vx + reach * std::cos(m), vy + reach * std::sin(m), pts[2]);
     make_dimension(DIM_ANGLE, 0.0, std::move(pts));
     return;
   }
@@ -322,7 +343,8 @@ void Importer::convert_dimension() {
       const Point2 a{n.x[5], n.y[5], 0}, b{n.x[0], n.y[0], 0};
       const Point2 c{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
       double sx = 0.0, sy = 0.0;
-      if (n.has_point1) {
+      const bool by_hand = (n.i7[0] & 128) != 0;
+      if (n.has_point1 && !by_hand) {
         const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
         const double along = (n.x[1] - c.x) * ux + (n.y[1] - c.y) * uy;
         const double across = (n.x[1] - c.x) * -uy + (n.y[1] - c.y) * ux;
@@ -331,6 +353,8 @@ void Importer::convert_dimension() {
       pts[0].line_point = c;
       pts[1].line_point = {a.x + sx, a.y + sy, 0};
       pts[2].line_point = {b.x + sx, b.y + sy, 0};
+      // A figure placed by hand: the line stays on the diameter.
+      figure_by_hand(angle_of(b.x - a.x, b.y - a.y), c.x, c.y, pts[2]);
       make_dimension(DIM_DIAMETER, 0.0, std::move(pts));
     }
     return;

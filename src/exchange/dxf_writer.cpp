@@ -1,5 +1,8 @@
 #include "exchange/dxf_writer.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,6 +15,7 @@
 
 #include "building/solid/wall_mesh.h"
 #include "display/draw.h"
+#include "display/draw_hatch.h"
 #include "display/export_name.h"
 #include "display/export_scope.h"
 #include "display/outdev.h"
@@ -19,6 +23,7 @@
 #include "display/text_layout.h"
 #include "display/view_commands.h"
 #include "exchange/dxf_common.h"
+#include "exchange/dxf_reader.h"
 #include "exchange/export_2d.h"
 #include "exchange/export_check.h"
 #include "exchange/out_text.h"
@@ -30,6 +35,7 @@
 #include "model/settings.h"
 #include "model/triangulate.h"
 #include "model/ui.h"
+#include "platform/temp_folder.h"
 
 namespace {
 
@@ -214,7 +220,9 @@ void dxf_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, doubl
   const bool full = sweep >= GEOM_TWO_PI || geom_eq(sweep, GEOM_TWO_PI);
   if (full) sweep = GEOM_TWO_PI;
   DxfWriter& w = writer();
-  if (std::fabs(rx - ry) > 0.001) {
+  // Radii apart by more than the last bits of their size make an ellipse,
+  // however small (a millimetre file, a scaled insert) or flat it is.
+  if (std::fabs(rx - ry) > 1e-9 * std::max(std::fabs(rx), std::fabs(ry))) {
     // An ellipse has no entity in this version: one polyline along it.
     const int n = outdev_arc_chord_count(rx, ry, sweep);
     EllipseWalk walk(cx, cy, rx, ry, start, sweep / n, rotation);
@@ -461,9 +469,13 @@ void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
   group_int(o, "62", p + 7);
   group(o, "2", name);
   point("10", "20", "30", d.p10);
-  point("11", "21", "31", d.has11 ? d.p11 : w.has_figure ? w.figure_centre : d.p10);
+  // A figure the user moved stands where it is drawn, and the file says it
+  // was placed by hand (bit 128), whatever the kind.
+  const DimPoint& figure = drawn.points.back();
+  const bool moved = w.has_figure && d.type != 4 && (figure.text_dx != 0.0 || figure.text_dy != 0.0);
+  point("11", "21", "31", moved ? w.figure_centre : d.has11 ? d.p11 : w.has_figure ? w.figure_centre : d.p10);
   // Bit 32: the block belongs to this dimension alone.
-  group_int(o, "70", d.type + 32);
+  group_int(o, "70", d.type + 32 + (moved ? 128 : 0));
   if (w.has_figure) group(o, "1", w.figure);
   if (d.has13) point("13", "23", "33", d.p13);
   if (d.has14) point("14", "24", "34", d.p14);
@@ -497,7 +509,10 @@ void dxf_out_dimension(const DimElem& dim) {
       d.type = 3;
       const Point2 m{(e[1].line_point.x + e[2].line_point.x) / 2, (e[1].line_point.y + e[2].line_point.y) / 2,
                      0};
-      const double dx = e[0].line_point.x - m.x, dy = e[0].line_point.y - m.y;
+      // With its figure moved, the line's ends as drawn: the file's text
+      // point is the figure's then, not the line's middle.
+      const bool moved = e[2].text_dx != 0.0 || e[2].text_dy != 0.0;
+      const double dx = moved ? 0.0 : e[0].line_point.x - m.x, dy = moved ? 0.0 : e[0].line_point.y - m.y;
       d.p10 = {e[2].line_point.x + dx, e[2].line_point.y + dy, 0};
       d.p15 = {e[1].line_point.x + dx, e[1].line_point.y + dy, 0}, d.has15 = true;
       d.p11 = m, d.has11 = true;
@@ -600,6 +615,26 @@ std::vector<const MeshElem*> meshes_3d() {
       out.push_back(m);
   return out;
 }
+
+// A hatch family of more lines than this: a hundred thousand lines a tenth
+// of a millimetre apart fill ten metres of paper.
+constexpr double DXF_HATCH_MOST_LINES = 1e5;
+
+// The writers' limit of hatch lines while an object of this class lives,
+// the count of hatches drawn as outlines from 0.
+class HatchLimit {
+ public:
+  explicit HatchLimit(double most) : saved_(draw_hatch_most_lines) {
+    draw_hatch_most_lines = most;
+    draw_hatch_outlined = 0;
+  }
+  ~HatchLimit() { draw_hatch_most_lines = saved_; }
+  HatchLimit(const HatchLimit&) = delete;
+  HatchLimit& operator=(const HatchLimit&) = delete;
+
+ private:
+  double saved_;
+};
 
 struct FaceListFree {
   void operator()(FaceList* l) const { tri_faces_free(l); }
@@ -734,6 +769,17 @@ void dxf_write_header(OutText& out, const DxfBox& box, bool three_d) {
   group(out, " 30", "0.0");
   corner("$EXTMIN", " 9", box.lo);
   corner("$EXTMAX", "  9", box.hi);
+  // The unit the lengths are in, so that readers show the drawing at its
+  // size (without it they take millimetres), and whether it is metric.
+  for (int code = 1; code <= 24; ++code) {
+    if (dxf_insunits_factor(code) != f) continue;
+    group(out, "  9", "$INSUNITS");
+    group_int(out, " 70", code);
+    const bool imperial = code <= 3 || (code >= 8 && code <= 10) || code >= 21;
+    group(out, "  9", "$MEASUREMENT");
+    group_int(out, " 70", imperial ? 0 : 1);
+    break;
+  }
   // The dimension settings, for readers that draw dimensions themselves.
   const DimVars v = dim_vars();
   auto real = [&out](const char* name, double value) {
@@ -892,6 +938,9 @@ void dxf_write_entities_2d(OutText& out, OutText* dimension_blocks, int* fills_l
     outdev.dimension = dxf_out_dimension;
     outdev.fill = dxf_out_fill;
     outdev.active = 1;
+    // Each hatch line is an entity here: a family of more lines than any
+    // paper shows apart is written as its area's outline instead.
+    HatchLimit limit(DXF_HATCH_MOST_LINES);
     draw_scope(DRAW_PLAIN, DrawScope::MARKED);
     if (fills_left_out) *fills_left_out = w.fills_left_out;
     if (box) *box = w.box;
@@ -931,27 +980,87 @@ void dxf_write_entities_3d(OutText& out, DxfBox* box) {
   group(out, "0", "EOF");
 }
 
+namespace {
+
+// Where a section goes on its way to the file: a file of the private
+// temporary folder that is gone once closed, so that a large drawing's
+// text is never held in memory; a string only when no such file can be
+// made.
+class Spool {
+ public:
+  Spool() {
+    const std::string& folder = temp_folder();
+    if (!folder.empty()) {
+      std::string path = folder + "/dxf-XXXXXX";
+      const int fd = ::mkstemp(path.data());
+      if (fd >= 0) {
+        ::unlink(path.c_str());
+        file_ = ::fdopen(fd, "w+b");
+        if (!file_) ::close(fd);
+      }
+    }
+    if (file_)
+      out_ = std::make_unique<FileOut>(file_);
+    else
+      out_ = std::make_unique<StringOut>();
+  }
+  ~Spool() {
+    out_.reset();
+    if (file_) std::fclose(file_);
+  }
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  OutText& out() { return *out_; }
+  // Hands everything written on to to, in pieces; false when a piece could
+  // not be written or read back.
+  bool copy_to(OutText& to) {
+    out_->flush();
+    if (!file_) {
+      to << static_cast<StringOut&>(*out_).text();
+      return out_->ok();
+    }
+    if (!out_->ok() || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+    std::vector<char> piece(std::size_t{1} << 20);
+    for (;;) {
+      const std::size_t n = std::fread(piece.data(), 1, piece.size(), file_);
+      if (n > 0) to << std::string_view(piece.data(), n);
+      if (n < piece.size()) break;
+    }
+    return !std::ferror(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<OutText> out_;
+};
+
+}  // namespace
+
 bool dxf_write(std::FILE* f, int mode, int* fills_left_out) {
   if (fills_left_out) *fills_left_out = 0;
   ExportCoordinates limits(EXPORT_DXF_LIMIT, "DXF");
   FileOut out(f);
   const bool three_d = mode == DXF_OUT_3D || mode == DXF_OUT_3D_ENTITIES;
-  // The entities first: the header's box is that of what they hold.
-  StringOut entities, blocks;
+  // The entities first: the header's box is that of what they hold. They
+  // and the dimensions' blocks wait in spool files, not in memory.
+  Spool entities, blocks;
   DxfBox box;
   if (three_d)
-    dxf_write_entities_3d(entities, &box);
+    dxf_write_entities_3d(entities.out(), &box);
   else
-    dxf_write_entities_2d(entities, &blocks, fills_left_out, &box);
+    dxf_write_entities_2d(entities.out(), &blocks.out(), fills_left_out, &box);
   dxf_write_header(out, box, three_d);
   if (mode == DXF_OUT_2D) dxf_write_tables(out);
   if (mode == DXF_OUT_3D) dxf_write_tables_3d(out);
   // The dimensions' blocks come before the entities that use them.
-  dxf_write_blocks(out, blocks.text());
-  out << entities.text();
+  out << " 0\nSECTION\n 2\nBLOCKS\n";
+  bool copied = blocks.copy_to(out);
+  out << " 0\nENDSEC\n";
+  copied = entities.copy_to(out) && copied;
   out.flush();
   std::fflush(stdout);
-  return limits.ok() && out.ok() && std::fflush(f) == 0 && !std::ferror(f);
+  return copied && limits.ok() && out.ok() && std::fflush(f) == 0 && !std::ferror(f);
 }
 
 void dxf_export() {
@@ -998,6 +1107,17 @@ void dxf_export() {
     ui().msgbox_error(export_refused().empty() ? file.failure_message("Cannot write file").c_str()
                                                : export_refused().c_str());
     return;
+  }
+  if (!three_d && draw_hatch_outlined > 0) {
+    std::string text = nls_translate(
+        draw_hatch_outlined == 1
+            ? nls_mark("%d set of hatch lines was written as the outline of its area: its lines lie closer "
+                       "than any paper shows them apart.")
+            : nls_mark("%d sets of hatch lines were written as the outlines of their areas: their lines lie "
+                       "closer than any paper shows them apart."));
+    if (const std::size_t at = text.find("%d"); at != std::string::npos)
+      text.replace(at, 2, std::to_string(draw_hatch_outlined));
+    ui().msgbox_message(nls_translate("Message"), text.c_str());
   }
   if (fills_left_out > 0) {
     std::string text = nls_translate(

@@ -23,7 +23,17 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
     double start, sweep;
   } cases[] = {
       {"350", "10", true, deg(350), deg(20)},
-      {"10", "10", false, 0, 0},
+      // The same angle twice is a full turn, as CAD programs draw it.
+      {"10", "10", true, deg(10), 2 * PI},
+      {"0", "0", true, 0, 2 * PI},
+      {"-90", "-90", true, deg(270), 2 * PI},
+      // Counter-clockwise from the start: an end a hair below it is a turn
+      // less the hair, a full turn (LibreCAD's kinetics library writes
+      // circles so).
+      {"270", "269.99999427", true, deg(270), 2 * PI},
+      {"10", "9.9999999", true, deg(10), 2 * PI},
+      {"0.00001", "0", true, deg(0.00001), 2 * PI},
+      {"-1e-7", "-2e-7", true, deg(359.9999999), 2 * PI},
       {"0", "360", true, 0, 2 * PI},
       {"90", "0", true, deg(90), deg(270)},
       {"-30", "30", true, deg(330), deg(60)},
@@ -61,6 +71,30 @@ TEST_F(DxfEntities, ArcSweepIsNormalised) {
     EXPECT_NEAR(arcs[0]->start, c.start, 1e-9) << c.from << " " << c.to;
     EXPECT_EQ(arcs[0]->radius_x, 3.0);
     EXPECT_EQ(arcs[0]->centre.y, 2.0);
+  }
+}
+
+// A circle or arc of radius 0 is a point, whatever its angles: no full
+// circle is made of it, and the end-of-import line counts it.
+TEST_F(DxfEntities, CirclesOfRadiusZeroAreCounted) {
+  struct Case {
+    const char* groups;
+    const char* left_out;
+  } cases[] = {
+      {"0 ARC|10 1|20 2|40 0|50 10|51 10", "1 ARC of radius 0"},
+      {"0 ARC|10 1|20 2|40 0|50 0|51 90", "1 ARC of radius 0"},
+      {"0 CIRCLE|10 1|20 2|40 0", "1 CIRCLE of radius 0"},
+      {"0 CIRCLE|10 1e6|20 -1e6|40 0|0 CIRCLE|10 0|20 0|40 0.0", "2 CIRCLE of radius 0"},
+      {"0 ELLIPSE|10 1|20 2|11 0|21 0|40 0.5|41 0|42 0", "1 ELLIPSE of radius 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    DxfImport r = dxf_read_text(dxf_entities(std::string(c.groups) + "|0 CIRCLE|10 5|20 5|40 1"));
+    ASSERT_EQ(r.elements.size(), 1u);
+    EXPECT_EQ(dxf_of<ArcElem>(r)[0]->radius_x, 1.0);
+    EXPECT_EQ(dxf_left_out_text(r), std::string(c.left_out) + " not imported");
+    EXPECT_EQ(dxf_result_text(r), "1 element made; " + std::string(c.left_out) +
+                                      " not imported; the file gives no unit, lengths read in m");
   }
 }
 
@@ -184,6 +218,119 @@ TEST_F(DxfEntities, ExtrusionDownMirrorsCirclesAndArcs) {
   EXPECT_NEAR(arcs[1]->sweep, deg(90), 1e-12);
 }
 
+// Entities whose own coordinates lie in a tilted plane come into the plan
+// where the plane puts them (the file's arbitrary-axis rule); in an upright
+// plane, which the plan shows edge on, they are left out and counted. The
+// world points from ezdxf (ezdxf.math.OCS), written out here.
+TEST_F(DxfEntities, EntitiesInTiltedPlanes) {
+  const std::string n1 = "|210 0|220 0.6|230 0.8", n2 = "|210 0.6|220 0|230 0.8";
+  auto point_of = [](const ArcElem* a, double t) {
+    const double c = std::cos(a->rotation), s = std::sin(a->rotation);
+    return std::make_pair(a->centre.x + a->radius_x * std::cos(t) * c - a->radius_y * std::sin(t) * s,
+                          a->centre.y + a->radius_x * std::cos(t) * s + a->radius_y * std::sin(t) * c);
+  };
+  // A circle about (1, 2) at the elevation 3: an ellipse about (-1, 0.2) of
+  // half axes 1 and 0.8 in plan; its quarter from 0 to 90 degrees runs from
+  // (-2, 0.2) to (-1, -0.6).
+  DxfImport r = dxf_read_text(
+      dxf_entities("0 CIRCLE|10 1|20 2|30 3|40 1" + n1 + "|0 ARC|10 1|20 2|30 3|40 1|50 0|51 90" + n1));
+  auto arcs = dxf_of<ArcElem>(r);
+  ASSERT_EQ(arcs.size(), 2u);
+  for (const ArcElem* a : arcs) {
+    EXPECT_NEAR(a->centre.x, -1, 1e-12);
+    EXPECT_NEAR(a->centre.y, 0.2, 1e-12);
+    EXPECT_NEAR(std::max(a->radius_x, a->radius_y), 1, 1e-12);
+    EXPECT_NEAR(std::min(a->radius_x, a->radius_y), 0.8, 1e-12);
+  }
+  EXPECT_NEAR(arcs[0]->sweep, 2 * PI, 1e-12);
+  const auto from = point_of(arcs[1], arcs[1]->start),
+             to = point_of(arcs[1], arcs[1]->start + arcs[1]->sweep);
+  EXPECT_NEAR(from.first, -2, 1e-12);
+  EXPECT_NEAR(from.second, 0.2, 1e-12);
+  EXPECT_NEAR(to.first, -1, 1e-12);
+  EXPECT_NEAR(to.second, -0.6, 1e-12);
+  EXPECT_EQ(dxf_left_out_text(r), "");
+
+  // Polylines at the elevation 2: (0, 0), (1, 0), (1, 1) are (1.2, 0),
+  // (1.2, 1), (0.4, 1) in plan.
+  for (const std::string& polyline :
+       {"0 LWPOLYLINE|90 3|38 2|10 0|20 0|10 1|20 0|10 1|20 1" + n2,
+        "0 POLYLINE|66 1|10 0|20 0|30 2|70 0" + n2 +
+            "|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND"}) {
+    SCOPED_TRACE(polyline);
+    r = dxf_read_text(dxf_entities(polyline));
+    const auto lines = dxf_of<LineElem>(r);
+    ASSERT_EQ(lines.size(), 2u);
+    const double want[2][4] = {{1.2, 0, 1.2, 1}, {1.2, 1, 0.4, 1}};
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(lines[i]->p1.x, want[i][0], 1e-12);
+      EXPECT_NEAR(lines[i]->p1.y, want[i][1], 1e-12);
+      EXPECT_NEAR(lines[i]->p2.x, want[i][2], 1e-12);
+      EXPECT_NEAR(lines[i]->p2.y, want[i][3], 1e-12);
+    }
+  }
+
+  // A hatch at the elevation 1.5: (0, 0), (2, 0), (2, 1) are (0, 0.9),
+  // (-2, 0.9), (-2, 0.1).
+  r = dxf_read_text(
+      dxf_entities("0 HATCH|10 0|20 0|30 1.5|70 1|91 1|92 2|72 0|73 1|93 3|10 0|20 0|10 2|20 0|10 2|"
+                   "20 1|97 0|75 0|76 1|98 0" +
+                   n1));
+  const auto hatches = dxf_of<PatternElem>(r);
+  ASSERT_EQ(hatches.size(), 1u);
+  ASSERT_EQ(hatches[0]->points.size(), 4u);
+  const double corners[3][2] = {{0, 0.9}, {-2, 0.9}, {-2, 0.1}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(hatches[0]->points[static_cast<std::size_t>(i)].x, corners[i][0], 1e-12);
+    EXPECT_NEAR(hatches[0]->points[static_cast<std::size_t>(i)].y, corners[i][1], 1e-12);
+  }
+
+  // A solid at the same elevation: its corners (0, 0), (2, 0), (2, 1),
+  // (0, 1) the same way.
+  r = dxf_read_text(
+      dxf_entities("0 SOLID|10 0|20 0|30 1.5|11 2|21 0|31 1.5|12 0|22 1|32 1.5|13 2|23 1|33 1.5" + n1));
+  const auto solids = dxf_of<PatternElem>(r);
+  ASSERT_EQ(solids.size(), 1u);
+  ASSERT_EQ(solids[0]->points.size(), 5u);
+  const double solid_corners[4][2] = {{0, 0.9}, {-2, 0.9}, {-2, 0.1}, {0, 0.1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(solids[0]->points[static_cast<std::size_t>(i)].x, solid_corners[i][0], 1e-12);
+    EXPECT_NEAR(solids[0]->points[static_cast<std::size_t>(i)].y, solid_corners[i][1], 1e-12);
+  }
+
+  // An ellipse about the origin with its major axis (1, 0, 0) and the ratio
+  // 0.5: its minor axis is (0, 0.4, -0.3), half axes 1 and 0.4 in plan.
+  r = dxf_read_text(
+      dxf_entities("0 ELLIPSE|10 0|20 0|30 0|11 1|21 0|31 0|40 0.5|41 0|42 6.283185307179586" + n1));
+  arcs = dxf_of<ArcElem>(r);
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(std::max(arcs[0]->radius_x, arcs[0]->radius_y), 1, 1e-12);
+  EXPECT_NEAR(std::min(arcs[0]->radius_x, arcs[0]->radius_y), 0.4, 1e-12);
+  EXPECT_NEAR(arcs[0]->centre.x, 0, 1e-12);
+
+  // A text seen from below: its insertion point (5, 5) is (-5, 5); it reads
+  // forwards, ending there.
+  r = dxf_read_text(dxf_entities("0 TEXT|10 5|20 5|30 0|40 1|1 AB|210 0|220 0|230 -1"));
+  const auto texts = dxf_of<TextElem>(r);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NEAR(texts[0]->pos.x, -5, 1e-12);
+  EXPECT_NEAR(texts[0]->pos.y, 5, 1e-12);
+  EXPECT_EQ(texts[0]->alignment, TEXT_RIGHT);
+
+  // Upright planes (x = 2, x = 4, y = 1): left out, and said.
+  r = dxf_read_text(
+      dxf_entities("0 CIRCLE|10 5|20 5|30 2|40 1|210 1|220 0|230 0|"
+                   "0 LWPOLYLINE|90 3|38 4|10 0|20 0|10 1|20 0|10 1|20 1|210 1|220 0|230 0|"
+                   "0 ELLIPSE|10 0|20 1|30 0|11 1|21 0|31 0|40 0.5|210 0|220 1|230 0|"
+                   "0 POLYLINE|66 1|70 0|210 0|220 1|230 0|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 SEQEND|"
+                   "0 LINE|10 0|20 0|11 1|21 0"));
+  ASSERT_EQ(r.elements.size(), 1u);
+  EXPECT_EQ(
+      dxf_left_out_text(r),
+      "1 CIRCLE in an upright plane, 1 LWPOLYLINE in an upright plane, 1 ELLIPSE in an upright plane, 1 "
+      "POLYLINE in an upright plane not imported");
+}
+
 TEST_F(DxfEntities, Ellipses) {
   struct Case {
     const char* groups;
@@ -216,8 +363,9 @@ TEST_F(DxfEntities, Ellipses) {
 
 // A full ellipse as other programs write it: its end parameter a full turn
 // past its start however rounded (LibreCAD writes 6.28318530718, 4.1e-13
-// past 2 pi), or more turns, or none at all. The same parameters make nothing
-// (and that is said), in every unit.
+// past 2 pi), or more turns, or none at all, or the same parameter twice, or
+// an end a hair below the start; an end a hair above it makes nothing (and
+// that is said), in every unit.
 TEST_F(DxfEntities, FullEllipsesHoweverRounded) {
   struct Case {
     const char* params;
@@ -238,7 +386,14 @@ TEST_F(DxfEntities, FullEllipsesHoweverRounded) {
       {"41 0|42 6.28318530718", 2, true, 0, 2 * PI},
       {"41 0|42 6.28318530718", 3, true, 0, 2 * PI},
       {"41 0|42 3.14159265359", 2, true, 0, 3.14159265359},
-      {"41 1|42 1", 0, false, 0, 0},
+      // The same parameter twice, and an end a hair below the start.
+      {"41 1|42 1", 0, true, 1, 2 * PI},
+      {"41 0|42 0", 2, true, 0, 2 * PI},
+      {"41 3.141592653589793|42 3.141592653589793", 0, true, PI, 2 * PI},
+      {"41 6.283185307179586|42 6.283185307179586", 3, true, 0, 2 * PI},
+      {"41 1|42 0.9999999", 0, true, 1, 2 * PI},
+      {"41 -2|42 -2.0000009", 2, true, 2 * PI - 2, 2 * PI},
+      // A hair above the start: the same parameter but for rounding.
       {"41 1|42 1.0000001", 2, false, 0, 0},
   };
   for (const Case& c : cases) {

@@ -338,7 +338,11 @@ TEST_F(DxfPolylines, HatchEdgesOfAFullTurn) {
       {"40 1|50 30|51 750", 72, std::cos(PI / 6), 0.5},
       {"40 1|50 360|51 0", 72, 1, 0},
       {"40 1|50 1e15|51 1000000000000100", 20, std::cos(280 * PI / 180), std::sin(280 * PI / 180)},
-      {"40 1|50 10|51 10.0000001", 12, std::cos(PI / 18), std::sin(PI / 18)},
+      // The same angle twice, or an end a hair below the start.
+      {"40 1|50 45|51 45", 72, std::sqrt(0.5), std::sqrt(0.5)},
+      {"40 1|50 45|51 44.99999", 72, std::sqrt(0.5), std::sqrt(0.5)},
+      {"11 2|21 0|40 0.5|50 90|51 89.99999", 72, 0, 1},
+      {"11 2|21 0|40 0.5|50 180|51 180", 72, -2, 0},
       // An ellipse of half axes 2 and 1 along x.
       {"11 2|21 0|40 0.5|50 0|51 360.0000001", 72, 2, 0},
       {"11 2|21 0|40 0.5|50 90|51 450", 72, 0, 1},
@@ -354,6 +358,15 @@ TEST_F(DxfPolylines, HatchEdgesOfAFullTurn) {
     EXPECT_NEAR(pts[0].first, c.first_x, 1e-9);
     EXPECT_NEAR(pts[0].second, c.first_y, 1e-9);
   }
+  // An edge whose end lies a hair above its start sweeps nothing: its start
+  // alone, where the next edge begins.
+  const auto pts = outline(
+      "|91 1|92 1|93 3|72 1|10 0|20 0|11 1|21 0|72 1|10 1|20 0|11 1|21 1|"
+      "72 2|10 0|20 0|40 1|50 10|51 10.0000001|73 1|97 0|75 0");
+  ASSERT_EQ(pts.size(), 6u);
+  EXPECT_NEAR(pts[4].first, std::cos(PI / 18), 1e-12);
+  EXPECT_NEAR(pts[4].second, std::sin(PI / 18), 1e-12);
+  EXPECT_EQ(ends(pts), 1u);
 }
 
 // A spline edge is sampled and ends its path; its weights are no bulges.

@@ -513,7 +513,8 @@ TEST_F(DxfImportCommand, GoodFileIsOneUndoStep) {
 // A unit without a fixed length ($INSUNITS 0, unitless, or a number the
 // format does not define) is said in the end-of-import line with the unit
 // the lengths were read in; units of a fixed length were offered before
-// the import and say nothing, nor does a file that gives no unit.
+// the import and say nothing. A file that gives no unit at all is said in
+// the end-of-import line too.
 TEST_F(DxfReader, AUnitTheImportDoesNotOfferIsSaid) {
   struct Case {
     const char* insunits;  // nullptr: none given
@@ -542,7 +543,50 @@ TEST_F(DxfReader, AUnitTheImportDoesNotOfferIsSaid) {
     ASSERT_EQ(r.error, DxfError::NONE);
     EXPECT_EQ(r.elements.size(), 1u);
     EXPECT_EQ(dxf_left_out_text(r), c.said);
+    const std::string line = c.insunits ? std::string(c.said) : "the file gives no unit, lengths read in cm";
+    EXPECT_EQ(dxf_result_text(r), "1 element made" + (line.empty() ? "" : "; " + line));
   }
+}
+
+// Some writers end the header early and go on with its variables after
+// the ENDSEC: they are still the header's. The unit (also one without a
+// length), the code page and the extents there are read; a file with a
+// second ENDSEC and no unit says it gives none.
+TEST_F(DxfReader, HeaderVariablesAfterAnEarlyEnd) {
+  struct Case {
+    const char* header;
+    int64_t file_unit;  // as the command finds it before the import
+    const char* line;
+  } cases[] = {
+      {"9 $HANDSEED|5 FFFF|0 ENDSEC|9 $DIMASZ|40 2.5|9 $INSUNITS|70 4|9 $DIMTXT|40 2.5", 4, "1 element made"},
+      {"0 ENDSEC|9 $INSUNITS|70 6", 6, "1 element made"},
+      {"0 ENDSEC|9 $DIMASZ|40 2.5|0 ENDSEC|9 $INSUNITS|70 1", 1, "1 element made"},
+      {"0 ENDSEC|9 $INSUNITS|70 0", 0, "1 element made; the file gives no unit, lengths read in m"},
+      {"0 ENDSEC|9 $DIMASZ|40 2.5", -1, "1 element made; the file gives no unit, lengths read in m"},
+      // Beyond the header a $INSUNITS is no unit of the file.
+      {"0 ENDSEC|0 SECTION|2 CLASSES|9 $INSUNITS|70 4|0 ENDSEC", -1,
+       "1 element made; the file gives no unit, lengths read in m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::string text =
+        dxf_groups(std::string("0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|") + c.header + "|0 ENDSEC") +
+        dxf_entities("0 LINE|10 0|20 0|11 1|21 0");
+    std::istringstream in(text);
+    EXPECT_EQ(dxf_file_insunits(in), c.file_unit);
+    DxfImport r = dxf_read_text(text);
+    ASSERT_EQ(r.error, DxfError::NONE);
+    EXPECT_EQ(dxf_result_text(r), c.line);
+  }
+  DxfImport r =
+      dxf_read_text(dxf_groups("0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|9 $EXTMIN|10 -1|20 -2|30 0|0 ENDSEC|"
+                               "9 $EXTMAX|10 7|20 8|30 0|9 $DWGCODEPAGE|3 ANSI_1251|0 ENDSEC") +
+                    dxf_entities("0 TEXT|10 0|20 0|40 1|1 \xE4"));
+  EXPECT_TRUE(r.has_extents);
+  EXPECT_EQ(r.extents_max.x, 7.0);
+  EXPECT_EQ(r.extents_min.y, -2.0);
+  ASSERT_EQ(dxf_of<TextElem>(r).size(), 1u);
+  EXPECT_EQ(r.lost_characters, 1);  // a Cyrillic letter in that code page
 }
 
 // A file that gives its unit ($INSUNITS) has it preselected: the question
@@ -552,7 +596,10 @@ TEST_F(DxfReader, AUnitTheImportDoesNotOfferIsSaid) {
 TEST_F(DxfImportCommand, TheFilesUnitIsPreselected) {
   auto file = [](const char* insunits) {
     std::string header = "0 SECTION|2 HEADER|9 $ACADVER|1 AC1015";
-    if (insunits) header += std::string("|9 $INSUNITS|70 ") + insunits;
+    // "!": the unit follows an early end of the header.
+    const std::string_view unit = insunits ? insunits : "";
+    if (unit.ends_with('!')) header += "|0 ENDSEC";
+    if (insunits) header += "|9 $INSUNITS|70 " + std::string(unit.substr(0, unit.find('!')));
     return dxf_groups(header + "|0 ENDSEC") + dxf_entities("0 LINE|10 0|20 0|11 1000|21 0");
   };
   struct Case {
@@ -609,6 +656,13 @@ TEST_F(DxfImportCommand, TheFilesUnitIsPreselected) {
       {"0", DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},   // unitless
       {"99", DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},  // no unit of the format
       {nullptr, DXF_UNIT_CM, {}, nullptr, DXF_UNIT_CM, 10},
+      // After an early end of the header.
+      {"4!",
+       DXF_UNIT_M,
+       {1},
+       "ask The file gives its lengths in mm, the import is set to m. Read them in: [mm] [m] [Cancel]",
+       DXF_UNIT_MM,
+       1},
       // Units the dialog does not list are read in for this file; the
       // dialog keeps its unit.
       {"3",
@@ -783,7 +837,9 @@ TEST_F(DxfImportCommand, SaysWhatWasLeftOutAndCanBeCancelled) {
       "0 CIRCLE|67 1|10 0|20 0|40 1|0 POLYLINE|67 1|8 Sheet|66 1|0 VERTEX|67 1|8 Sheet|10 0|20 0|"
       "0 VERTEX|67 1|8 Sheet|10 5|20 0|0 SEQEND|67 1|8 Sheet|0 LINE|10 0|20 0|11 1|21 1"));
   EXPECT_EQ(elements().size(), 1u);
-  const std::string line = "1 element made; 3 IMAGE, 3 paper-space entities not imported";
+  const std::string line =
+      "1 element made; 3 IMAGE, 3 paper-space entities not imported; the file gives no unit, lengths read in "
+      "m";
   EXPECT_NE(out.find("     HATCH: 0\n    ATTRIB: 0\n    ATTDEF: 0\n" + line + "\n"), std::string::npos)
       << out;
   EXPECT_EQ(ui_.calls_starting("progress_open"),
@@ -792,8 +848,9 @@ TEST_F(DxfImportCommand, SaysWhatWasLeftOutAndCanBeCancelled) {
 
   ui_.calls.clear();
   run(dxf_entities("0 LINE|10 0|20 0|11 1|21 1"));
-  EXPECT_EQ(ui_.calls_starting("progress_finish"),
-            std::vector<std::string>{"progress_finish 1 element made"});
+  EXPECT_EQ(
+      ui_.calls_starting("progress_finish"),
+      std::vector<std::string>{"progress_finish 1 element made; the file gives no unit, lengths read in m"});
 
   ui_.calls.clear();
   ui_.cancel_after_updates = 1;

@@ -483,7 +483,8 @@ TEST_F(DxfTexts, EndOfImportLineSaysWhatWasMadeAndCut) {
   DxfImport r =
       dxf_read_text(defs + dxf_entities("0 INSERT|2 B|10 0|20 0|70 2|71 3|44 5|45 5|0 POINT|10 0|20 0"));
   EXPECT_EQ(r.stats.insert, 1);
-  EXPECT_EQ(dxf_result_text(r), "13 elements made");
+  const std::string no_unit = "; the file gives no unit, lengths read in m";
+  EXPECT_EQ(dxf_result_text(r), "13 elements made" + no_unit);
 
   const std::string longest(DXF_TEXT_MAX, 'x');
   const std::string mtext_groups = "0 MTEXT|10 0|20 0|40 1|3 " + std::string(250, 'a') + "|1 " + longest;
@@ -492,11 +493,11 @@ TEST_F(DxfTexts, EndOfImportLineSaysWhatWasMadeAndCut) {
   const auto texts = dxf_of<TextElem>(r);
   ASSERT_EQ(texts.size(), 3u);
   for (const TextElem* t : texts) EXPECT_EQ(t->text.size(), DXF_TEXT_MAX);
-  EXPECT_EQ(dxf_result_text(r), "3 elements made; 2 texts cut to 65535 characters");
+  EXPECT_EQ(dxf_result_text(r), "3 elements made; 2 texts cut to 65535 characters" + no_unit);
   // In a block, once per copy.
   r = dxf_read_text(blocks(block("L", "10 0|20 0|30 0", "0 TEXT|10 0|20 0|40 1|1 " + longest + "z")) +
                     dxf_entities("0 INSERT|2 L|10 0|20 0|0 INSERT|2 L|10 5|20 0"));
-  EXPECT_EQ(dxf_result_text(r), "2 elements made; 2 texts cut to 65535 characters");
+  EXPECT_EQ(dxf_result_text(r), "2 elements made; 2 texts cut to 65535 characters" + no_unit);
 }
 
 TEST_F(DxfTexts, NestedBlocksDefinedAfterUse) {

@@ -222,6 +222,66 @@ TEST_F(DxfExport, CirclesArcsEllipsesAndSplines) {
   EXPECT_EQ(ezdxf_reads("curves.dxf"), "POLYLINE 101\nPOLYLINE 101\nPOLYLINE 101\n");
 }
 
+// An ellipse is told from a circle by its radii relative to their size, in
+// any unit: small ellipses of a millimetre file, of an unevenly scaled
+// insert and flat ones stay ellipses (a polyline on the ellipse, as ezdxf
+// reads it), as does a large one whose radii differ by a hair of its size;
+// radii equal to the last bits of their size make a circle.
+TEST_F(DxfExport, SmallEllipsesStayEllipses) {
+  struct Case {
+    const char* what;
+    int unit;
+    double cx, cy, rx, ry;    // metres
+    const char* kind;         // what ezdxf reads
+    double file_rx, file_ry;  // in the file's unit, worked out by hand
+  } cases[] = {
+      {"1.118 x 0.559 mm", DXF_UNIT_MM, 0.01, 0.02, 0.001118, 0.000559, "POLYLINE", 1.118, 0.559},
+      {"0.5 x 0.125 mm far out", DXF_UNIT_MM, 5000, -3000, 0.0005, 0.000125, "POLYLINE", 0.5, 0.125},
+      {"1 mm x 1 micrometre", DXF_UNIT_M, 0, 0, 0.001, 1e-6, "POLYLINE", 0.001, 1e-6},
+      {"1 km less half a millimetre", DXF_UNIT_M, 0, 0, 1000, 999.9995, "POLYLINE", 1000, 999.9995},
+      {"a circle of 0.25 mm", DXF_UNIT_MM, 0, 0, 0.00025, 0.00025, "CIRCLE", 0.25, 0.25},
+      {"a circle of 1 km", DXF_UNIT_M, 0, 0, 1000, 1000 * (1 + 1e-13), "CIRCLE", 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    elem_free_all();
+    elem_new_arc(0, 0, 0, c.cx, c.cy, c.rx, c.ry, GEOM_TWO_PI, 0, 0);
+    dxf("ellipse.dxf", DXF_OUT_2D, c.unit);
+    const double f = c.unit == DXF_UNIT_MM ? 1000 : 1;
+    // The kind, and for a polyline the farthest its vertices lie off the
+    // ellipse (relative) and its half width and height.
+    const ToolRun run =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, ezdxf\n"
+              "cx, cy, rx, ry = map(float, sys.argv[2:6])\n"
+              "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+              "  if e.dxftype() != 'POLYLINE': print(e.dxftype(), e.dxf.radius); continue\n"
+              "  p = [v.dxf.location for v in e.vertices]\n"
+              "  off = max(abs(((q.x - cx) / rx) ** 2 + ((q.y - cy) / ry) ** 2 - 1) for q in p)\n"
+              "  xs = [q.x for q in p]; ys = [q.y for q in p]\n"
+              "  print(e.dxftype(), off, (max(xs) - min(xs)) / 2 / rx, (max(ys) - min(ys)) / 2 / ry)\n",
+              file("ellipse.dxf"), std::to_string(c.cx * f), std::to_string(c.cy * f),
+              std::to_string(c.file_rx), std::to_string(c.file_ry)});
+    std::istringstream out(run.out);
+    std::string kind;
+    out >> kind;
+    EXPECT_EQ(kind, c.kind) << run.out;
+    if (kind == "CIRCLE") {
+      double r = 0;
+      out >> r;
+      EXPECT_NEAR(r, c.file_rx, c.file_rx * 1e-6);
+      continue;
+    }
+    double off = 1, half_w = 0, half_h = 0;
+    out >> off >> half_w >> half_h;
+    // Six decimals in the file: the vertices lie on the ellipse to what
+    // they keep of its smaller radius.
+    EXPECT_LT(off, 2e-6 / c.file_ry + 1e-9) << run.out;
+    EXPECT_NEAR(half_w, 1.0, 0.01) << run.out;
+    EXPECT_NEAR(half_h, 1.0, 0.01) << run.out;
+  }
+}
+
 // Texts: one TEXT per line, the height in metres at the drawing's scale,
 // the next line one pitch down; right and centred texts anchored at the
 // insertion point with the start point the width (or half of it) before it.
@@ -566,6 +626,91 @@ TEST_F(DxfExport, DimensionsRoundTrip) {
   }
 }
 
+// A figure the user moved keeps its place in every kind: the file's text
+// point is where the figure stands, and the file says it was placed by hand
+// (bit 128). ezdxf reads that point; the program's reader puts the figure
+// back there. The text points worked out by hand: the figure's centre
+// stands (chain space + 1/2) figure heights (0.25 m at 1:100) across its
+// line's middle on the side it reads up, moved by the offsets along and
+// across its line (both turned with a figure turned to read up).
+TEST_F(DxfExport, MovedFiguresKeepTheirPlaceInEveryKind) {
+  auto entry = [](double x, double y, double dx = 0, double dy = 0) {
+    DimPoint p;
+    p.line_point = Point2{x, y, 0};
+    p.measured = Point2{x, y - 1, 0};
+    p.text_dx = dx;
+    p.text_dy = dy;
+    return p;
+  };
+  const double r2 = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    std::vector<DimPoint> points;
+    int type;
+    Point2 text;  // where ezdxf finds the text point
+  } cases[] = {
+      {"chain", DIM_CHAIN, {entry(0, 3), entry(4, 3, 0.5, 1)}, 0, {2.5, 4.5, 0}},
+      {"diameter", DIM_DIAMETER, {entry(0, 0), entry(-2, 0), entry(2, 0, 1, 0.5)}, 3, {1, 1, 0}},
+      {"diameter read downwards",
+       DIM_DIAMETER,
+       {entry(0, 0), entry(0, 2), entry(0, -2, 1, 0.5)},
+       3,
+       {-1, 1, 0}},
+      {"angle",
+       DIM_ANGLE,
+       {entry(30, 0), entry(32, 0), entry(30, 2, 1, 0)},
+       5,
+       {30 + 2.5 * r2 + r2, 2.5 * r2 - r2, 0}},
+      {"angle three quarters round",
+       DIM_ANGLE,
+       {entry(0, 0), entry(0, 2), entry(2, 0, 0.5, 0.25)},
+       5,
+       {-(2 - 0.5) * r2 + 0.75 * r2, -(2 - 0.5) * r2 - 0.25 * r2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    elem_free_all();
+    drawing_scale = 100;
+    std::vector<DimPoint> pts = c.points;
+    if (c.kind == DIM_CHAIN) elem_dim_sort_chain_points(0, 3, 10, 3, 2, pts.data(), DIM_CHAIN);
+    pts.back().text_dx = c.points.back().text_dx;
+    pts.back().text_dy = c.points.back().text_dy;
+    elem_new_dim(0, 1, 0, 1, 0, 0.0, dim_preset.figure_size, 1, 0.1, dim_preset.chain_space, 1, "Simpel", 1,
+                 DIM_MARK_ARROW, c.kind, static_cast<int>(pts.size()), pts.data());
+    ASSERT_EQ(dim_preset.figure_size, 2.5);
+    ASSERT_EQ(dim_preset.chain_space, 1.5);
+    const std::string text = dxf("moved.dxf");
+    const ToolRun run =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, ezdxf\n"
+              "for d in ezdxf.readfile(sys.argv[1]).modelspace().query('DIMENSION'):\n"
+              "  print(d.dxf.dimtype, repr(d.dxf.text_midpoint.x), repr(d.dxf.text_midpoint.y))\n",
+              file("moved.dxf")});
+    std::istringstream out(run.out);
+    int type = 0;
+    double x = 0, y = 0;
+    out >> type >> x >> y;
+    EXPECT_EQ(type, c.type + 32 + 128) << run.out;
+    EXPECT_NEAR(x, c.text.x, 1e-5) << run.out;
+    EXPECT_NEAR(y, c.text.y, 1e-5) << run.out;
+
+    std::istringstream in(text);
+    DxfImportOptions options;
+    options.drawing_scale = drawing_scale;
+    DxfImport back = dxf_read(in, options);
+    const auto dims = dxf_of<DimElem>(back);
+    ASSERT_EQ(dims.size(), 1u);
+    ASSERT_EQ(dims[0]->points.size(), pts.size());
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      EXPECT_NEAR(dims[0]->points[k].line_point.x, pts[k].line_point.x, 1e-6) << k;
+      EXPECT_NEAR(dims[0]->points[k].line_point.y, pts[k].line_point.y, 1e-6) << k;
+    }
+    EXPECT_NEAR(dims[0]->points.back().text_dx, pts.back().text_dx, 1e-6);
+    EXPECT_NEAR(dims[0]->points.back().text_dy, pts.back().text_dy, 1e-6);
+  }
+}
+
 // A room with two contours: two closed polylines with the border option
 // on, then the inscriptions; with it off only the inscriptions. The
 // option is the user's again afterwards.
@@ -828,6 +973,127 @@ TEST_F(DxfExport, SaysHowManyFillingsWereLeftOut) {
   }
 }
 
+// A set of hatch lines or points denser than any paper shows apart (more
+// than a hundred thousand lines: a tenth of a millimetre apart over ten
+// metres of paper) is written as the outline of its area, and said; one
+// within that is written line by line. Wherever the area lies.
+TEST_F(DxfExport, HatchesTooDenseForPaperAreWrittenAsOutlines) {
+  // A triangle from (x, 0) to (x + width, 0) and (x, 1), lines across its
+  // width one unit apart.
+  auto hatch = [](double x, double width, int type) {
+    Point2 p[4] = {{x, 0, 0}, {x + width, 0, 0}, {x, 1, 0}, CONTOUR_END};
+    elem_new_pattern(0, 1, 0, x, 0, GEOM_PI / 2, 1, 0, 0, x, 0, GEOM_PI / 2 + 0.001, 1, 4, p, 0, 0, 0, type);
+  };
+  struct Case {
+    const char* what;
+    double x, width;
+    int type;
+    int lines;            // LINE entities written
+    const char* message;  // null: none
+  } cases[] = {
+      {"300,000 lines", 0, 3e5, PATTERN_ONE_LINE, 3,
+       "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
+       "than "
+       "any paper shows them apart."},
+      {"a million lines far out", 5e6, 1e6, PATTERN_ONE_LINE, 3,
+       "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
+       "than "
+       "any paper shows them apart."},
+      {"two sets", 0, 2e5, PATTERN_TWO_LINES, 6,
+       "message Message: 2 sets of hatch lines were written as the outlines of their areas: their lines lie "
+       "closer than any paper shows them apart."},
+      {"points", 0, 3e5, PATTERN_POINTS, 3,
+       "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
+       "than "
+       "any paper shows them apart."},
+      {"twenty lines", 0, 20, PATTERN_ONE_LINE, 19, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawing_free();
+    hatch(c.x, c.width, c.type);
+    ui.calls.clear();
+    const auto es = entities_of(dxf("dense.dxf"));
+    EXPECT_EQ(count_named(es, "LINE"), c.lines);
+    const auto said = ui.calls_starting("message");
+    if (c.message) {
+      EXPECT_EQ(said, std::vector<std::string>{c.message});
+      // The outline's corners, as drawn.
+      ASSERT_GE(es.size(), 3u);
+      EXPECT_NEAR(es[0].num("10"), c.x, 1e-6);
+      EXPECT_NEAR(es[0].num("11"), c.x + c.width, 1e-6);
+      EXPECT_NEAR(es[1].num("21"), 1, 1e-6);
+      EXPECT_NEAR(es[2].num("21"), 0, 1e-6);
+    } else {
+      EXPECT_TRUE(said.empty()) << said[0];
+    }
+  }
+}
+
+using DxfFitPoints = ExportTest;
+
+// A spline given by fit points alone is the curve ezdxf (and LibreCAD)
+// fit through them: its points at the same parameters (the fit points'
+// chord lengths, ten steps a span) lie where ezdxf's curve has them, with
+// and without end tangents in the file, near the origin and far from it.
+TEST_F(DxfFitPoints, SplinesThroughFitPointsAreFittedAsOtherReadersFitThem) {
+  struct Case {
+    const char* what;
+    const char* fit;       // x,y;x,y;...
+    const char* tangents;  // start x,y;end x,y, or ""
+    double far;            // how far out the points lie
+  } cases[] = {
+      {"six points", "0,0;1,2;3,2.5;6,0;9,1;12,3", "", 0},
+      {"three points", "0,0;1,1;2,0", "", 0},
+      {"four points turning back", "0,0;5,1;1,2;6,4", "", 0},
+      {"a closed round", "0,0;2,0;2,2;0,2;0,0", "", 0},
+      {"end tangents given", "0,0;1,2;3,2.5;6,0", "1,0;0,-1", 0},
+      {"far out", "1000000,2000000;1000001,2000002;1000003,2000002.5;1000006,2000000", "", 3e6},
+  };
+  // ezdxf writes the spline by its fit points (and end tangents) alone, and
+  // gives its own curve's points at the chord-length parameters.
+  const char* script = R"(
+import math, sys, ezdxf
+fit = [tuple(map(float, p.split(','))) for p in sys.argv[2].split(';')]
+doc = ezdxf.new('R2000')
+spline = doc.modelspace().add_spline(fit)
+if sys.argv[3]:
+    start, end = [tuple(map(float, p.split(','))) for p in sys.argv[3].split(';')]
+    spline.dxf.start_tangent = (start[0], start[1], 0)
+    spline.dxf.end_tangent = (end[0], end[1], 0)
+doc.saveas(sys.argv[1])
+spline = ezdxf.readfile(sys.argv[1]).modelspace().query('SPLINE')[0]
+curve = spline.construction_tool()
+chords = [math.dist(a, b) for a, b in zip(fit, fit[1:])]
+total = sum(chords)
+t = 0.0
+for c in chords:
+    for j in range(10):
+        p = curve.point(min(1.0, (t + c * j / 10) / total))
+        print(repr(p.x), repr(p.y))
+    t += c
+print(repr(fit[-1][0]), repr(fit[-1][1]))
+)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = tool({"/usr/bin/python3", "-c", script, file("fit.dxf"), c.fit, c.tangents});
+    std::istringstream out(run.out);
+    std::vector<Point2> want;
+    for (double x, y; out >> x >> y;) want.push_back({x, y, 0});
+    std::ifstream in(file("fit.dxf"), std::ios::binary);
+    DxfImport r = dxf_read(in, DxfImportOptions{});
+    const auto lines = dxf_of<LineElem>(r);
+    ASSERT_EQ(want.size(), lines.size() + 1) << run.out;
+    // Within the rounding of the coordinates and of the curve's 12 units.
+    const double tol = 1e-9 * (12 + c.far);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const Point2 have = i < lines.size() ? lines[i]->p1 : lines.back()->p2;
+      EXPECT_NEAR(have.x, want[i].x, tol) << i;
+      EXPECT_NEAR(have.y, want[i].y, tol) << i;
+    }
+  }
+}
+
 // 3D: the marked wall and mesh as triangles on "Default", the fourth corner
 // repeating the third; the materials in the layer table; no temporary mesh
 // left behind.
@@ -925,6 +1191,96 @@ TEST_F(DxfExport, RoundTripThroughTheReader) {
   EXPECT_NEAR(t->angle, 0.5, 1e-6);
   EXPECT_NEAR(t->height, 3.5, 1e-6);
   EXPECT_EQ(t->text, "Plan");
+}
+
+// The file says the unit its lengths are in ($INSUNITS) and whether it is
+// metric ($MEASUREMENT), so that other readers show the drawing at its
+// size; the import offers that unit, and taken, the drawing comes back at
+// the size it had. Codes and lengths in the file's unit worked out by hand.
+TEST_F(DxfExport, TheFileSaysItsUnit) {
+  struct Case {
+    int unit;
+    int insunits, measurement;
+    double x, y;    // (12, 3.5) m in the file's unit
+    double metres;  // one unit
+  } cases[] = {
+      {DXF_UNIT_M, 6, 1, 12, 3.5, 1},
+      {DXF_UNIT_CM, 5, 1, 1200, 350, 0.01},
+      {DXF_UNIT_MM, 4, 1, 12000, 3500, 0.001},
+      {DXF_UNIT_INCH, 1, 0, 12 / 0.0254, 3.5 / 0.0254, 0.0254},
+      {DXF_UNIT_FEET, 2, 0, 12 / 0.3048, 3.5 / 0.3048, 0.3048},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    elem_free_all();
+    elem_new_line(0, 0, 0, 0, 0, 12, 3.5);
+    dxf("unit.dxf", DXF_OUT_2D, c.unit);
+    const ToolRun run =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, ezdxf\n"
+              "doc = ezdxf.readfile(sys.argv[1])\n"
+              "line = doc.modelspace().query('LINE')[0]\n"
+              "print(doc.header['$INSUNITS'], doc.header['$MEASUREMENT'], repr(line.dxf.end.x), "
+              "repr(line.dxf.end.y))\n",
+              file("unit.dxf")});
+    std::istringstream out(run.out);
+    int insunits = -1, measurement = -1;
+    double x = 0, y = 0;
+    out >> insunits >> measurement >> x >> y;
+    EXPECT_EQ(insunits, c.insunits) << run.out;
+    EXPECT_EQ(measurement, c.measurement) << run.out;
+    EXPECT_NEAR(x, c.x, 1e-6);
+    EXPECT_NEAR(y, c.y, 1e-6);
+
+    // Imported with the dialog on another unit, the file's unit offered
+    // first and taken.
+    elem_free_all();
+    dxf_settings.import_unit = c.unit == DXF_UNIT_M ? DXF_UNIT_MM : DXF_UNIT_M;
+    ui.calls.clear();
+    ui.paths = {file("unit.dxf")};
+    ui.answers = {1};
+    dxf_import();
+    EXPECT_EQ(ui.calls_starting("ask").size(), 1u);
+    EXPECT_EQ(dxf_settings.import_unit, c.unit);
+    ElemHeader* e = nullptr;
+    elem_first(&e);
+    const LineElem* line = e ? elem_as<LineElem>(e) : nullptr;
+    ASSERT_NE(line, nullptr);
+    // As near as six decimals of the file's unit keep.
+    EXPECT_NEAR(line->p2.x, 12, 0.5e-6 * c.metres + 1e-12);
+    EXPECT_NEAR(line->p2.y, 3.5, 0.5e-6 * c.metres + 1e-12);
+  }
+}
+
+// LibreCAD prints the file at its size: a 12 m line of a metre file at
+// 1:100 is 120 mm (340.16 pt) long on its page, not the 0.12 mm it would be
+// in a file without a unit.
+TEST_F(DxfExport, LibreCadPrintsTheFileAtItsSize) {
+  elem_new_line(0, 0, 0, 0, 0, 12, 0);
+  std::ofstream(output("unit_m.dxf"), std::ios::binary) << dxf("unit.dxf", DXF_OUT_2D, DXF_UNIT_M);
+  std::filesystem::remove(output("unit_m.pdf"));
+  const ToolRun lc = tool({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "HOME=" + file(""), "librecad",
+                           "dxf2pdf", "-s", "0.01", "-p", "400x400", output("unit_m.dxf")});
+  ASSERT_EQ(lc.status, 0) << lc.out;
+  // The longest horizontal stroke of the page's drawing, in points.
+  const char* script = R"(
+import re, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+best = 0
+for m in re.finditer(rb'stream\r?\n(.*?)endstream', data, re.S):
+    try:
+        t = zlib.decompress(m.group(1))
+    except Exception:
+        continue
+    cm = re.search(rb'([-\d.]+) 0 0 [-\d.]+ [-\d.]+ [-\d.]+ cm', t)
+    k = float(cm.group(1)) if cm else 1.0
+    for x0, y0, x1, y1 in re.findall(rb'([-\d.]+) ([-\d.]+) m\n([-\d.]+) ([-\d.]+) l\nS', t):
+        if y0 == y1:
+            best = max(best, abs(float(x1) - float(x0)) * k)
+print(best)
+)";
+  const ToolRun length = tool({"/usr/bin/python3", "-c", script, output("unit_m.pdf")});
+  EXPECT_NEAR(std::stod(length.out), 12000.0 / 100 / 25.4 * 72, 1.0) << length.out;
 }
 
 // An arc read with angles far beyond a turn is written with the angles it

@@ -3,8 +3,10 @@
 // first read makes goes into the drawing and out again through the
 // program's own DXF export; reading that export back must make every plain
 // line, circle and arc of the first read again, to the six decimals the
-// export writes. A crash, a sanitizer report, a leak, a hang or a broken
+// export writes, and a vertex at each end of every ellipse and elliptic
+// arc (written as polylines along them). A crash, a sanitizer report, a leak, a hang or a broken
 // round trip fails.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "display/outdev.h"
 #include "display/view.h"
@@ -60,6 +63,42 @@ std::map<Key, int> shapes(const DxfImport& r, bool as_written) {
   return out;
 }
 
+// The ends of the ellipses and elliptic arcs of one read: the points the
+// export's polyline along each must start and end at.
+std::vector<Point2> ellipse_ends(const DxfImport& r) {
+  std::vector<Point2> out;
+  const double turn = 2 * 3.141592653589793;
+  for (const auto& e : r.elements) {
+    const ArcElem* a = elem_as<ArcElem>(e.get());
+    if (!a || a->radius_x == a->radius_y) continue;
+    const double rx = a->radius_x, ry = a->radius_y;
+    // Radii equal but for their last bits are written as a circle.
+    if (!(std::fabs(rx - ry) > 1e-9 * std::max(std::fabs(rx), std::fabs(ry)))) continue;
+    // Too small for six decimals or for the doubles about its centre, its
+    // polyline may be no line at all.
+    if (!(std::fabs(a->sweep) >= 0.001) || !(std::max(std::fabs(rx), std::fabs(ry)) >= 1e-5)) continue;
+    auto at = [&](double t) {
+      const double c = std::cos(a->rotation), s = std::sin(a->rotation);
+      return Point2{a->centre.x + rx * std::cos(t) * c - ry * std::sin(t) * s,
+                    a->centre.y + rx * std::cos(t) * s + ry * std::sin(t) * c, 0};
+    };
+    out.push_back(at(a->start));
+    if (std::fabs(a->sweep) < turn - 1e-9) out.push_back(at(a->start + a->sweep));
+  }
+  return out;
+}
+
+// Whether a line of the read starts or ends within the six decimals' rounding
+// of p; points sorted by x.
+bool has_vertex(const std::vector<Point2>& sorted, const Point2& p) {
+  const double tol = 2e-6;
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), p.x - tol,
+                             [](const Point2& q, double x) { return q.x < x; });
+  for (; it != sorted.end() && it->x <= p.x + tol; ++it)
+    if (std::fabs(it->y - p.y) <= tol) return true;
+  return false;
+}
+
 void round_trip(DxfImport& first) {
   if (first.elements.empty() || first.elements.size() > ROUND_TRIP_MOST) return;
   // Beyond this the six decimals of the export hold more digits than a
@@ -75,6 +114,7 @@ void round_trip(DxfImport& first) {
     if (far) return;
   }
   const std::map<Key, int> want = shapes(first, true);
+  const std::vector<Point2> ends = ellipse_ends(first);
   dxf_import_commit(first);
   for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 1;
   char* data = nullptr;
@@ -98,6 +138,16 @@ void round_trip(DxfImport& first) {
     auto it = have.find(key);
     if (it == have.end() || it->second < count) __builtin_trap();
   }
+  std::vector<Point2> vertices;
+  for (const auto& e : second.elements) {
+    if (const LineElem* l = elem_as<LineElem>(e.get())) {
+      vertices.push_back(l->p1);
+      vertices.push_back(l->p2);
+    }
+  }
+  std::sort(vertices.begin(), vertices.end(), [](const Point2& a, const Point2& b) { return a.x < b.x; });
+  for (const Point2& p : ends)
+    if (!has_vertex(vertices, p)) __builtin_trap();
 }
 
 }  // namespace
