@@ -17,6 +17,7 @@
 #include "exchange/material_table.h"
 #include "model/consts.h"
 #include "model/files/fio.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/triangulate.h"
@@ -30,9 +31,11 @@ constexpr uint64_t FORM_FIXED = 28;
 // A SURF chunk beyond its name: COLR (10 bytes), TRAN, SPEC and DIFF (8 each).
 constexpr uint64_t SURF_PARTS = 34;
 
+// Each pass shows how far it is; after a Cancel the passes end at once
+// and what they wrote goes with the temporary file.
 template <class Fn>
 void for_each_marked_mesh(Fn fn) {
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
+  for (ElemHeader* e = elem_list_head; e && long_work_element(e); e = e->next)
     if (e->mark && e->kind == ELEM_MESH) fn(*elem_as<MeshElem>(e));
 }
 

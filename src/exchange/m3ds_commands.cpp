@@ -23,6 +23,7 @@
 #include "model/files/fio_read.h"
 #include "model/files/preset_files.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/redraw.h"
 #include "model/settings.h"
@@ -280,6 +281,9 @@ void m3ds_export() {
     mat_register(m->material.view());
   }
 
+  // Triangulating and building the file take longer than writing it: the
+  // wait box and its Cancel cover them too.
+  LongWork work(fio_writing_title(path));
   // An object past the 16-bit counts of a 3DS mesh goes as several meshes.
   const std::vector<M3dsTriangles> triangles = m3ds_triangulate(meshes);
   std::string log;
@@ -289,6 +293,7 @@ void m3ds_export() {
     ExportCoordinates limits(EXPORT_FLOAT_LIMIT, "3DS", false);
     file = m3ds_export_file(triangles, log);
   }
+  work.close();
   std::fputs(log.c_str(), stdout);
   // A point no float holds: the file is not even begun.
   if (export_refusal_shown()) return;

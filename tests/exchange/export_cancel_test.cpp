@@ -1,0 +1,197 @@
+// Every export and the drawing's save as long work: past the moment the
+// wait box shows how far the writing is, and its Cancel stops the writer,
+// leaves the old file byte for byte with nothing beside it, and says that
+// nothing was written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../display/input_fixture.h"
+#include "building/gts_tools.h"
+#include "exchange/dxf_common.h"
+#include "exchange/dxf_writer.h"
+#include "exchange/hpgl_writer.h"
+#include "exchange/lwo_writer.h"
+#include "exchange/m3ds.h"
+#include "exchange/pdf_writer.h"
+#include "exchange/pov_export.h"
+#include "exchange/ps_writer.h"
+#include "exchange/svg_writer.h"
+#include "export_fixture.h"
+#include "model/files/load_save.h"
+#include "model/long_work.h"
+#include "model/settings.h"
+#include "support/wall_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* GLAS = "0.5\n0.6\n0.7\n0.8\n1.000000\n0.2\n0.3\n0\n0\n0.1\n0\n\n0\n1\n1\n0\n0\n0\n\n";
+constexpr const char* OLD = "the old file\n";
+
+// A box of 8 vertices and 6 quads of 1 x 2 x 3 from (x, y, 0).
+void add_box(double x, double y) {
+  std::vector<Point3> v;
+  for (int k = 0; k < 8; ++k) v.push_back({x + (k & 1), y + 2.0 * ((k >> 1) & 1), 3.0 * (k >> 2), 0});
+  const int32_t sizes[6] = {4, 4, 4, 4, 4, 4};
+  const int32_t idx[24] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
+  elem_new_mesh(0, 1, 0, 8, 6, sizes, v.data(), idx, "Glas", 0);
+}
+
+// One writer run as its command runs: the answers to its questions (all
+// objects, graphics, perspective, ...) and the reference point clicks the
+// LightWave export asks for.
+struct Writer {
+  const char* name;
+  const char* suffix;
+  std::deque<int> answers;
+  int clicks;
+  std::function<void()> run;
+};
+
+const std::vector<Writer>& writers() {
+  static const std::vector<Writer> all = {
+      {"EPS", ".eps", {1, 1}, 0, [] { eps_export(); }},
+      {"PDF", ".pdf", {1, 1}, 0, [] { pdf_export(); }},
+      {"SVG", ".svg", {1}, 0, [] { svg_export(); }},
+      {"HPGL/2",
+       ".plt",
+       {2},
+       0,
+       [] {
+         for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 1;
+         hpgl_plot_at(0, 0);
+       }},
+      {"DXF",
+       ".dxf",
+       {},
+       0,
+       [] {
+         dxf_settings.export_mode = DXF_OUT_2D;
+         dxf_export();
+       }},
+      {"DXF 3D",
+       ".dxf",
+       {},
+       0,
+       [] {
+         dxf_settings.export_mode = DXF_OUT_3D;
+         dxf_export();
+       }},
+      {"3DS", ".3ds", {1}, 0, [] { m3ds_export(); }},
+      {"LightWave", ".lwo", {1}, 2, [] { lwo_export(); }},
+      {"GTS", ".gts", {1}, 0, [] { cmd_p_file_export_gts(); }},
+      {"POV-Ray", ".pov", {1, 1}, 0, [] { pov_export_file(); }},
+      {"drawing", ".kav", {}, 0, [] { kavfile_save_drawing(0); }},
+  };
+  return all;
+}
+
+class ExportCancel : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    snap_on = 0;
+    saved_timing_ = long_work_timing;
+    saved_dxf_ = dxf_settings;
+    long_work_timing = LongWorkTiming{0, 0};
+    dialog_path = base_dir = dir.path().string();
+    export_path = import_path = dir.path().string() + "/";
+    export_file = import_file = "";
+    dxf_settings.export_scope = DXF_OBJECTS_ALL;
+    dxf_settings.export_unit = DXF_UNIT_M;
+    plot_settings.plotter_type = 1;
+    dir.write("mat/Glas", GLAS);
+  }
+  void TearDown() override {
+    long_work_timing = saved_timing_;
+    dxf_settings = saved_dxf_;
+    InputTest::TearDown();
+  }
+
+  // 300 lines, 300 boxes and 4 walls: more than a few looks of every
+  // writer's loop.
+  static void drawing() {
+    for (int i = 0; i < 300; ++i) {
+      elem_new_line(0, 0, 0, i, 0, i + 0.5, 1);
+      add_box(i * 2.0, 10);
+    }
+    for (int i = 0; i < 4; ++i) new_axis_wall(0, 20 + 3 * i, 6, 20 + 3 * i, 0.12, "Glas");
+  }
+
+  // Runs the writer over the drawing into a file that holds OLD; its
+  // contents after.
+  std::string write(const Writer& w) {
+    for (const std::string& name : files()) fs::remove(dir / name);
+    drawing_free();
+    drawing();
+    const std::string path = (dir / (std::string("out") + w.suffix)).string();
+    dir.write(std::string("out") + w.suffix, OLD);
+    ui.calls.clear();
+    ui.answers = w.answers;
+    ui.paths = {path};
+    for (int k = 0; k < w.clicks; ++k) script.click_world(1, 0, 0);
+    testing::internal::CaptureStdout();
+    w.run();
+    testing::internal::GetCapturedStdout();
+    return read_file(path);
+  }
+
+  // The names in the folder beside the material presets.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename() != "mat") names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  TempFolder dir;
+
+ private:
+  LongWorkTiming saved_timing_;
+  DxfSettings saved_dxf_;
+};
+
+TEST_F(ExportCancel, CancelInTheWaitBoxLeavesTheOldFileAndSaysNothingWasWritten) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const std::string name = std::string("out") + w.suffix;
+    // Cancel at the second look, halfway through the work.
+    ui.cancel_after_updates = 2;
+    EXPECT_TRUE(write(w) == OLD) << "the old file is kept";
+    EXPECT_EQ(files(), std::vector<std::string>{name}) << "nothing left beside the file";
+    const auto opened = ui.calls_starting("progress_open_cancel");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "progress_open_cancel Writing " + name + "...");
+    // The writer stopped at the Cancel: the box was not looked at again.
+    EXPECT_EQ(ui.calls_starting("progress ").size(), 2u);
+    EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+    const auto errors = ui.calls_starting("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "error Writing cancelled.\n" + (dir / name).string() + "\nNothing was written.");
+    EXPECT_EQ(script.remaining(), 0u);
+  }
+}
+
+// Without a Cancel the same writers write their files through the same
+// box, which closes before anything else is shown.
+TEST_F(ExportCancel, WithoutCancelTheBoxClosesAndTheFileIsWritten) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    ui.cancel_after_updates = -1;
+    const std::string text = write(w);
+    EXPECT_TRUE(text != OLD) << "the file is written";
+    EXPECT_GT(text.size(), 1000u);
+    EXPECT_EQ(ui.calls_starting("progress_open_cancel").size(), 1u);
+    EXPECT_GE(ui.calls_starting("progress ").size(), 2u);
+    EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+    EXPECT_TRUE(ui.calls_starting("error").empty()) << ui.calls_starting("error")[0];
+  }
+}
+
+}  // namespace
