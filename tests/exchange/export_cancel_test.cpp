@@ -178,6 +178,39 @@ TEST_F(ExportCancel, CancelInTheWaitBoxLeavesTheOldFileAndSaysNothingWasWritten)
   }
 }
 
+// The walls of a 3D export become meshes for a moment first; a Cancel
+// while they do leaves none of those meshes behind and the walls as they
+// were.
+TEST_F(ExportCancel, CancelWhileWallsBecomeMeshesLeavesNoMeshBehind) {
+  for (const Writer& w : writers()) {
+    if (std::string(w.name) != "GTS" && std::string(w.name) != "DXF 3D") continue;
+    SCOPED_TRACE(w.name);
+    drawing_free();
+    for (int i = 0; i < 300; ++i) new_axis_wall(0, 3 * i, 6, 3 * i, 0.12, "Glas");
+    const std::size_t before = elements().size();
+    const std::string path = (dir / (std::string("walls") + w.suffix)).string();
+    dir.write(std::string("walls") + w.suffix, OLD);
+    ui.calls.clear();
+    ui.cancel_after_updates = 2;
+    ui.answers = w.answers;
+    ui.paths = {path};
+    testing::internal::CaptureStdout();
+    w.run();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(read_file(path) == OLD);
+    // The box looks every 64 walls: after the 64th and the 128th of 300.
+    const std::vector<std::string> shown = {"progress 0.21", "progress 0.423333"};
+    EXPECT_EQ(ui.calls_starting("progress "), shown);
+    EXPECT_EQ(elements().size(), before);
+    for (ElemHeader* e : elements()) {
+      EXPECT_EQ(e->kind, ELEM_WALL);
+      EXPECT_EQ(e->mark, 0);
+    }
+    ASSERT_EQ(ui.calls_starting("error").size(), 1u);
+    EXPECT_NE(ui.calls_starting("error")[0].find("Nothing was written."), std::string::npos);
+  }
+}
+
 // Without a Cancel the same writers write their files through the same
 // box, which closes before anything else is shown.
 TEST_F(ExportCancel, WithoutCancelTheBoxClosesAndTheFileIsWritten) {
