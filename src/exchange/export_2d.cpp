@@ -98,6 +98,16 @@ ExportMarks::~ExportMarks() {
   view_redraw();
 }
 
+bool export_measure_page(const char* title, const std::function<void()>& measure) {
+  {
+    LongWork work(nls_translate(title));
+    measure();
+    if (!work.cancelled()) return true;
+  }
+  ui().msgbox_message(nls_translate("Message"), nls_translate("Nothing was written."));
+  return false;
+}
+
 int export_ask_text_mode() {
   const char* labels[] = {nls_translate("Export graphics(WYSIWYG)"),
                           nls_translate("Export text(For later editing)"), nls_translate("Cancel")};

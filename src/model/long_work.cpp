@@ -1,6 +1,7 @@
 #include "model/long_work.h"
 
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "model/elem.h"
@@ -18,6 +19,9 @@ constexpr unsigned STEPS_PER_LOOK = 64;
 
 struct State {
   int depth = 0;  // long works running, nested
+  // The interface's thread, which runs the work: loops that run on other
+  // threads meanwhile report to nobody.
+  std::thread::id owner;
   std::string title;
   Clock::time_point start, last_tick;
   unsigned steps = 0;
@@ -62,6 +66,7 @@ LongWork::LongWork(std::string title) {
   state = State{};
   state.depth = 1;
   state.title = std::move(title);
+  state.owner = std::this_thread::get_id();
   state.start = Clock::now();
 }
 
@@ -76,8 +81,15 @@ void LongWork::close() {
 
 bool LongWork::cancelled() const { return state.cancelled; }
 
+namespace {
+
+// Whether a loop on this thread reports to a long work.
+bool reporting() { return state.depth > 0 && std::this_thread::get_id() == state.owner; }
+
+}  // namespace
+
 bool long_work_step(std::size_t done, std::size_t total) {
-  if (state.depth == 0) return true;
+  if (!reporting()) return true;
   if (state.cancelled || state.closed) return !state.cancelled;
   if (++state.steps < STEPS_PER_LOOK) return true;
   state.steps = 0;
@@ -85,7 +97,7 @@ bool long_work_step(std::size_t done, std::size_t total) {
 }
 
 bool long_work_element(const ElemHeader* e) {
-  if (state.depth == 0) return true;
+  if (!reporting()) return true;
   // Records get their order as they are linked at the tail, so it grows
   // along the list: the share of orders below e's is near the share of
   // the list before it.
@@ -95,5 +107,13 @@ bool long_work_element(const ElemHeader* e) {
   if (last <= first || at < first) return long_work_step(0, 0);
   return long_work_step(at - first, last - first);
 }
+
+bool long_work_look(std::size_t done, std::size_t total) {
+  if (!reporting()) return true;
+  if (state.cancelled || state.closed) return !state.cancelled;
+  return look(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0);
+}
+
+bool long_work_running() { return reporting(); }
 
 bool long_work_cancelled() { return state.depth > 0 && state.cancelled; }

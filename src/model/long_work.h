@@ -49,5 +49,10 @@ bool long_work_step(std::size_t done, std::size_t total);
 // The same for a loop in list order at element e: the share of the list
 // before e is done.
 bool long_work_element(const ElemHeader* e);
+// The same for work that reports seldom (pieces run on every core, say):
+// looks at the clock at every call.
+bool long_work_look(std::size_t done, std::size_t total);
+// Whether a long work runs that loops on this thread report to.
+bool long_work_running();
 // Cancel was pressed in the running long work.
 bool long_work_cancelled();

@@ -12,6 +12,7 @@
 
 #include "../display/input_fixture.h"
 #include "building/gts_tools.h"
+#include "display/view_commands.h"
 #include "exchange/dxf_common.h"
 #include "exchange/dxf_writer.h"
 #include "exchange/hpgl_writer.h"
@@ -208,6 +209,31 @@ TEST_F(ExportCancel, CancelWhileWallsBecomeMeshesLeavesNoMeshBehind) {
     }
     ASSERT_EQ(ui.calls_starting("error").size(), 1u);
     EXPECT_NE(ui.calls_starting("error")[0].find("Nothing was written."), std::string::npos);
+  }
+}
+
+// The page of a 2D export is measured on every core before the file is
+// asked for: the box comes up and takes a Cancel while it is. The first look
+// comes after a round of the measure, at most a 32nd of it; a look of the
+// writing pass would come after 64 of the 604 elements.
+TEST_F(ExportCancel, TheBoxComesUpWhileThePageIsMeasured) {
+  struct Restore {
+    ~Restore() { extents_parallel_min_elements = EXTENTS_PARALLEL_MIN_ELEMENTS; }
+  } restore;
+  extents_parallel_min_elements = 1;
+  for (const Writer& w : writers()) {
+    const std::string suffix = w.suffix;
+    if (suffix != ".svg" && suffix != ".eps" && suffix != ".pdf") continue;
+    SCOPED_TRACE(w.name);
+    ui.cancel_after_updates = 1;
+    EXPECT_TRUE(write(w) == OLD);
+    const auto shown = ui.calls_starting("progress ");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_LE(std::stod(shown[0].substr(9)), 1.0 / 32);
+    // Cancelled before the file was asked for.
+    EXPECT_TRUE(ui.calls_starting("choose").empty());
+    EXPECT_EQ(ui.calls_starting("message"),
+              std::vector<std::string>{"message Message: Nothing was written."});
   }
 }
 
