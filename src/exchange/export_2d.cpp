@@ -98,10 +98,10 @@ ExportMarks::~ExportMarks() {
   view_redraw();
 }
 
-bool export_measure_page(const char* title, const std::function<void()>& measure) {
+bool export_step(const char* title, const std::function<void()>& step) {
   {
     LongWork work(nls_translate(title));
-    measure();
+    step();
     if (!work.cancelled()) return true;
   }
   ui().msgbox_message(nls_translate("Message"), nls_translate("Nothing was written."));

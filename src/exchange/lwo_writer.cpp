@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -303,7 +304,8 @@ void lwo_export() {
   const std::string path = export_choose_file(nls_translate("Export LWOB..."), ".lwo");
   if (path.empty()) return;
 
-  WallTempMeshes walls;
+  std::optional<WallTempMeshes> walls;
+  if (!export_step(nls_mark("Export LWOB..."), [&walls] { walls.emplace(); })) return;
   for (ElemHeader* e = elem_list_head; e; e = e->next)
     if (e->layer == LAYER_TEMP_3D) e->mark = 1;
 

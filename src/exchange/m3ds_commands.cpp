@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -267,7 +268,8 @@ void m3ds_export() {
                                               import_path.c_str(), ".3ds");
   if (path == "cancel") return;
 
-  WallTempMeshes walls;
+  std::optional<WallTempMeshes> walls;
+  if (!export_step(nls_mark("Export 3DS..."), [&walls] { walls.emplace(); })) return;
   ElemHeader* e;
   for (elem_first(&e); e; elem_next(&e))
     if (e->layer == LAYER_TEMP_3D) e->mark = 1;

@@ -549,7 +549,7 @@ void pdf_export() {
   const int mode = export_ask_text_mode();
   if (mode == 0) return;
   PdfJob job;
-  if (!export_measure_page(nls_mark("Export PDF..."), [&job, mode] { job = pdf_job(mode == 2); })) return;
+  if (!export_step(nls_mark("Export PDF..."), [&job, mode] { job = pdf_job(mode == 2); })) return;
   const std::string path = export_choose_file(nls_translate("Export PDF..."), ".pdf");
   if (path.empty()) return;
   export_write_file(path, [&job](std::FILE* f) { return pdf_write(f, job); });

@@ -720,7 +720,7 @@ void eps_export() {
   const int mode = export_ask_text_mode();
   if (mode == 0) return;
   PsJob job;
-  if (!export_measure_page(nls_mark("Export EPS..."), [&job, mode] { job = eps_job("", mode == 2); })) return;
+  if (!export_step(nls_mark("Export EPS..."), [&job, mode] { job = eps_job("", mode == 2); })) return;
   const std::string path = export_choose_file(nls_translate("Export EPS..."), ".eps");
   if (path.empty()) return;
   job.title = path;

@@ -184,7 +184,8 @@ TEST_F(ExportCancel, CancelInTheWaitBoxLeavesTheOldFileAndSaysNothingWasWritten)
 // were.
 TEST_F(ExportCancel, CancelWhileWallsBecomeMeshesLeavesNoMeshBehind) {
   for (const Writer& w : writers()) {
-    if (std::string(w.name) != "GTS" && std::string(w.name) != "DXF 3D") continue;
+    const std::string name = w.name;
+    if (name != "GTS" && name != "DXF 3D" && name != "3DS" && name != "LightWave") continue;
     SCOPED_TRACE(w.name);
     drawing_free();
     for (int i = 0; i < 300; ++i) new_axis_wall(0, 3 * i, 6, 3 * i, 0.12, "Glas");
@@ -195,6 +196,7 @@ TEST_F(ExportCancel, CancelWhileWallsBecomeMeshesLeavesNoMeshBehind) {
     ui.cancel_after_updates = 2;
     ui.answers = w.answers;
     ui.paths = {path};
+    for (int k = 0; k < w.clicks; ++k) script.click_world(1, 0, 0);
     testing::internal::CaptureStdout();
     w.run();
     testing::internal::GetCapturedStdout();
@@ -207,8 +209,13 @@ TEST_F(ExportCancel, CancelWhileWallsBecomeMeshesLeavesNoMeshBehind) {
       EXPECT_EQ(e->kind, ELEM_WALL);
       EXPECT_EQ(e->mark, 0);
     }
-    ASSERT_EQ(ui.calls_starting("error").size(), 1u);
-    EXPECT_NE(ui.calls_starting("error")[0].find("Nothing was written."), std::string::npos);
+    // Said once: by the writer, or where the walls are made before the
+    // file is opened.
+    std::vector<std::string> said = ui.calls_starting("error");
+    for (const std::string& m : ui.calls_starting("message")) said.push_back(m);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Nothing was written."), std::string::npos);
+    EXPECT_EQ(script.remaining(), 0u);
   }
 }
 
