@@ -26,6 +26,7 @@
 #include "model/files/load_save.h"
 #include "model/long_work.h"
 #include "model/settings.h"
+#include "platform/work_pool.h"
 #include "support/wall_fixture.h"
 
 namespace {
@@ -228,6 +229,7 @@ TEST_F(ExportCancel, TheBoxComesUpWhileThePageIsMeasured) {
     ~Restore() { extents_parallel_min_elements = EXTENTS_PARALLEL_MIN_ELEMENTS; }
   } restore;
   extents_parallel_min_elements = 1;
+  if (work_pool_threads() < 2) GTEST_SKIP() << "the page is measured on one thread, without rounds";
   for (const Writer& w : writers()) {
     const std::string suffix = w.suffix;
     if (suffix != ".svg" && suffix != ".eps" && suffix != ".pdf") continue;
