@@ -166,6 +166,16 @@ bool ask_layer(int& layer) {
   }
 }
 
+// Removes the result lines: the drawing is as before the run.
+void hlr_drop_result(const std::vector<ElemHeader*>& result, int modified_before) {
+  for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
+  for (ElemHeader* e : result) e->mark = 1;
+  elem_purge_marked();
+  // The drawing is as it was: no reason to ask for a save.
+  drawing_modified = modified_before;
+  view_zoom_to_extents(0);
+}
+
 // The result lines are known by their place at the end of the list, not by
 // their group number, which may be shared when no number is left.
 void hlr_store_result(const std::vector<ElemHeader*>& result, int modified_before) {
@@ -183,12 +193,7 @@ void hlr_store_result(const std::vector<ElemHeader*>& result, int modified_befor
     if (count > 0) undo_record(UNDO_CREATED, count);
     return;
   }
-  for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
-  for (ElemHeader* e : result) e->mark = 1;
-  elem_purge_marked();
-  // The drawing is as it was: no reason to ask for a save.
-  drawing_modified = modified_before;
-  view_zoom_to_extents(0);
+  hlr_drop_result(result, modified_before);
 }
 
 }  // namespace
@@ -217,7 +222,7 @@ void tool_3d_hlr() {
     const int group = group_max() + 1;
     group_counter = static_cast<uint16_t>(group <= 65535 ? group : 0);
     view_clear_and_refresh();
-    ui().gui_progress_open(nls_translate(nls_mark("Hidden line rendering:")));
+    ui().gui_progress_open_cancel(nls_translate(nls_mark("Hidden line rendering:")));
     ui().gui_progress_update(0.0);
     draw_refresh_now = 0;
     DrawingSink sink(group_counter);
@@ -228,5 +233,9 @@ void tool_3d_hlr() {
   std::printf("hlr render time: %.2f sec  lines:%d joins:%d\n",
               static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, counts.lines, counts.joins);
   std::fflush(stdout);
+  if (counts.cancelled) {
+    hlr_drop_result(appended_after(before), modified_before);
+    return;
+  }
   hlr_store_result(appended_after(before), modified_before);
 }

@@ -16,6 +16,7 @@
 #include "display/view.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/settings.h"
 #include "model/view_rec.h"
 
@@ -323,8 +324,15 @@ void four_passes(uint8_t mode, const DrawPassRule& rule) {
     const int k = draw_pass_of(e, rule);
     if (k >= 0) passes[k].push_back(e);
   }
+  // A writer's pass is long work: it shows how far it is and ends at a
+  // Cancel, leaving the rest undrawn.
+  std::size_t total = 0, done = 0;
+  for (const auto& p : passes) total += p.size();
   for (auto& p : passes)
-    for (ElemHeader* e : p) draw_element(mode, e);
+    for (ElemHeader* e : p) {
+      if (!long_work_step(done++, total)) return;
+      draw_element(mode, e);
+    }
 }
 
 void scope_passes(uint8_t mode, DrawScope which) {

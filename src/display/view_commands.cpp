@@ -14,6 +14,7 @@
 #include "display/view.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/scale_ladder.h"
 #include "model/settings.h"
 #include "model/ui.h"
@@ -179,23 +180,33 @@ Gather gather(const std::vector<ElemHeader*>& list, bool (*chosen)(const ElemHea
     run(all, 0, n);
     return all;
   }
-  const std::size_t pieces = static_cast<std::size_t>(threads) * 4;
+  // Within long work (the page of an export) the pieces run in rounds of
+  // one a thread, and the wait box is looked at between the rounds; a
+  // Cancel leaves the rest ungathered, as nothing is written of it.
+  const int rounds = long_work_running() ? 32 : 1;
+  const std::size_t pieces = static_cast<std::size_t>(threads) * (rounds > 1 ? rounds : 4);
   const std::size_t per = (n + pieces - 1) / pieces;
   const int count = static_cast<int>((n + per - 1) / per);
   std::vector<Gather> parts(count);
-  work_pool_run_again_where_needed(count, [&](int p, bool alone) {
-    parts[p] = Gather{};
-    if (alone) {
-      run(parts[p], p * per, std::min(n, (p + 1) * per));
-      return true;
-    }
-    try {
-      run(parts[p], p * per, std::min(n, (p + 1) * per));
-      return true;
-    } catch (...) {
-      return false;
-    }
-  });
+  for (int r = 0; r < rounds; ++r) {
+    const int first = count * r / rounds, last = count * (r + 1) / rounds;
+    if (first == last) continue;
+    work_pool_run_again_where_needed(last - first, [&](int k, bool alone) {
+      const std::size_t p = static_cast<std::size_t>(first + k);
+      parts[p] = Gather{};
+      if (alone) {
+        run(parts[p], p * per, std::min(n, (p + 1) * per));
+        return true;
+      }
+      try {
+        run(parts[p], p * per, std::min(n, (p + 1) * per));
+        return true;
+      } catch (...) {
+        return false;
+      }
+    });
+    if (!long_work_look(static_cast<std::size_t>(last), static_cast<std::size_t>(count))) break;
+  }
   for (const Gather& part : parts) all.merge(part);
   return all;
 }

@@ -14,6 +14,7 @@
 #include "exchange/out_text.h"
 #include "model/files/fio.h"
 #include "model/geom.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/ui.h"
 #include "platform/process.h"
@@ -97,6 +98,16 @@ ExportMarks::~ExportMarks() {
   view_redraw();
 }
 
+bool export_step(const char* title, const std::function<void()>& step) {
+  {
+    LongWork work(nls_translate(title));
+    step();
+    if (!work.cancelled()) return true;
+  }
+  ui().msgbox_message(nls_translate("Message"), nls_translate("Nothing was written."));
+  return false;
+}
+
 int export_ask_text_mode() {
   const char* labels[] = {nls_translate("Export graphics(WYSIWYG)"),
                           nls_translate("Export text(For later editing)"), nls_translate("Cancel")};
@@ -133,7 +144,7 @@ bool export_write_file(const std::string& path, const std::function<bool(std::FI
   const int write_error = errno;
   // A writer that found it could not write a sound file says why; what it
   // wrote so far is dropped with the temporary file.
-  if (!export_refused().empty()) {
+  if (!export_refused().empty() && !long_work_cancelled()) {
     ui().msgbox_error(export_refused().c_str());
     return false;
   }

@@ -91,6 +91,12 @@ class ExportMarks {
   ExportMarks& operator=(const ExportMarks&) = delete;
 };
 
+// Runs a step of an export that a large drawing takes a while for before
+// anything is asked or written (measuring the page, making meshes of the
+// walls) under the wait box titled title (in English). False after a
+// Cancel there, which is said.
+bool export_step(const char* title, const std::function<void()>& step);
+
 // "Text export:" with graphics (1), text (2) and Cancel: 1 or 2, 0 when
 // cancelled or closed.
 int export_ask_text_mode();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "exchange/material_table.h"
 #include "model/consts.h"
 #include "model/files/fio.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/triangulate.h"
@@ -30,9 +32,11 @@ constexpr uint64_t FORM_FIXED = 28;
 // A SURF chunk beyond its name: COLR (10 bytes), TRAN, SPEC and DIFF (8 each).
 constexpr uint64_t SURF_PARTS = 34;
 
+// Each pass shows how far it is; after a Cancel the passes end at once
+// and what they wrote goes with the temporary file.
 template <class Fn>
 void for_each_marked_mesh(Fn fn) {
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
+  for (ElemHeader* e = elem_list_head; e && long_work_element(e); e = e->next)
     if (e->mark && e->kind == ELEM_MESH) fn(*elem_as<MeshElem>(e));
 }
 
@@ -300,7 +304,8 @@ void lwo_export() {
   const std::string path = export_choose_file(nls_translate("Export LWOB..."), ".lwo");
   if (path.empty()) return;
 
-  WallTempMeshes walls;
+  std::optional<WallTempMeshes> walls;
+  if (!export_step(nls_mark("Export LWOB..."), [&walls] { walls.emplace(); })) return;
   for (ElemHeader* e = elem_list_head; e; e = e->next)
     if (e->layer == LAYER_TEMP_3D) e->mark = 1;
 

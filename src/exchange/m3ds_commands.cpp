@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "model/files/fio_read.h"
 #include "model/files/preset_files.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/redraw.h"
 #include "model/settings.h"
@@ -266,7 +268,8 @@ void m3ds_export() {
                                               import_path.c_str(), ".3ds");
   if (path == "cancel") return;
 
-  WallTempMeshes walls;
+  std::optional<WallTempMeshes> walls;
+  if (!export_step(nls_mark("Export 3DS..."), [&walls] { walls.emplace(); })) return;
   ElemHeader* e;
   for (elem_first(&e); e; elem_next(&e))
     if (e->layer == LAYER_TEMP_3D) e->mark = 1;
@@ -280,6 +283,9 @@ void m3ds_export() {
     mat_register(m->material.view());
   }
 
+  // Triangulating and building the file take longer than writing it: the
+  // wait box and its Cancel cover them too.
+  LongWork work(fio_writing_title(path));
   // An object past the 16-bit counts of a 3DS mesh goes as several meshes.
   const std::vector<M3dsTriangles> triangles = m3ds_triangulate(meshes);
   std::string log;
@@ -289,6 +295,7 @@ void m3ds_export() {
     ExportCoordinates limits(EXPORT_FLOAT_LIMIT, "3DS", false);
     file = m3ds_export_file(triangles, log);
   }
+  work.close();
   std::fputs(log.c_str(), stdout);
   // A point no float holds: the file is not even begun.
   if (export_refusal_shown()) return;

@@ -548,7 +548,8 @@ void pdf_export() {
   ExportMarks marks;
   const int mode = export_ask_text_mode();
   if (mode == 0) return;
-  const PdfJob job = pdf_job(mode == 2);
+  PdfJob job;
+  if (!export_step(nls_mark("Export PDF..."), [&job, mode] { job = pdf_job(mode == 2); })) return;
   const std::string path = export_choose_file(nls_translate("Export PDF..."), ".pdf");
   if (path.empty()) return;
   export_write_file(path, [&job](std::FILE* f) { return pdf_write(f, job); });

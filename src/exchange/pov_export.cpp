@@ -23,6 +23,7 @@
 #include "model/files/load_save.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/triangulate.h"
@@ -331,6 +332,7 @@ class SceneWriter {
     for (ElemHeader* e = elem_first(&it); e; e = elem_next(&it))
       if (e->mark) marked.push_back(e);
     for (ElemHeader* e : marked) {
+      if (!long_work_element(e)) break;  // Cancel: the file is dropped
       if (const auto* m = elem_as<MeshElem>(e)) mesh(*m);
       if (const auto* w = elem_as<WallElem>(e)) wall(*w);
       if (const auto* l = elem_as<LightElem>(e)) light(*l);

@@ -719,7 +719,8 @@ void eps_export() {
   ExportMarks marks;
   const int mode = export_ask_text_mode();
   if (mode == 0) return;
-  PsJob job = eps_job("", mode == 2);
+  PsJob job;
+  if (!export_step(nls_mark("Export EPS..."), [&job, mode] { job = eps_job("", mode == 2); })) return;
   const std::string path = export_choose_file(nls_translate("Export EPS..."), ".eps");
   if (path.empty()) return;
   job.title = path;

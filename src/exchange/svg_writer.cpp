@@ -387,7 +387,8 @@ void svg_export() {
   if (!export_settings_ok({drawing_scale})) return;
   if (!msgbox_ask_export_scope("SVG")) return;
   ExportMarks marks;
-  const ExtentsPage page = svg_job();
+  ExtentsPage page;
+  if (!export_step(nls_mark("Export SVG..."), [&page] { page = svg_job(); })) return;
   const std::string path = export_choose_file(nls_translate("Export SVG..."), ".svg");
   if (path.empty()) return;
   export_write_file(path, [&page](std::FILE* f) { return svg_write(f, page); });

@@ -12,6 +12,7 @@
 
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/settings.h"
 #include "model/vec3.h"
 
@@ -671,7 +672,10 @@ class EarClipper {
 
 FaceList* tri_faces_new(const MeshElem* mesh) {
   auto* l = new FaceList;
-  if (!mesh) return l;
+  // The writers of meshes walk the list in order and take each mesh's
+  // faces from here: after a Cancel of their long work they get none and
+  // run through the rest at once.
+  if (!mesh || !long_work_element(mesh)) return l;
   l->vertices = mesh->vertices;
   l->face_sizes = mesh->face_sizes;
   l->indices = mesh->indices;

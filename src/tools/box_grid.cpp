@@ -37,31 +37,67 @@ BoxGrid::BoxGrid(const std::vector<Box>& boxes, const Box& all) : boxes_(boxes),
   const double most = 4.0 * static_cast<double>(boxes.size()) + 1024.0;
   const double cells = std::ceil(w / side) * std::ceil(h / side);
   if (cells > most) side *= std::sqrt(cells / most);
-  nx_ = static_cast<int>(std::clamp(std::ceil(w / side), 1.0, 8192.0));
-  ny_ = static_cast<int>(std::clamp(std::ceil(h / side), 1.0, 8192.0));
-  cell_w_ = w > 0 ? w / nx_ : 1.0;
-  cell_h_ = h > 0 ? h / ny_ : 1.0;
-  cells_.resize(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_));
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    const Span s = span(boxes[i]);
-    if ((s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1) > WIDE_CELLS) {
-      wide_.boxes.push_back(i);
-      continue;
-    }
-    for (int y = s.y0; y <= s.y1; ++y)
-      for (int x = s.x0; x <= s.x1; ++x) cells_[cell(x, y)].boxes.push_back(i);
+  auto grid = [w, h](int nx, int ny) {
+    Level l;
+    l.nx = nx;
+    l.ny = ny;
+    l.cell_w = w > 0 ? w / nx : 1.0;
+    l.cell_h = h > 0 ? h / ny : 1.0;
+    l.cells.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    return l;
+  };
+  levels_.push_back(grid(static_cast<int>(std::clamp(std::ceil(w / side), 1.0, 8192.0)),
+                         static_cast<int>(std::clamp(std::ceil(h / side), 1.0, 8192.0))));
+  while (levels_.back().nx > 1 || levels_.back().ny > 1) {
+    const Level& finer = levels_.back();
+    levels_.push_back(grid((finer.nx + COARSER - 1) / COARSER, (finer.ny + COARSER - 1) / COARSER));
   }
-  for (Bucket& c : cells_) sort(c);
-  sort(wide_);
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t k = 0; k < levels_.size(); ++k) {
+      Level& l = levels_[k];
+      const Span s = l.span(boxes[i], all_);
+      const long long covered = static_cast<long long>(s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1);
+      if (covered > WIDE_CELLS && k + 1 < levels_.size()) continue;
+      for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x) l.cells[l.cell(x, y)].boxes.push_back(i);
+      break;
+    }
+  for (Level& l : levels_) {
+    for (Bucket& c : l.cells) sort(c);
+    const std::size_t row = static_cast<std::size_t>(l.nx) + 1;
+    l.held.assign(row * (static_cast<std::size_t>(l.ny) + 1), 0);
+    for (int y = 0; y < l.ny; ++y)
+      for (int x = 0; x < l.nx; ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) + 1) * row + static_cast<std::size_t>(x) + 1;
+        l.held[at] = l.held[at - 1] + l.held[at - row] - l.held[at - row - 1] +
+                     (l.cells[l.cell(x, y)].boxes.empty() ? 0 : 1);
+      }
+  }
 }
 
 bool BoxGrid::meets_any(const Box& b) const {
-  if (meets_in(wide_, b)) return true;
-  const Span s = span(b);
-  for (int y = s.y0; y <= s.y1; ++y)
-    for (int x = s.x0; x <= s.x1; ++x)
-      if (meets_in(cells_[cell(x, y)], b)) return true;
+  // No number meets nothing; the cells could not tell.
+  if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax)) return false;
+  for (const Level& l : levels_)
+    if (l.held.back() > 0 && meets_on(l, b)) return true;
   return false;
+}
+
+// A cell inside b (not on the border of b's cells) that holds a box: the box
+// reaches into the cell, which b covers, so they meet. Otherwise the boxes
+// of the cells along the border are looked at.
+bool BoxGrid::meets_on(const Level& l, const Box& b) const {
+  const Span s = l.span(b, all_);
+  if (s.x1 - s.x0 >= 2 && s.y1 - s.y0 >= 2 && l.held_in(s.x0 + 1, s.y0 + 1, s.x1, s.y1) > 0) return true;
+  auto strip = [&](int x0, int y0, int x1, int y1) {  // cells x0..x1, y0..y1
+    if (x0 > x1 || y0 > y1 || l.held_in(x0, y0, x1 + 1, y1 + 1) == 0) return false;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (meets_in(l.cells[l.cell(x, y)], b)) return true;
+    return false;
+  };
+  return strip(s.x0, s.y0, s.x1, s.y0) || (s.y1 > s.y0 && strip(s.x0, s.y1, s.x1, s.y1)) ||
+         strip(s.x0, s.y0 + 1, s.x0, s.y1 - 1) || (s.x1 > s.x0 && strip(s.x1, s.y0 + 1, s.x1, s.y1 - 1));
 }
 
 void BoxGrid::sort(Bucket& c) const {
@@ -85,11 +121,17 @@ bool BoxGrid::meets_in(const Bucket& c, const Box& b) const {
   return false;
 }
 
-BoxGrid::Span BoxGrid::span(const Box& b) const {
-  return {cell_index(b.xmin, all_.xmin, cell_w_, nx_), cell_index(b.ymin, all_.ymin, cell_h_, ny_),
-          cell_index(b.xmax, all_.xmin, cell_w_, nx_), cell_index(b.ymax, all_.ymin, cell_h_, ny_)};
+BoxGrid::Span BoxGrid::Level::span(const Box& b, const Box& all) const {
+  return {cell_index(b.xmin, all.xmin, cell_w, nx), cell_index(b.ymin, all.ymin, cell_h, ny),
+          cell_index(b.xmax, all.xmin, cell_w, nx), cell_index(b.ymax, all.ymin, cell_h, ny)};
 }
 
-std::size_t BoxGrid::cell(int x, int y) const {
-  return static_cast<std::size_t>(y) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x);
+std::size_t BoxGrid::Level::cell(int x, int y) const {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x);
+}
+
+std::size_t BoxGrid::Level::held_in(int x0, int y0, int x1, int y1) const {
+  const std::size_t row = static_cast<std::size_t>(nx) + 1;
+  auto at = [row](int x, int y) { return static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x); };
+  return held[at(x1, y1)] - held[at(x0, y1)] - held[at(x1, y0)] + held[at(x0, y0)];
 }

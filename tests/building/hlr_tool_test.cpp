@@ -71,7 +71,7 @@ TEST_F(HlrToolTest, CuboidKeptOnTheCurrentLayerInOneGroupAsOneUndoStep) {
     EXPECT_EQ(l->group, 1);
     EXPECT_EQ(l->line_type, 0);
   }
-  const std::vector<std::string> progress = {"progress_open Hidden line rendering:", "progress 0",
+  const std::vector<std::string> progress = {"progress_open_cancel Hidden line rendering:", "progress 0",
                                              "progress_close"};
   EXPECT_EQ(ui.calls_starting("progress"), progress);
   undo_step_back();
@@ -140,6 +140,30 @@ TEST_F(HlrToolTest, CancelLeavesTheDrawingAsItWas) {
     EXPECT_EQ(drawing_state(), before) << answer;
     EXPECT_EQ(undo_used, steps) << answer;
     EXPECT_EQ(drawing_modified, 0) << answer;
+  }
+}
+
+// Cancel in the progress window ends the run at the next update: the lines
+// made so far go, nothing is asked and no undo step is left, however far
+// the run was.
+TEST_F(HlrToolTest, CancelInTheProgressWindowEndsTheRunAndLeavesTheDrawingAsItWas) {
+  // 80 cuboids, 480 faces: the bar moves every 100 faces.
+  for (int k = 0; k < 80; ++k) solid_append(solid_cuboid(3 * k, 0, 3 * k + 2, 1, 0, 3), 1, 0);
+  elem_new_line(cur_layer, 1, 0, 5, 5, 6, 6);
+  const auto before = drawing_state();
+  const uint8_t steps = undo_used;
+  drawing_modified = 0;
+  for (int updates : {1, 2, 3}) {
+    SCOPED_TRACE(updates);
+    ui.calls.clear();
+    ui.cancel_after_updates = updates;
+    render();
+    EXPECT_EQ(ui.calls_starting("progress_open_cancel").size(), 1u);
+    EXPECT_EQ(ui.calls_starting("progress ").size(), static_cast<std::size_t>(std::max(updates, 2)));
+    EXPECT_TRUE(ui.calls_starting("ask").empty()) << ui.calls_starting("ask")[0];
+    EXPECT_EQ(drawing_state(), before);
+    EXPECT_EQ(undo_used, steps);
+    EXPECT_EQ(drawing_modified, 0);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "display_fixture.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/scale_ladder.h"
 #include "support/recording_ui.h"
 #include "support/render_fixture.h"
@@ -459,15 +460,29 @@ TEST_F(ExtentsView, ExtentsOnEveryCoreAreThoseOfOneRun) {
       font_slots_clear();
       extents_parallel_min_elements = 1;
       view_zoom_to_extents(mode);
-      EXPECT_EQ(extents.started, one.started);
-      EXPECT_EQ(extents.xmin, one.xmin);
-      EXPECT_EQ(extents.xmax, one.xmax);
-      EXPECT_EQ(extents.ymin, one.ymin);
-      EXPECT_EQ(extents.ymax, one.ymax);
-      EXPECT_EQ(extents.xmin3, one.xmin3);
-      EXPECT_EQ(extents.zmax3, one.zmax3);
-      EXPECT_EQ(extents.ymin3, one.ymin3);
-      EXPECT_EQ(marked_extents.count, count);
+      auto expect_same = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(extents.started, one.started);
+        EXPECT_EQ(extents.xmin, one.xmin);
+        EXPECT_EQ(extents.xmax, one.xmax);
+        EXPECT_EQ(extents.ymin, one.ymin);
+        EXPECT_EQ(extents.ymax, one.ymax);
+        EXPECT_EQ(extents.xmin3, one.xmin3);
+        EXPECT_EQ(extents.zmax3, one.zmax3);
+        EXPECT_EQ(extents.ymin3, one.ymin3);
+        EXPECT_EQ(marked_extents.count, count);
+      };
+      expect_same("on every core");
+      // In rounds, as within an export's long work, the same.
+      {
+        const LongWorkTiming timing = long_work_timing;
+        long_work_timing = LongWorkTiming{1 << 30, 1 << 30};
+        LongWork work("");
+        font_slots_clear();
+        view_zoom_to_extents(mode);
+        long_work_timing = timing;
+      }
+      expect_same("in rounds");
     }
   }
   view_type = VIEW_PLAN;

@@ -46,6 +46,11 @@ TEST(BoxGrid, AnswersAsALookAtEveryBox) {
       {"a long thin strip", 2000, 1000, 0.01, 0.2, 0.2, 0},
       {"points (boxes of no size)", 500, 10, 10, 0, 0, 0},
       {"two clusters far apart", 2000, 1e6, 1, 0.3, 0.3, 0},
+      // Long boxes over several grids' cells, and questions over many
+      // cells, answered by the cells inside them and those along their
+      // border.
+      {"long lines among short ones", 4000, 100, 100, 0.3, 60, 0.4},
+      {"long lines only", 1500, 100, 100, 40, 90, 0.5},
   };
   std::mt19937 rng(5);
   for (const Layout& l : layouts) {

@@ -478,6 +478,10 @@ class Renderer {
         ui().gui_progress_update(static_cast<double>(p + 1) / nf);
         sink_.flush();
         progress_counter = 0;
+        if (ui().gui_progress_cancelled()) {
+          counts_.cancelled = true;
+          return counts_;
+        }
       }
       if (!scene_.faces[p].front) continue;
       grid.candidates(p, candidates_);

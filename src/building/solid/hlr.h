@@ -142,11 +142,13 @@ class HlrSink {
 struct HlrCounts {
   int lines = 0;
   int joins = 0;
+  bool cancelled = false;  // Cancel in the progress window ended the run
 };
 
 // Classifies the edges, emits the visible pieces (and with the hidden-edges
 // option the hidden pieces and the edges between back faces, in line type
-// 1) into the sink, and reports the progress through ui().
+// 1) into the sink, and reports the progress through ui(). A Cancel pressed
+// in the progress window ends the run at the next report.
 HlrCounts hlr_render(HlrScene& scene, const HlrOptions& options, HlrSink& sink);
 
 // A line where a face of one mesh passes through a face of another: it lies

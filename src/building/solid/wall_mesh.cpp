@@ -13,6 +13,7 @@
 #include "building/solid/solid_mesh.h"
 #include "model/consts.h"
 #include "model/geom.h"
+#include "model/long_work.h"
 #include "model/vec3.h"
 
 namespace {
@@ -507,7 +508,10 @@ void wall_marked_to_temp_meshes() {
       if (const auto* w = elem_as<WallElem>(e)) walls.push_back(w);
   // Temporary meshes are never saved: the drawing is not modified by them.
   const int modified = drawing_modified;
-  for (const WallElem* w : walls) wall_to_mesh(*w, LAYER_TEMP_3D);
+  // Part of a writer's long work: after a Cancel the rest is left out, as
+  // nothing is written.
+  for (std::size_t i = 0; i < walls.size() && long_work_step(i, walls.size()); ++i)
+    wall_to_mesh(*walls[i], LAYER_TEMP_3D);
   drawing_modified = modified;
 }
 

@@ -348,7 +348,8 @@ int fio_shell_rm(const char* path) {
   return std::filesystem::remove(path, ec) && !ec ? 0 : -1;
 }
 
-FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links) : path_(path) {
+FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links)
+    : path_(path), work_(fio_writing_title(path)) {
   if (path.empty()) {
     fail(ENOENT);
     return;
@@ -504,7 +505,8 @@ FioSafeWriter::~FioSafeWriter() {
 
 void FioSafeWriter::abandon(int err) {
   if (done_) return;
-  fail(err);
+  work_.close();
+  fail(work_.cancelled() ? ECANCELED : err);
   stream_.close();
   if (in_place_) {
     put_old_back();
@@ -516,6 +518,8 @@ void FioSafeWriter::abandon(int err) {
 }
 
 bool FioSafeWriter::commit() {
+  work_.close();
+  if (work_.cancelled()) abandon(ECANCELED);
   if (!stream_ || done_) {
     fail(EIO);
     return false;
@@ -556,8 +560,18 @@ bool FioSafeWriter::commit() {
   return true;
 }
 
+std::string fio_writing_title(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string title = nls_translate("Writing %s...");
+  if (const std::size_t at = title.find("%s"); at != std::string::npos)
+    title.replace(at, 2, slash == std::string::npos ? path : path.substr(slash + 1));
+  return title;
+}
+
 std::string FioSafeWriter::failure_message(const char* what) const {
-  std::string text = std::string(nls_translate(what)) + "\n" + path_;
+  // The user stopped the write: nothing failed.
+  std::string text =
+      std::string(nls_translate(cancelled() ? nls_mark("Writing cancelled.") : what)) + "\n" + path_;
   const std::string why = cause();
   if (!why.empty()) text += "\n" + why;
   return text;
@@ -565,7 +579,9 @@ std::string FioSafeWriter::failure_message(const char* what) const {
 
 std::string FioSafeWriter::cause() const {
   std::string text;
-  if (err_ > 0) {
+  if (cancelled()) {
+    text = nls_translate("Nothing was written.");
+  } else if (err_ > 0) {
     const char* known = fio_write_error_text(err_);
     text = *known ? nls_translate(known) : std::strerror(err_);
   }

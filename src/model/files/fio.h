@@ -10,10 +10,13 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
+
+#include "model/long_work.h"
 
 struct ElemHeader;
 
@@ -114,6 +117,11 @@ class FioFile {
 // take, and a writable file in a folder where no file can be made.
 // Work files handed to other programs (FioLinks::REPLACE) replace a link
 // at their name instead: such a name is never meant to lead elsewhere.
+//
+// Writing a file is long work (model/long_work.h): while the writer lives,
+// a write that takes more than a moment shows the wait box with its Cancel.
+// After a Cancel, commit() writes nothing, the old file stays as it was
+// and failure_message says that nothing was written.
 enum class FioLinks { FOLLOW, REPLACE };
 
 class FioSafeWriter {
@@ -137,6 +145,8 @@ class FioSafeWriter {
   // The system's error number of the first failure, 0 while none, -1 for
   // a failure the system gave no cause for.
   int error() const { return err_; }
+  // Cancel was pressed in the wait box of the write: nothing was written.
+  bool cancelled() const { return err_ == ECANCELED; }
   // A message box text: what failed (translated), the file, and on a line
   // of its own why, as the system gave it.
   std::string failure_message(const char* what) const;
@@ -158,7 +168,13 @@ class FioSafeWriter {
   bool done_ = false;
   int err_ = 0;
   FioFile stream_;
+  LongWork work_;
 };
+
+// The title of the wait box of a long write of path: "Writing <its name>...",
+// translated. Work that prepares a file before its writer opens it shows
+// its box under this title (a LongWork of its own, which the writer joins).
+std::string fio_writing_title(const std::string& path);
 
 // The cause of a failed write or open by the system's error number, in
 // English (translate it to show it).

@@ -10,6 +10,7 @@
 #include "model/files/bytes.h"
 #include "model/files/chunk_table.h"
 #include "model/files/kavfile.h"
+#include "model/long_work.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ const FieldPlan* plan_of(const ElemChunk& c) {
 template <class Pred>
 int write_elements_where(std::FILE* f, Pred take) {
   ByteWriter w(f);
-  for (const ElemHeader* e = elem_list_head; e && w.ok(); e = e->next) {
+  for (const ElemHeader* e = elem_list_head; e && w.ok() && long_work_element(e); e = e->next) {
     if (!take(*e)) continue;
     if (const ElemChunk* c = kavfile_elem_chunk_of_kind(e->kind)) write_element(w, *e, *c);
     w.maybe_flush();

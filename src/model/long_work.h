@@ -1,0 +1,58 @@
+#pragma once
+
+// Work the user waits for on the interface's thread, such as writing a
+// large file. Once it has taken more than a moment, the wait box shows how
+// far it is, with a Cancel button; work that ends sooner shows nothing.
+// The loops that do the work report through long_work_step, which also
+// tells them to stop once Cancel was pressed; a loop outside any long work
+// reports to nobody and never stops.
+//
+// Long works nest: an inner one joins the outermost, which alone owns the
+// box, so a writer and the command around it share one box and one Cancel.
+
+#include <cstddef>
+#include <string>
+
+struct ElemHeader;
+
+// How long work runs before the box opens, and how often the box is then
+// brought up to date (milliseconds). Tests set both to 0.
+struct LongWorkTiming {
+  int moment_ms = 250;
+  int tick_ms = 100;
+};
+extern LongWorkTiming long_work_timing;
+
+class LongWork {
+ public:
+  // title (already translated) is the box's title.
+  explicit LongWork(std::string title);
+  ~LongWork();
+  LongWork(const LongWork&) = delete;
+  LongWork& operator=(const LongWork&) = delete;
+
+  // Closes the box now (before a message box, say); the work stays
+  // cancelled when it was.
+  void close();
+  // Cancel was pressed in the box of this work (or of the one it joined).
+  bool cancelled() const;
+
+ private:
+  bool outermost_ = false;
+};
+
+// One step of a loop of the running long work: done of total items are
+// done. Looks at the clock now and then, opens the box once the moment has
+// passed and shows the fraction. False once Cancel was pressed (and ever
+// after, until the work ends); true when no long work runs.
+bool long_work_step(std::size_t done, std::size_t total);
+// The same for a loop in list order at element e: the share of the list
+// before e is done.
+bool long_work_element(const ElemHeader* e);
+// The same for work that reports seldom (pieces run on every core, say):
+// looks at the clock at every call.
+bool long_work_look(std::size_t done, std::size_t total);
+// Whether a long work runs that loops on this thread report to.
+bool long_work_running();
+// Cancel was pressed in the running long work.
+bool long_work_cancelled();
