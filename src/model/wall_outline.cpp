@@ -16,6 +16,7 @@
 #include "model/ui.h"
 #include "model/undo.h"
 #include "model/wall_index.h"
+#include "model/wall_overlap.h"
 
 double wall_corner_bank[8];
 
@@ -548,8 +549,10 @@ uint8_t other_end(uint8_t end) { return end == WALL_START ? WALL_END : WALL_STAR
 // its axis meets from its other end: a wall that a moved partner left
 // poking into it is trimmed there, one that stops just short reaches it,
 // one whose partner was carried past its middle is cut there, at the end
-// that met it. False when nothing changes.
-bool fit_t(WallElem& x, const WallElem& p, uint8_t end) {
+// that met it. With through, the end goes on through the partner to the
+// face after that one, as walls traced along a plan's full faces overlap.
+// False when nothing changes.
+bool fit_t(WallElem& x, const WallElem& p, uint8_t end, bool through = false) {
   const bool at_start = end == WALL_START;
   const Xy s = start_mid(x), e = end_mid(x);
   const Xy stay = at_start ? e : s, joint = at_start ? s : e;
@@ -562,7 +565,7 @@ bool fit_t(WallElem& x, const WallElem& p, uint8_t end) {
     const std::optional<Xy> c = lines_cross(stay, joint, f.first, f.second);
     if (!c) continue;
     const double t = ((c->x - stay.x) * (joint.x - stay.x) + (c->y - stay.y) * (joint.y - stay.y)) / len2;
-    if (t > 0.0 && (!face || t < best)) {
+    if (t > 0.0 && (!face || (through ? t > best : t < best))) {
       face = f;
       best = t;
     }
@@ -623,6 +626,7 @@ struct EndOnSide {
   uint8_t end;
   bool on_face;
   uint8_t partner_end;  // the end face of b, for a corner
+  int side;             // the side of b it lay on
 };
 std::optional<EndOnSide> end_on_face(const WallElem& a, const WallElem& b) {
   const int ends[2][2] = {{3, 0}, {1, 2}};
@@ -633,10 +637,25 @@ std::optional<EndOnSide> end_on_face(const WallElem& a, const WallElem& b) {
       const Point3 &c = b.corner[side], &d = b.corner[(side + 1) % 4];
       // Side 1 is b's end face, side 3 its start face.
       if (lies_on_side(Point2{s.x, s.y, 0}, Point2{t.x, t.y, 0}, c, d, tol))
-        return EndOnSide{end, side % 2 == 0, side == 1 ? WALL_END : WALL_START};
+        return EndOnSide{end, side % 2 == 0, side == 1 ? WALL_END : WALL_START, side};
     }
   }
   return std::nullopt;
+}
+
+// Whether side (0 or 2) of p, on which x's end lay, is the long face of p
+// that x's axis meets first from its other end; not so where x ran on
+// through p to its far face.
+bool on_near_face(const WallElem& x, uint8_t end, const WallElem& p, int side) {
+  const Xy s = start_mid(x), e = end_mid(x);
+  const Xy stay = end == WALL_START ? e : s, joint = end == WALL_START ? s : e;
+  const Xy dir{joint.x - stay.x, joint.y - stay.y};
+  // How far along x's axis each long face of p lies.
+  auto along = [&](int k) {
+    const Xy m{(p.corner[k].x + p.corner[k + 1].x) / 2, (p.corner[k].y + p.corner[k + 1].y) / 2};
+    return (m.x - stay.x) * dir.x + (m.y - stay.y) * dir.y;
+  };
+  return along(side) <= along(2 - side);
 }
 
 // Whether q lies in the plan of w or within TOUCH of it.
@@ -804,6 +823,16 @@ int wall_pair_apart(const WallElem& a, const WallElem& b) {
 
 std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a, const WallElem& b) {
   if (wall_pair_apart(a, b) == 1 || a.segments.empty()) return std::nullopt;
+  // Walls that overlap keep what lies outside each other; a wall wholly
+  // within another is left alone.
+  switch (wall_plan_overlap(a, b)) {
+    case WallOverlap::NESTED:
+      return std::nullopt;
+    case WallOverlap::CROSSING:
+      return wall_outline_outside(a, b);
+    case WallOverlap::NONE:
+      break;
+  }
   std::size_t match = a.segments.size();
   int k = 0;
   const double tol = on_side_tolerance(a, b);
@@ -948,6 +977,7 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
       WallJointPlan::End end{a, b, at->on_face};
       end.end = at->end;
       end.partner_end = at->partner_end;
+      end.through = at->on_face && !on_near_face(*a, at->end, *b, at->side);
       plan.ends.push_back(end);
     }
   }
@@ -1146,7 +1176,7 @@ bool wall_joints_refit(const WallJointPlan& plan) {
       }
       if (e.on_face) {
         WallElem trial = *shape(e.wall);
-        if (fit_t(trial, *shape(e.partner), wall_end))
+        if (fit_t(trial, *shape(e.partner), wall_end, e.through))
           for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = trial.corner[k];
       } else if (!plan.copies) {
         WallElem x = *shape(e.wall), p = *shape(e.partner);

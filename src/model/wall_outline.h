@@ -73,8 +73,10 @@ inline constexpr uint8_t WALL_END = 1;
 int wall_pair_apart(const WallElem& a, const WallElem& b);
 // The outline a gets when it is connected to b: the first segment of a (in
 // order) that lies on a side of b (sides 0..3 in order) is taken out, and
-// the face running past that side is continued to b's corners. None when
-// the walls are apart, a has no segments or none lies on a side of b.
+// the face running past that side is continued to b's corners. Where the
+// plans overlap, a keeps what lies outside b instead (wall_outline_outside),
+// and a wall wholly within the other is not connected. None when the walls
+// are apart, a has no segments or nothing of a's outline would change.
 std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a, const WallElem& b);
 // Whether the outlines of a and b are connected with each other: one of
 // them lacks the segment on a side of the other that its plain outline has.
@@ -110,6 +112,10 @@ struct WallJointPlan {
     // before the edit moves anything.
     uint8_t end = WALL_START;
     uint8_t partner_end = WALL_START;
+    // A T end that ran on through the partner to its far face (walls
+    // traced along a plan's full faces overlap so): it is fitted to that
+    // face again.
+    bool through = false;
   };
   std::vector<Wall> walls;
   std::vector<End> ends;
