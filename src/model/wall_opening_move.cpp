@@ -175,7 +175,7 @@ bool box_in(const Point3 (&box)[8], const WallElem& w, int face, Point3 (&out)[8
 }
 
 // Why an opening stayed, the more telling reasons later.
-enum class Refused { NO_WALL, TURNED, PAST_END, JOINT, OPENING, THIN, FULL, GAP };
+enum class Refused { NO_WALL, TURNED, PAST_END, JOINT, OPENING, FULL, GAP };
 
 const char* text_of(Refused why) {
   switch (why) {
@@ -192,10 +192,6 @@ const char* text_of(Refused why) {
           "The opening was not moved: where it would go, it would reach across a joint of walls.");
     case Refused::OPENING:
       return nls_translate("The opening was not moved: where it would go, it would overlap another opening.");
-    case Refused::THIN:
-      return nls_translate(
-          "The opening was not moved: its stop is as deep as the wall where it would go is thick, or "
-          "deeper.");
     case Refused::FULL:
       return nls_translate("To many openings in this wall!");
     case Refused::GAP:
@@ -254,7 +250,6 @@ std::optional<Refused> fit(const Point3 (&box)[8], const WallOpening& o, const W
   if (!on(*outer, xy(box[0])) || !on(*outer, xy(box[1])) || !on(*inner, xy(box[3]) - outer->dir * sw) ||
       !on(*inner, xy(box[2]) + outer->dir * sw))
     return Refused::PAST_END;
-  if (o.stop_depth > 0.0 && o.stop_depth >= length(xy(box[3]) - xy(box[0])) - ROUNDING) return Refused::THIN;
   if (static_cast<int>(c.ops.size()) >= WALL_MAX_OPENINGS) return Refused::FULL;
   if (!wall_outline_cut_box(box, sw, o.stop_depth, c.segs))
     return overlaps_opening(box, sw, *outer, c.ops) ? Refused::OPENING : Refused::JOINT;
@@ -527,14 +522,17 @@ class Placement {
       const int face = &x == &w ? home_face : face_for(x, c, home_face);
       Point3 box[8];
       if (!box_in(o.corner, x, face, box)) return false;
-      const std::optional<Refused> refused = fit(box, o, x, face, c);
+      WallOpening placed = o;
+      std::copy(std::begin(box), std::end(box), std::begin(placed.corner));
+      // In a wall as thin as its stop is deep, or thinner, it has none.
+      if (!opening_stop_fits(placed.stop_depth, length(xy(box[3]) - xy(box[0]))))
+        placed.stop_width = placed.stop_depth = 0.0;
+      const std::optional<Refused> refused = fit(box, placed, x, face, c);
       if (refused) {
         if (*refused == Refused::PAST_END) ++past_end;
         why = std::max(why, *refused);
         return false;
       }
-      WallOpening placed = o;
-      std::copy(std::begin(box), std::end(box), std::begin(placed.corner));
       c.ops.push_back(placed);
       c.changed = true;
       if (&x != &w) c.received = true;
@@ -594,6 +592,10 @@ class Placement {
 struct WallOpeningsPlan {
   Placement placement;
 };
+
+bool opening_stop_fits(double stop_depth, double depth) {
+  return !(stop_depth > 0.0 && stop_depth >= depth - ROUNDING * std::max(1.0, depth));
+}
 
 WallOpeningsMoved wall_openings_before_move() {
   WallOpeningsMoved out;

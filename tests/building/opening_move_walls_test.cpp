@@ -301,8 +301,6 @@ TEST_F(OpeningMoveWallsTest, AnOpeningThatCannotGoIntoAnotherWallStaysAndTheUser
        "The opening was not moved: where it would go, it would reach past the end of the wall."},
       {"the window over the cross wall's door", "8.5;4.4425",
        "The opening was not moved: where it would go, it would overlap another opening."},
-      {"the window with its stop 0.1 m deep into a wall 0.08 m thick", "6;6",
-       "The opening was not moved: its stop is as deep as the wall where it would go is thick, or deeper."},
       {"the window into the east wall", "9.3;3",
        "The opening was not moved: the wall where it would go runs in another direction."},
   };
@@ -317,6 +315,30 @@ TEST_F(OpeningMoveWallsTest, AnOpeningThatCannotGoIntoAnotherWallStaysAndTheUser
     EXPECT_EQ(undo_used, 0);
     ui.calls.clear();
   }
+}
+
+// A window whose stop (0.1 m deep) does not fit into a wall 0.08 m thick
+// lands there without a stop: plain jambs across the thin wall.
+TEST_F(OpeningMoveWallsTest, AnOpeningMovedIntoAWallThinnerThanItsStopTakesNoStop) {
+  plan_wall({{7, 6}, {11, 6}, {11, 6.08}, {7, 6.08}}, CROSS + 1);
+  undo_record(UNDO_CLEAR, 0);
+  const auto before = drawing_state();
+  move_opening({2.505, T / 2}, "6;6");
+  const WallOpening* o = opening_at(wall(CROSS + 1), {8, 6});
+  ASSERT_NE(o, nullptr);
+  expect_box(*o, {{8, 6}, {9.01, 6}, {9.01, 6.08}, {8, 6.08}});
+  EXPECT_EQ(o->stop_width, 0.0);
+  EXPECT_EQ(o->stop_depth, 0.0);
+  expect_outline(wall(SOUTH), south(false));
+  expect_outline(wall(CROSS + 1), {{7, 6, 8, 6},
+                                   {9.01, 6, 11, 6},
+                                   {11, 6, 11, 6.08},
+                                   {7, 6.08, 8, 6.08},
+                                   {9.01, 6.08, 11, 6.08},
+                                   {8, 6, 8, 6.08},
+                                   {9.01, 6, 9.01, 6.08},
+                                   {7, 6.08, 7, 6}});
+  expect_sound(before);
 }
 
 }  // namespace
