@@ -336,7 +336,7 @@ double on_side_tolerance(const WallElem& a, const WallElem& b) {
 
 // Whether the segment p-q lies on the side c-d within tol: c and d lie no
 // farther than tol from the segment's line, and the two overlap along the
-// segment's main axis by more than a point.
+// segment's main axis by more than tol.
 bool lies_on_side(const Point2& p, const Point2& q, const Point3& c, const Point3& d, double tol) {
   if (std::fabs(q.x - p.x) < TOL_POINT && std::fabs(q.y - p.y) < TOL_POINT) return false;
   if (std::fabs(d.x - c.x) < TOL_POINT && std::fabs(d.y - c.y) < TOL_POINT) return false;
@@ -348,7 +348,8 @@ bool lies_on_side(const Point2& p, const Point2& q, const Point3& c, const Point
   const bool on_y = std::fabs(q.x - p.x) <= std::fabs(q.y - p.y);
   const double s1 = on_y ? p.y : p.x, e1 = on_y ? q.y : q.x;
   const double s2 = on_y ? c.y : c.x, e2 = on_y ? d.y : d.x;
-  return std::min(s2, e2) < std::max(s1, e1) && std::min(s1, e1) < std::max(s2, e2);
+  // Ends that meet within tol (a fitted end rounded past a face) share a point only.
+  return std::min(s2, e2) < std::max(s1, e1) - tol && std::min(s1, e1) < std::max(s2, e2) - tol;
 }
 
 std::vector<WallSegment> quad_of(const WallElem& w) {
@@ -551,8 +552,9 @@ uint8_t other_end(uint8_t end) { return end == WALL_START ? WALL_END : WALL_STAR
 // one whose partner was carried past its middle is cut there, at the end
 // that met it. With through, the end goes on through the partner to the
 // face after that one, as walls traced along a plan's full faces overlap.
-// False when nothing changes.
-bool fit_t(WallElem& x, const WallElem& p, uint8_t end, bool through = false) {
+// With reaching, only where both new end corners lie on that face's
+// stretch: x's line still meets p. False when nothing changes.
+bool fit_t(WallElem& x, const WallElem& p, uint8_t end, bool through = false, bool reaching = false) {
   const bool at_start = end == WALL_START;
   const Xy s = start_mid(x), e = end_mid(x);
   const Xy stay = at_start ? e : s, joint = at_start ? s : e;
@@ -574,6 +576,16 @@ bool fit_t(WallElem& x, const WallElem& p, uint8_t end, bool through = false) {
   const std::optional<Xy> q1 = lines_cross(xy(x.corner[0]), xy(x.corner[1]), face->first, face->second);
   const std::optional<Xy> q2 = lines_cross(xy(x.corner[3]), xy(x.corner[2]), face->first, face->second);
   if (!q1 || !q2) return false;
+  if (reaching) {
+    const Xy a = face->first, b = face->second;
+    const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    // An end flush with the face's end still meets it.
+    const double slack = on_side_tolerance(x, p) / std::sqrt(len2);
+    for (const Xy& q : {*q1, *q2}) {
+      const double u = ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2;
+      if (!(u >= -slack && u <= 1.0 + slack)) return false;
+    }
+  }
   std::unique_ptr<WallElem> fitted = work_copy(x);
   set_plan(*fitted, at_start ? 0 : 1, *q1);
   set_plan(*fitted, at_start ? 3 : 2, *q2);
@@ -1137,6 +1149,8 @@ bool wall_joints_refit(const WallJointPlan& plan) {
     std::vector<WallOpening> ops;
   };
   std::vector<Fit> fits;
+  // Walls whose joined end could not follow the wall it was joined to.
+  int capped = 0;
   try {
     // The ends first: a joined end that the edit left poking into its
     // partner or just short of it, or a corner turned the wrong way round,
@@ -1144,7 +1158,28 @@ bool wall_joints_refit(const WallJointPlan& plan) {
     // change only themselves.
     for (const WallJointPlan::End& e : plan.ends) {
       if (plan.copies && e.wall->mark != 1) continue;
-      if (!walls_touch(*shape(e.wall), *shape(e.partner))) continue;
+      if (!walls_touch(*shape(e.wall), *shape(e.partner))) {
+        // The edit carried one of the two away from the other. The one
+        // left follows it, shorter or longer, while its line still meets
+        // it; else its end is closed where it is, and the user told.
+        if (e.changed || plan.copies || (e.wall->mark == 1) == (e.partner->mark == 1)) continue;
+        WallElem x = *shape(e.wall), p = *shape(e.partner);
+        if (e.on_face) {
+          if (e.wall->mark == 1) continue;  // the wall moved off its partner's face
+          if (fit_t(x, p, e.end, e.through, true))
+            for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = x.corner[k];
+          else
+            ++capped;
+        } else if (fit_mitre(x, p, e.end, e.partner_end)) {
+          for (int k = 0; k < 8; ++k) {
+            editable(e.wall).corner[k] = x.corner[k];
+            editable(e.partner).corner[k] = p.corner[k];
+          }
+        } else {
+          ++capped;
+        }
+        continue;
+      }
       // The ends that met before the edit, as they lie now.
       const uint8_t wall_end = end_to_fit(*shape(e.wall), e.end, *shape(e.partner));
       const uint8_t partner_end =
@@ -1259,6 +1294,11 @@ bool wall_joints_refit(const WallJointPlan& plan) {
     if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
   }
   redraw().input_cursor_toggle();
+  if (capped > 0)
+    ui().msgbox_message(
+        nls_translate("Message"),
+        nls_translate(nls_mark("Some walls no longer reach the wall they were joined to: their "
+                               "ends were closed where they are.")));
   return true;
 }
 
