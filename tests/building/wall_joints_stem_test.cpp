@@ -478,4 +478,44 @@ TEST_F(JoinedHouseTest, AWallCarriedAlongTheWallsItMetAtCornersStandsOnTheirFace
   EXPECT_EQ(drawing_state(), before);
 }
 
+// Six walls of a 6 m x 4 m house of 0.24 m walls: an inner wall at x 3 to
+// 3.12 and a wall from the west wall to it at y 2 to 2.12, joined at both
+// ends. The inner wall mirrored about x = 2 lands at x 0.88 to 1, across
+// the other wall: that one is cut at 0.88, where the mirrored wall's face
+// now stands, and stays joined to both walls.
+TEST_F(StemHouseTest, AWallMirroredAcrossTheWallJoinedToItCutsItAtItsFace) {
+  // Either wall drawn either way round: the same plan, corners 0, 1 and
+  // 2, 3 exchanged.
+  auto drawn = [](std::vector<Xy> c, bool reversed) {
+    return reversed ? std::vector<Xy>{c[2], c[3], c[0], c[1]} : c;
+  };
+  for (int way = 0; way < 4; ++way) {
+    SCOPED_TRACE(testing::Message() << "drawn the other way round: inner wall " << (way & 1) << ", other wall "
+                                    << (way >> 1));
+    undo_record(UNDO_CLEAR, 0);
+    elem_free_all();
+    plan_wall({{0, 0}, {6, 0}, {6, 0.24}, {0, 0.24}}, SOUTH);
+    plan_wall({{0, 3.76}, {6, 3.76}, {6, 4}, {0, 4}}, NORTH);
+    plan_wall({{0.24, 0.24}, {0.24, 3.76}, {0, 3.76}, {0, 0.24}}, WEST);
+    plan_wall({{6, 0.24}, {6, 3.76}, {5.76, 3.76}, {5.76, 0.24}}, EAST);
+    plan_wall(drawn({{3.12, 0.24}, {3.12, 3.76}, {3, 3.76}, {3, 0.24}}, way & 1), BAR);
+    plan_wall(drawn({{0.24, 2}, {3, 2}, {3, 2.12}, {0.24, 2.12}}, way >> 1), WEST_STEM);
+    tool_wall_connect_all();
+    undo_record(UNDO_CLEAR, 0);
+    pending_command = "nop";
+    select({BAR});
+    type_steps({"p 2;0", "p 2;1", "k z_enter"});
+    run_tool(tool_edit_mirror);
+    const WallBox bar = wall_plan_box(*wall(BAR)), stem = wall_plan_box(*wall(WEST_STEM));
+    EXPECT_NEAR(bar.xmin, 0.88, 1e-9);
+    EXPECT_NEAR(bar.xmax, 1, 1e-9);
+    EXPECT_NEAR(stem.xmin, 0.24, 1e-9);
+    EXPECT_NEAR(stem.xmax, 0.88, 1e-9);
+    expect_outline(wall(WEST_STEM), {{0.24, 2, 0.88, 2}, {0.24, 2.12, 0.88, 2.12}});
+    EXPECT_EQ(open_ends(), std::vector<std::string>{});
+    EXPECT_EQ(crossings(), 0);
+    EXPECT_EQ(connectable(), (std::vector<std::pair<int, int>>{}));
+  }
+}
+
 }  // namespace
