@@ -1149,6 +1149,8 @@ bool wall_joints_refit(const WallJointPlan& plan) {
     std::vector<WallOpening> ops;
   };
   std::vector<Fit> fits;
+  // Joints left out for an opening that lies where the walls meet.
+  std::vector<std::pair<const WallElem*, const WallElem*>> refused_pairs;
   // Walls whose joined end could not follow the wall it was joined to.
   int capped = 0;
   try {
@@ -1242,7 +1244,6 @@ bool wall_joints_refit(const WallJointPlan& plan) {
       for (WallElem* p : entry.partners) ps.push_back({p, shape(p)});
       partners.push_back(std::move(ps));
     }
-    std::vector<std::pair<const WallElem*, const WallElem*>> refused_pairs;
     for (std::size_t i = 0; i < plan.walls.size(); ++i) {
       Fit f{plan.walls[i].wall, {}, {}};
       std::vector<const WallElem*> refused;
@@ -1294,6 +1295,9 @@ bool wall_joints_refit(const WallJointPlan& plan) {
     if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
   }
   redraw().input_cursor_toggle();
+  if (!refused_pairs.empty())
+    ui().msgbox_error(nls_translate(
+        nls_mark("Some walls were not connected: an opening lies where they meet. They stay closed there.")));
   if (capped > 0)
     ui().msgbox_message(
         nls_translate("Message"),

@@ -490,8 +490,8 @@ TEST_F(StemHouseTest, AWallMirroredAcrossTheWallJoinedToItCutsItAtItsFace) {
     return reversed ? std::vector<Xy>{c[2], c[3], c[0], c[1]} : c;
   };
   for (int way = 0; way < 4; ++way) {
-    SCOPED_TRACE(testing::Message() << "drawn the other way round: inner wall " << (way & 1) << ", other wall "
-                                    << (way >> 1));
+    SCOPED_TRACE(testing::Message() << "drawn the other way round: inner wall " << (way & 1)
+                                    << ", other wall " << (way >> 1));
     undo_record(UNDO_CLEAR, 0);
     elem_free_all();
     plan_wall({{0, 0}, {6, 0}, {6, 0.24}, {0, 0.24}}, SOUTH);
