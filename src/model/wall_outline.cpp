@@ -727,21 +727,20 @@ bool any_corner_marked(const WallElem& w) {
 
 }  // namespace
 
-void wall_corners_from_axis(double sx, double sy, double ex, double ey, double h) {
+WallPlanCorners wall_band_corners(double sx, double sy, double ex, double ey, double h) {
   const double a = geom_angle(sx, sy, ex, ey);
   const double rx = std::sin(a), ry = -std::cos(a);  // right-hand normal of the direction
-  wall_corner_bank[0] = sx + h * rx;
-  wall_corner_bank[1] = sy + h * ry;
-  wall_corner_bank[2] = ex + h * rx;
-  wall_corner_bank[3] = ey + h * ry;
-  wall_corner_bank[4] = ex - h * rx;
-  wall_corner_bank[5] = ey - h * ry;
-  wall_corner_bank[6] = sx - h * rx;
-  wall_corner_bank[7] = sy - h * ry;
+  return {Point2{sx + h * rx, sy + h * ry, 0}, Point2{ex + h * rx, ey + h * ry, 0},
+          Point2{ex - h * rx, ey - h * ry, 0}, Point2{sx - h * rx, sy - h * ry, 0}};
 }
 
-void wall_band_corners(double sx, double sy, double ex, double ey, double h) {
-  wall_corners_from_axis(sx, sy, ex, ey, h);
+WallPlanCorners wall_corners_from_axis(double sx, double sy, double ex, double ey, double h) {
+  const WallPlanCorners c = wall_band_corners(sx, sy, ex, ey, h);
+  for (int i = 0; i < 4; ++i) {
+    wall_corner_bank[2 * i] = c[i].x;
+    wall_corner_bank[2 * i + 1] = c[i].y;
+  }
+  return c;
 }
 
 void wall_outline_quad(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
@@ -1129,56 +1128,43 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
   return plan;
 }
 
-bool wall_joints_refit(const WallJointPlan& plan) {
-  if (plan.walls.empty()) return true;
-  // Work copies of the walls whose corners the fits change; the drawing is
-  // changed only once every outline is worked out.
-  std::unordered_map<const WallElem*, std::unique_ptr<WallElem>> fitted;
-  auto shape = [&fitted](const WallElem* w) -> const WallElem* {
-    auto it = fitted.find(w);
-    return it == fitted.end() ? w : it->second.get();
-  };
-  auto editable = [&fitted](const WallElem* w) -> WallElem& {
-    std::unique_ptr<WallElem>& f = fitted[w];
-    if (!f) f = work_copy(*w);
-    return *f;
-  };
-  struct Fit {
-    WallElem* wall;
-    std::vector<WallSegment> segs;
-    std::vector<WallOpening> ops;
-  };
-  std::vector<Fit> fits;
-  // Joints left out for an opening that lies where the walls meet.
-  std::vector<std::pair<const WallElem*, const WallElem*>> refused_pairs;
-  // Walls whose joined end could not follow the wall it was joined to.
-  int capped = 0;
-  try {
+namespace {
+
+// One refit, worked out on copies: the drawing is changed only once every
+// outline is worked out, and every wall to change is in the newest undo
+// step.
+class Refit {
+ public:
+  explicit Refit(const WallJointPlan& plan) : plan_(plan) {}
+
+  // The plan: the joined ends fitted to their partners again, on work
+  // copies of the walls whose corners change.
+  void fit_ends() {
     // The ends first: a joined end that the edit left poking into its
     // partner or just short of it, or a corner turned the wrong way round,
     // is fitted to the partner again while the two still touch. Copies
     // change only themselves.
-    for (const WallJointPlan::End& e : plan.ends) {
-      if (plan.copies && e.wall->mark != 1) continue;
+    for (const WallJointPlan::End& e : plan_.ends) {
+      if (plan_.copies && e.wall->mark != 1) continue;
       if (!walls_touch(*shape(e.wall), *shape(e.partner))) {
         // The edit carried one of the two away from the other. The one
         // left follows it, shorter or longer, while its line still meets
         // it; else its end is closed where it is, and the user told.
-        if (e.changed || plan.copies || (e.wall->mark == 1) == (e.partner->mark == 1)) continue;
+        if (e.changed || plan_.copies || (e.wall->mark == 1) == (e.partner->mark == 1)) continue;
         WallElem x = *shape(e.wall), p = *shape(e.partner);
         if (e.on_face) {
           if (e.wall->mark == 1) continue;  // the wall moved off its partner's face
           if (fit_t(x, p, e.end, e.through, true))
             for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = x.corner[k];
           else
-            ++capped;
+            ++capped_;
         } else if (fit_mitre(x, p, e.end, e.partner_end)) {
           for (int k = 0; k < 8; ++k) {
             editable(e.wall).corner[k] = x.corner[k];
             editable(e.partner).corner[k] = p.corner[k];
           }
         } else {
-          ++capped;
+          ++capped_;
         }
         continue;
       }
@@ -1207,7 +1193,7 @@ bool wall_joints_refit(const WallJointPlan& plan) {
         // an opening of its own is in the way).
         trial = *shape(changed);
         const uint8_t changed_end = changed == e.wall ? wall_end : end_nearer(trial, *shape(other));
-        if (plan.fit_changed && fit_t(trial, *shape(other), changed_end))
+        if (plan_.fit_changed && fit_t(trial, *shape(other), changed_end))
           for (int k = 0; k < 8; ++k) editable(changed).corner[k] = trial.corner[k];
         continue;
       }
@@ -1215,7 +1201,7 @@ bool wall_joints_refit(const WallJointPlan& plan) {
         WallElem trial = *shape(e.wall);
         if (fit_t(trial, *shape(e.partner), wall_end, e.through))
           for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = trial.corner[k];
-      } else if (!plan.copies) {
+      } else if (!plan_.copies) {
         WallElem x = *shape(e.wall), p = *shape(e.partner);
         const bool x_meets = end_meets(x, wall_end, p), p_meets = end_meets(p, partner_end, x);
         if (x_meets && p_meets) {
@@ -1235,74 +1221,125 @@ bool wall_joints_refit(const WallJointPlan& plan) {
         }
       }
     }
+  }
+
+  // The fit: every wall's outline from the walls' new corners.
+  void fit_outlines() {
     // Every outline is worked out from the walls' new corners: a wall's
     // joints depend on its partners' corners only. A joint one wall refuses
     // for its openings is left out on both sides.
     std::vector<std::vector<Partner>> partners;
-    for (const WallJointPlan::Wall& entry : plan.walls) {
+    for (const WallJointPlan::Wall& entry : plan_.walls) {
       std::vector<Partner> ps;
       for (WallElem* p : entry.partners) ps.push_back({p, shape(p)});
       partners.push_back(std::move(ps));
     }
-    for (std::size_t i = 0; i < plan.walls.size(); ++i) {
-      Fit f{plan.walls[i].wall, {}, {}};
+    for (std::size_t i = 0; i < plan_.walls.size(); ++i) {
+      Fit f{plan_.walls[i].wall, {}, {}};
       std::vector<const WallElem*> refused;
       joined_outline(*shape(f.wall), partners[i], {}, f.segs, f.ops, refused);
-      for (const WallElem* p : refused) refused_pairs.emplace_back(f.wall, p);
-      fits.push_back(std::move(f));
+      for (const WallElem* p : refused) refused_pairs_.emplace_back(f.wall, p);
+      fits_.push_back(std::move(f));
     }
-    if (!refused_pairs.empty())
-      for (std::size_t i = 0; i < fits.size(); ++i) {
+    if (!refused_pairs_.empty())
+      for (std::size_t i = 0; i < fits_.size(); ++i) {
         std::vector<const WallElem*> skip, refused;
-        for (const auto& [a, b] : refused_pairs) {
-          if (a == fits[i].wall) skip.push_back(b);
-          if (b == fits[i].wall) skip.push_back(a);
+        for (const auto& [a, b] : refused_pairs_) {
+          if (a == fits_[i].wall) skip.push_back(b);
+          if (b == fits_[i].wall) skip.push_back(a);
         }
         if (!skip.empty())
-          joined_outline(*shape(fits[i].wall), partners[i], skip, fits[i].segs, fits[i].ops, refused);
+          joined_outline(*shape(fits_[i].wall), partners[i], skip, fits_[i].segs, fits_[i].ops, refused);
       }
+  }
+
+  // The undo on failure: a wall the edit left is not in its undo step
+  // yet. Every wall joins it before any changes, so that undo brings each
+  // back as it was, or none changes: a refit done in part would leave a
+  // wall joined to a partner that is not joined to it. False when one
+  // cannot join it.
+  bool save_for_undo() const {
+    for (const Fit& f : fits_)
+      if (!undo_save_element(f.wall)) return false;
+    return true;
+  }
+
+  // Every wall changed as worked out, and the user told what was left out.
+  void apply() {
+    redraw().input_cursor_toggle();
+    for (Fit& f : fits_) {
+      WallElem* w = f.wall;
+      // The calling tool redraws what it carried or stretched.
+      const bool tool_draws = w->mark == 1 || elem_has_marked_point(w);
+      if (!tool_draws) redraw().draw_element(DRAW_ERASE, w);
+      if (auto it = fitted_.find(w); it != fitted_.end())
+        for (int k = 0; k < 8; ++k) {
+          // The corner keeps its point mark: a stretch goes on from it.
+          const uint8_t mark = w->corner[k].mark;
+          w->corner[k] = it->second->corner[k];
+          w->corner[k].mark = mark;
+        }
+      w->segments = std::move(f.segs);
+      w->openings = std::move(f.ops);
+      elem_update_size(*w);
+      elem_touch(w);
+      drawing_modified = 1;
+      if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
+    }
+    redraw().input_cursor_toggle();
+    if (!refused_pairs_.empty())
+      ui().msgbox_error(nls_translate(nls_mark(
+          "Some walls were not connected: an opening lies where they meet. They stay closed there.")));
+    if (capped_ > 0)
+      ui().msgbox_message(
+          nls_translate("Message"),
+          nls_translate(nls_mark("Some walls no longer reach the wall they were joined to: their "
+                                 "ends were closed where they are.")));
+  }
+
+ private:
+  struct Fit {
+    WallElem* wall;
+    std::vector<WallSegment> segs;
+    std::vector<WallOpening> ops;
+  };
+  const WallElem* shape(const WallElem* w) const {
+    auto it = fitted_.find(w);
+    return it == fitted_.end() ? w : it->second.get();
+  }
+  WallElem& editable(const WallElem* w) {
+    std::unique_ptr<WallElem>& f = fitted_[w];
+    if (!f) f = work_copy(*w);
+    return *f;
+  }
+
+  const WallJointPlan& plan_;
+  // Work copies of the walls whose corners the fits change.
+  std::unordered_map<const WallElem*, std::unique_ptr<WallElem>> fitted_;
+  std::vector<Fit> fits_;
+  // Joints left out for an opening that lies where the walls meet.
+  std::vector<std::pair<const WallElem*, const WallElem*>> refused_pairs_;
+  // Walls whose joined end could not follow the wall it was joined to.
+  int capped_ = 0;
+};
+
+}  // namespace
+
+bool wall_joints_refit(const WallJointPlan& plan) {
+  if (plan.walls.empty()) return true;
+  Refit refit(plan);
+  try {
+    refit.fit_ends();
+    refit.fit_outlines();
   } catch (const std::bad_alloc&) {
     give_up_edit();
     return false;
   }
-  // A wall the edit left is not in its undo step yet. Every wall joins it
-  // before any changes, so that undo brings each back as it was, or none
-  // changes: a refit done in part would leave a wall joined to a partner
-  // that is not joined to it.
-  for (const Fit& f : fits)
-    if (!undo_save_element(f.wall)) {
-      give_up_edit();
-      return false;
-    }
-  redraw().input_cursor_toggle();
-  for (Fit& f : fits) {
-    WallElem* w = f.wall;
-    // The calling tool redraws what it carried or stretched.
-    const bool tool_draws = w->mark == 1 || elem_has_marked_point(w);
-    if (!tool_draws) redraw().draw_element(DRAW_ERASE, w);
-    if (auto it = fitted.find(w); it != fitted.end())
-      for (int k = 0; k < 8; ++k) {
-        // The corner keeps its point mark: a stretch goes on from it.
-        const uint8_t mark = w->corner[k].mark;
-        w->corner[k] = it->second->corner[k];
-        w->corner[k].mark = mark;
-      }
-    w->segments = std::move(f.segs);
-    w->openings = std::move(f.ops);
-    elem_update_size(*w);
-    elem_touch(w);
-    drawing_modified = 1;
-    if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
+  if (!refit.save_for_undo()) {
+    give_up_edit();
+    return false;
   }
-  redraw().input_cursor_toggle();
-  if (!refused_pairs.empty())
-    ui().msgbox_error(nls_translate(
-        nls_mark("Some walls were not connected: an opening lies where they meet. They stay closed there.")));
-  if (capped > 0)
-    ui().msgbox_message(
-        nls_translate("Message"),
-        nls_translate(nls_mark("Some walls no longer reach the wall they were joined to: their "
-                               "ends were closed where they are.")));
+  refit.apply();
   return true;
 }
 

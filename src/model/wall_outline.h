@@ -11,6 +11,7 @@
 // segments or openings appends a new wall and leaves the old one to the
 // caller.
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -19,10 +20,14 @@
 // x and y of plan corners 0..3, written by wall_corners_from_axis.
 extern double wall_corner_bank[8];
 
-// The plan corners of a wall on the axis S->E with half thickness h.
-void wall_corners_from_axis(double sx, double sy, double ex, double ey, double h);
-// The same operation under the name the face rubber band uses.
-void wall_band_corners(double sx, double sy, double ex, double ey, double h);
+// Plan corners 0..3 of a wall, counter-clockwise for h > 0.
+using WallPlanCorners = std::array<Point2, 4>;
+
+// The plan corners of a wall on the axis S->E with half thickness h; also
+// written into wall_corner_bank.
+WallPlanCorners wall_corners_from_axis(double sx, double sy, double ex, double ey, double h);
+// The same corners, returned only: the face rubber band draws them.
+WallPlanCorners wall_band_corners(double sx, double sy, double ex, double ey, double h);
 
 // The closed outline 0->1, 1->2, 2->3, 3->0 of four plan corners.
 void wall_outline_quad(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
