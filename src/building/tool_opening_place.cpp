@@ -17,6 +17,7 @@
 #include "model/settings.h"
 #include "model/ui.h"
 #include "model/undo.h"
+#include "model/wall_opening_move.h"
 #include "model/wall_outline.h"
 #include "tools/tool_common.h"
 
@@ -143,7 +144,7 @@ void place_openings(const KindSettings& k) {
       Point2 c[4];
       opening_plan_corners(o, c);
       if (p.symbol_variant != 0) {
-        if (opening_ask_leaf(r, c, p.stop_width, p.stop_depth, p.symbol_variant) == INPUT_DONE)
+        if (opening_ask_leaf(r, c, o.stop_width, o.stop_depth, p.symbol_variant) == INPUT_DONE)
           leaf = {r.x[0], r.y[0], 0};
         else
           leaf_given = false;
@@ -247,6 +248,10 @@ WallElem* opening_place(WallElem* w, double stop_width, double stop_depth, doubl
   const OpeningBox b = opening_box(*w, place.span, {r.x[0], r.y[0], 0});
   Point3 box[8];
   for (int i = 0; i < 4; ++i) box[i] = box[i + 4] = {b.c[i].x, b.c[i].y, 0, 0};
+  // In a wall as thin as the stop is deep, or thinner, the opening has none,
+  // as where it is moved into such a wall.
+  if (!opening_stop_fits(stop_depth, std::hypot(b.c[3].x - b.c[0].x, b.c[3].y - b.c[0].y)))
+    stop_width = stop_depth = 0.0;
   WallElem* n = opening_cut_wall(box, OPENING_PLAIN, 0, 1.0, 1.0, stop_width, stop_depth, 0, w);
   if (n == w) return nullptr;
   WallTouchRepair repair;

@@ -1,6 +1,7 @@
 // Connecting walls that meet: each wall loses the outline segment that lies
 // on a side of the other, and its face is continued to the other wall's
-// corners, so that the plan shows one outline around both.
+// corners, so that the plan shows one outline around both. Walls that
+// overlap each keep what lies outside the other.
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "model/ui.h"
 #include "model/undo.h"
 #include "model/wall_index.h"
+#include "model/wall_overlap.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -32,6 +34,16 @@ const char* const BLOCKED_TEXT =
     nls_mark("The walls were not connected: an opening lies where they meet. Both stay closed there.");
 const char* const SOME_BLOCKED_TEXT =
     nls_mark("Some walls were not connected: an opening lies where they meet. They stay closed there.");
+// Why a wall that lies wholly within another was left as it is: its whole
+// outline would go, and nothing would show that it is there.
+const char* const NESTED_TEXT =
+    nls_mark("The walls were not connected: one lies wholly within the other. Both stay as they are.");
+const char* const SOME_NESTED_TEXT =
+    nls_mark("Some walls were not connected: one lies wholly within another. They stay as they are.");
+
+bool nested(const WallElem& a, const WallElem& b) {
+  return wall_pair_apart(a, b) == 0 && wall_plan_overlap(a, b) == WallOverlap::NESTED;
+}
 
 // Records one change step holding every wall of the list.
 void record_change(const std::vector<WallElem*>& ws) {
@@ -72,6 +84,10 @@ void tool_wall_connect() {
       ui().msgbox_error(nls_translate(BLOCKED_TEXT));
       continue;
     }
+    if (nested(*first, *second)) {
+      ui().msgbox_error(nls_translate(NESTED_TEXT));
+      continue;
+    }
     record_change({first, second});
     WallTouchRepair repair;
     repair.add(*first);
@@ -98,7 +114,7 @@ void tool_wall_connect_all() {
   const std::size_t n = ws.size();
   const WallIndex index(ws);
   std::vector<std::vector<WallSegment>> outlines(n);
-  bool blocked = false;
+  bool blocked = false, nest = false;
   for (std::size_t i = 0; i < n; ++i) {
     std::unique_ptr<ElemHeader> work = ws[i]->clone();
     auto* w = static_cast<WallElem*>(work.get());
@@ -109,6 +125,10 @@ void tool_wall_connect_all() {
       if (j == i) continue;
       const WallElem& partner = *ws[j];
       if (partner.pen != w->pen) continue;
+      if (nested(*w, partner)) {
+        nest = true;
+        continue;
+      }
       std::optional<std::vector<WallSegment>> s = wall_connected_outline(*w, partner);
       if (!s) continue;
       if (wall_joint_blocked_by_opening(*ws[i], partner)) {
@@ -122,9 +142,9 @@ void tool_wall_connect_all() {
   bool changed = false;
   for (std::size_t i = 0; i < n && !changed; ++i) changed = !wall_same_outline(outlines[i], ws[i]->segments);
   if (!changed) {
-    if (blocked)
-      ui().msgbox_error(nls_translate(SOME_BLOCKED_TEXT));
-    else
+    if (blocked) ui().msgbox_error(nls_translate(SOME_BLOCKED_TEXT));
+    if (nest) ui().msgbox_error(nls_translate(SOME_NESTED_TEXT));
+    if (!blocked && !nest)
       ui().msgbox_message(nls_translate("Message"), nls_translate(nls_mark("No walls to connect")));
     return;
   }
@@ -142,4 +162,5 @@ void tool_wall_connect_all() {
   elem_purge_marked();
   view_redraw();
   if (blocked) ui().msgbox_error(nls_translate(SOME_BLOCKED_TEXT));
+  if (nest) ui().msgbox_error(nls_translate(SOME_NESTED_TEXT));
 }

@@ -19,9 +19,9 @@ namespace {
 // candidates, and the line itself.
 void preview_wall_side(InputRequest* r, double x, double y) {
   const double sx = r->x[0], sy = r->y[0];
-  wall_band_corners(sx, sy, x, y, wall_preset.thickness);
+  const WallPlanCorners c = wall_band_corners(sx, sy, x, y, wall_preset.thickness);
   WallPlan band;
-  for (int i = 0; i < 4; ++i) band.c[i] = {wall_corner_bank[2 * i], wall_corner_bank[2 * i + 1], 0};
+  for (int i = 0; i < 4; ++i) band.c[i] = c[i];
   wall_xor_plan(band);
   draw_xor_line(sx, sy, x, y);
 }

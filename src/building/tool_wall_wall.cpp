@@ -62,9 +62,9 @@ std::optional<WallPlan> wall_rect_plan(double x0, double y0, double x1, double y
 }
 
 WallPlan wall_axis_plan(double sx, double sy, double ex, double ey, double h) {
-  wall_corners_from_axis(sx, sy, ex, ey, h);
+  const WallPlanCorners c = wall_band_corners(sx, sy, ex, ey, h);
   WallPlan p;
-  for (int i = 0; i < 4; ++i) p.c[i] = {wall_corner_bank[2 * i], wall_corner_bank[2 * i + 1], 0};
+  for (int i = 0; i < 4; ++i) p.c[i] = c[i];
   return p;
 }
 

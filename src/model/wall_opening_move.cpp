@@ -175,7 +175,7 @@ bool box_in(const Point3 (&box)[8], const WallElem& w, int face, Point3 (&out)[8
 }
 
 // Why an opening stayed, the more telling reasons later.
-enum class Refused { NO_WALL, TURNED, PAST_END, JOINT, OPENING, THIN, FULL, GAP };
+enum class Refused { NO_WALL, TURNED, PAST_END, JOINT, OPENING, FULL, GAP };
 
 const char* text_of(Refused why) {
   switch (why) {
@@ -192,10 +192,6 @@ const char* text_of(Refused why) {
           "The opening was not moved: where it would go, it would reach across a joint of walls.");
     case Refused::OPENING:
       return nls_translate("The opening was not moved: where it would go, it would overlap another opening.");
-    case Refused::THIN:
-      return nls_translate(
-          "The opening was not moved: its stop is as deep as the wall where it would go is thick, or "
-          "deeper.");
     case Refused::FULL:
       return nls_translate("To many openings in this wall!");
     case Refused::GAP:
@@ -254,22 +250,77 @@ std::optional<Refused> fit(const Point3 (&box)[8], const WallOpening& o, const W
   if (!on(*outer, xy(box[0])) || !on(*outer, xy(box[1])) || !on(*inner, xy(box[3]) - outer->dir * sw) ||
       !on(*inner, xy(box[2]) + outer->dir * sw))
     return Refused::PAST_END;
-  if (o.stop_depth > 0.0 && o.stop_depth >= length(xy(box[3]) - xy(box[0])) - ROUNDING) return Refused::THIN;
   if (static_cast<int>(c.ops.size()) >= WALL_MAX_OPENINGS) return Refused::FULL;
   if (!wall_outline_cut_box(box, sw, o.stop_depth, c.segs))
     return overlaps_opening(box, sw, *outer, c.ops) ? Refused::OPENING : Refused::JOINT;
   return std::nullopt;
 }
 
+// Whether the ray from p along dir meets a wall of walls other than w on
+// w's layer farther than past from p.
+bool ray_meets_wall(Xy p, Xy dir, double past, const WallElem& w, const std::vector<WallElem*>& walls) {
+  for (const WallElem* v : walls) {
+    if (v == &w || v->layer != w.layer) continue;
+    for (int k = 0; k < 4; ++k) {
+      const Xy a = xy(v->corner[k]), e = xy(v->corner[(k + 1) % 4]) - a;
+      const double den = cross(dir, e);
+      if (std::fabs(den) <= PARALLEL * length(e)) continue;
+      // p + t dir = a + s e
+      const double t = cross(a - p, e) / den, s = cross(a - p, dir) / den;
+      if (t > past && s >= 0.0 && s <= 1.0) return true;
+    }
+  }
+  return false;
+}
+
+// Which long face of w looks out of the building (0 for face 0-1, 1 for
+// face 2-3): the one from whose middle no other wall of the layer lies
+// straight ahead while one does ahead of the other; else, where both or
+// neither see a wall, the one turned away from the middle of the layer's
+// walls. -1 when that does not tell either.
+int outside_face(const WallElem& w, const std::vector<WallElem*>& walls) {
+  std::optional<FaceLine> f[2] = {face_line(w, 0), face_line(w, 1)};
+  if (!f[0] || !f[1]) return -1;
+  const double thick = std::fabs(f[0]->into(f[1]->at(f[1]->len / 2)));
+  Xy mid[2], out[2];
+  bool meets[2];
+  for (int k = 0; k < 2; ++k) {
+    mid[k] = f[k]->at(f[k]->len / 2);
+    // The wall lies on the left of its face line: out is on the right.
+    out[k] = {f[k]->dir.y, -f[k]->dir.x};
+    meets[k] = ray_meets_wall(mid[k], out[k], thick / 2, w, walls);
+  }
+  if (meets[0] != meets[1]) return meets[0] ? 1 : 0;
+  Xy centre{0, 0};
+  int n = 0;
+  for (const WallElem* v : walls)
+    if (v->layer == w.layer) {
+      for (int k = 0; k < 4; ++k) centre = centre + xy(v->corner[k]) * 0.25;
+      ++n;
+    }
+  if (n == 0) return -1;
+  centre = centre * (1.0 / n);
+  const double away0 = dot(out[0], mid[0] - centre), away1 = dot(out[1], mid[1] - centre);
+  if (std::fabs(away0 - away1) <= PARALLEL * thick) return -1;
+  return away0 > away1 ? 0 : 1;
+}
+
 // The face an opening coming from another wall takes in w: the outer face
-// most of w's openings have, so that it faces out as they do; where they
-// are as many on each face, or w has none, the face it had in its own wall
-// (face 0-1 on the right of a wall's direction, face 2-3 on the left).
-int face_for(const WallElem& w, const Change& c, int home) {
+// most of w's openings have, so that it faces out as they do. Where they
+// are as many on each face, or w has none, it keeps its side of the
+// building: out of it where its outer face looked out of the building in
+// its own wall home, else into it. Where the building does not tell, the
+// face it had in its own wall (face 0-1 on the right of a wall's
+// direction, face 2-3 on the left).
+int face_for(const WallElem& w, const Change& c, const WallElem& home, int home_face,
+             const std::vector<WallElem*>& walls) {
   int on[2] = {0, 0};
   for (const WallOpening& q : c.ops)
     if (q.kind != OPENING_REMOVED) ++on[outer_face(q, w)];
-  return on[0] > on[1] ? 0 : on[1] > on[0] ? 1 : home;
+  if (on[0] != on[1]) return on[0] > on[1] ? 0 : 1;
+  const int out_w = outside_face(w, walls), out_home = outside_face(home, walls);
+  if (out_w < 0 || out_home < 0) return home_face;
+  return home_face == out_home ? out_w : 1 - out_w;
 }
 
 class Placement {
@@ -338,6 +389,12 @@ class Placement {
 
   void refuse(Refused why) {
     if (std::find(refused_.begin(), refused_.end(), why) == refused_.end()) refused_.push_back(why);
+  }
+
+  // Every wall of the drawing.
+  const std::vector<WallElem*>& all_walls() {
+    index();
+    return walls_;
   }
 
   // Every wall of the drawing, indexed by place, for the walls an opening
@@ -524,17 +581,20 @@ class Placement {
       if (lies == Lies::TURNED) why = std::max(why, Refused::TURNED);
       if (lies != Lies::IN) return false;
       Change& c = change_of(&x);
-      const int face = &x == &w ? home_face : face_for(x, c, home_face);
+      const int face = &x == &w ? home_face : face_for(x, c, w, home_face, all_walls());
       Point3 box[8];
       if (!box_in(o.corner, x, face, box)) return false;
-      const std::optional<Refused> refused = fit(box, o, x, face, c);
+      WallOpening placed = o;
+      std::copy(std::begin(box), std::end(box), std::begin(placed.corner));
+      // In a wall as thin as its stop is deep, or thinner, it has none.
+      if (!opening_stop_fits(placed.stop_depth, length(xy(box[3]) - xy(box[0]))))
+        placed.stop_width = placed.stop_depth = 0.0;
+      const std::optional<Refused> refused = fit(box, placed, x, face, c);
       if (refused) {
         if (*refused == Refused::PAST_END) ++past_end;
         why = std::max(why, *refused);
         return false;
       }
-      WallOpening placed = o;
-      std::copy(std::begin(box), std::end(box), std::begin(placed.corner));
       c.ops.push_back(placed);
       c.changed = true;
       if (&x != &w) c.received = true;
@@ -594,6 +654,10 @@ class Placement {
 struct WallOpeningsPlan {
   Placement placement;
 };
+
+bool opening_stop_fits(double stop_depth, double depth) {
+  return !(stop_depth > 0.0 && stop_depth >= depth - ROUNDING * std::max(1.0, depth));
+}
 
 WallOpeningsMoved wall_openings_before_move() {
   WallOpeningsMoved out;

@@ -11,6 +11,12 @@
 
 struct WallOpeningsPlan;
 
+// Whether a stop of stop_depth fits into an opening whose box reaches depth
+// across its wall. One that is as deep as the wall is thick, or deeper,
+// does not: the opening then has no stop (width and depth 0), whether it
+// is placed there or moved there.
+bool opening_stop_fits(double stop_depth, double depth);
+
 // The walls whose openings are about to move without them (some opening
 // corners marked, none of the wall's own points), as they are before the
 // move. The pointers must stay valid until the placement.

@@ -16,6 +16,7 @@
 #include "model/ui.h"
 #include "model/undo.h"
 #include "model/wall_index.h"
+#include "model/wall_overlap.h"
 
 double wall_corner_bank[8];
 
@@ -335,7 +336,7 @@ double on_side_tolerance(const WallElem& a, const WallElem& b) {
 
 // Whether the segment p-q lies on the side c-d within tol: c and d lie no
 // farther than tol from the segment's line, and the two overlap along the
-// segment's main axis by more than a point.
+// segment's main axis by more than tol.
 bool lies_on_side(const Point2& p, const Point2& q, const Point3& c, const Point3& d, double tol) {
   if (std::fabs(q.x - p.x) < TOL_POINT && std::fabs(q.y - p.y) < TOL_POINT) return false;
   if (std::fabs(d.x - c.x) < TOL_POINT && std::fabs(d.y - c.y) < TOL_POINT) return false;
@@ -347,7 +348,8 @@ bool lies_on_side(const Point2& p, const Point2& q, const Point3& c, const Point
   const bool on_y = std::fabs(q.x - p.x) <= std::fabs(q.y - p.y);
   const double s1 = on_y ? p.y : p.x, e1 = on_y ? q.y : q.x;
   const double s2 = on_y ? c.y : c.x, e2 = on_y ? d.y : d.x;
-  return std::min(s2, e2) < std::max(s1, e1) && std::min(s1, e1) < std::max(s2, e2);
+  // Ends that meet within tol (a fitted end rounded past a face) share a point only.
+  return std::min(s2, e2) < std::max(s1, e1) - tol && std::min(s1, e1) < std::max(s2, e2) - tol;
 }
 
 std::vector<WallSegment> quad_of(const WallElem& w) {
@@ -548,8 +550,11 @@ uint8_t other_end(uint8_t end) { return end == WALL_START ? WALL_END : WALL_STAR
 // its axis meets from its other end: a wall that a moved partner left
 // poking into it is trimmed there, one that stops just short reaches it,
 // one whose partner was carried past its middle is cut there, at the end
-// that met it. False when nothing changes.
-bool fit_t(WallElem& x, const WallElem& p, uint8_t end) {
+// that met it. With through, the end goes on through the partner to the
+// face after that one, as walls traced along a plan's full faces overlap.
+// With reaching, only where both new end corners lie on that face's
+// stretch: x's line still meets p. False when nothing changes.
+bool fit_t(WallElem& x, const WallElem& p, uint8_t end, bool through = false, bool reaching = false) {
   const bool at_start = end == WALL_START;
   const Xy s = start_mid(x), e = end_mid(x);
   const Xy stay = at_start ? e : s, joint = at_start ? s : e;
@@ -562,7 +567,7 @@ bool fit_t(WallElem& x, const WallElem& p, uint8_t end) {
     const std::optional<Xy> c = lines_cross(stay, joint, f.first, f.second);
     if (!c) continue;
     const double t = ((c->x - stay.x) * (joint.x - stay.x) + (c->y - stay.y) * (joint.y - stay.y)) / len2;
-    if (t > 0.0 && (!face || t < best)) {
+    if (t > 0.0 && (!face || (through ? t > best : t < best))) {
       face = f;
       best = t;
     }
@@ -571,6 +576,16 @@ bool fit_t(WallElem& x, const WallElem& p, uint8_t end) {
   const std::optional<Xy> q1 = lines_cross(xy(x.corner[0]), xy(x.corner[1]), face->first, face->second);
   const std::optional<Xy> q2 = lines_cross(xy(x.corner[3]), xy(x.corner[2]), face->first, face->second);
   if (!q1 || !q2) return false;
+  if (reaching) {
+    const Xy a = face->first, b = face->second;
+    const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    // An end flush with the face's end still meets it.
+    const double slack = on_side_tolerance(x, p) / std::sqrt(len2);
+    for (const Xy& q : {*q1, *q2}) {
+      const double u = ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len2;
+      if (!(u >= -slack && u <= 1.0 + slack)) return false;
+    }
+  }
   std::unique_ptr<WallElem> fitted = work_copy(x);
   set_plan(*fitted, at_start ? 0 : 1, *q1);
   set_plan(*fitted, at_start ? 3 : 2, *q2);
@@ -623,6 +638,7 @@ struct EndOnSide {
   uint8_t end;
   bool on_face;
   uint8_t partner_end;  // the end face of b, for a corner
+  int side;             // the side of b it lay on
 };
 std::optional<EndOnSide> end_on_face(const WallElem& a, const WallElem& b) {
   const int ends[2][2] = {{3, 0}, {1, 2}};
@@ -633,10 +649,25 @@ std::optional<EndOnSide> end_on_face(const WallElem& a, const WallElem& b) {
       const Point3 &c = b.corner[side], &d = b.corner[(side + 1) % 4];
       // Side 1 is b's end face, side 3 its start face.
       if (lies_on_side(Point2{s.x, s.y, 0}, Point2{t.x, t.y, 0}, c, d, tol))
-        return EndOnSide{end, side % 2 == 0, side == 1 ? WALL_END : WALL_START};
+        return EndOnSide{end, side % 2 == 0, side == 1 ? WALL_END : WALL_START, side};
     }
   }
   return std::nullopt;
+}
+
+// Whether side (0 or 2) of p, on which x's end lay, is the long face of p
+// that x's axis meets first from its other end; not so where x ran on
+// through p to its far face.
+bool on_near_face(const WallElem& x, uint8_t end, const WallElem& p, int side) {
+  const Xy s = start_mid(x), e = end_mid(x);
+  const Xy stay = end == WALL_START ? e : s, joint = end == WALL_START ? s : e;
+  const Xy dir{joint.x - stay.x, joint.y - stay.y};
+  // How far along x's axis each long face of p lies.
+  auto along = [&](int k) {
+    const Xy m{(p.corner[k].x + p.corner[k + 1].x) / 2, (p.corner[k].y + p.corner[k + 1].y) / 2};
+    return (m.x - stay.x) * dir.x + (m.y - stay.y) * dir.y;
+  };
+  return along(side) <= along(2 - side);
 }
 
 // Whether q lies in the plan of w or within TOUCH of it.
@@ -696,21 +727,20 @@ bool any_corner_marked(const WallElem& w) {
 
 }  // namespace
 
-void wall_corners_from_axis(double sx, double sy, double ex, double ey, double h) {
+WallPlanCorners wall_band_corners(double sx, double sy, double ex, double ey, double h) {
   const double a = geom_angle(sx, sy, ex, ey);
   const double rx = std::sin(a), ry = -std::cos(a);  // right-hand normal of the direction
-  wall_corner_bank[0] = sx + h * rx;
-  wall_corner_bank[1] = sy + h * ry;
-  wall_corner_bank[2] = ex + h * rx;
-  wall_corner_bank[3] = ey + h * ry;
-  wall_corner_bank[4] = ex - h * rx;
-  wall_corner_bank[5] = ey - h * ry;
-  wall_corner_bank[6] = sx - h * rx;
-  wall_corner_bank[7] = sy - h * ry;
+  return {Point2{sx + h * rx, sy + h * ry, 0}, Point2{ex + h * rx, ey + h * ry, 0},
+          Point2{ex - h * rx, ey - h * ry, 0}, Point2{sx - h * rx, sy - h * ry, 0}};
 }
 
-void wall_band_corners(double sx, double sy, double ex, double ey, double h) {
-  wall_corners_from_axis(sx, sy, ex, ey, h);
+WallPlanCorners wall_corners_from_axis(double sx, double sy, double ex, double ey, double h) {
+  const WallPlanCorners c = wall_band_corners(sx, sy, ex, ey, h);
+  for (int i = 0; i < 4; ++i) {
+    wall_corner_bank[2 * i] = c[i].x;
+    wall_corner_bank[2 * i + 1] = c[i].y;
+  }
+  return c;
 }
 
 void wall_outline_quad(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
@@ -804,6 +834,16 @@ int wall_pair_apart(const WallElem& a, const WallElem& b) {
 
 std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a, const WallElem& b) {
   if (wall_pair_apart(a, b) == 1 || a.segments.empty()) return std::nullopt;
+  // Walls that overlap keep what lies outside each other; a wall wholly
+  // within another is left alone.
+  switch (wall_plan_overlap(a, b)) {
+    case WallOverlap::NESTED:
+      return std::nullopt;
+    case WallOverlap::CROSSING:
+      return wall_outline_outside(a, b);
+    case WallOverlap::NONE:
+      break;
+  }
   std::size_t match = a.segments.size();
   int k = 0;
   const double tol = on_side_tolerance(a, b);
@@ -948,6 +988,7 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
       WallJointPlan::End end{a, b, at->on_face};
       end.end = at->end;
       end.partner_end = at->partner_end;
+      end.through = at->on_face && !on_near_face(*a, at->end, *b, at->side);
       plan.ends.push_back(end);
     }
   }
@@ -1087,34 +1128,46 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
   return plan;
 }
 
-bool wall_joints_refit(const WallJointPlan& plan) {
-  if (plan.walls.empty()) return true;
-  // Work copies of the walls whose corners the fits change; the drawing is
-  // changed only once every outline is worked out.
-  std::unordered_map<const WallElem*, std::unique_ptr<WallElem>> fitted;
-  auto shape = [&fitted](const WallElem* w) -> const WallElem* {
-    auto it = fitted.find(w);
-    return it == fitted.end() ? w : it->second.get();
-  };
-  auto editable = [&fitted](const WallElem* w) -> WallElem& {
-    std::unique_ptr<WallElem>& f = fitted[w];
-    if (!f) f = work_copy(*w);
-    return *f;
-  };
-  struct Fit {
-    WallElem* wall;
-    std::vector<WallSegment> segs;
-    std::vector<WallOpening> ops;
-  };
-  std::vector<Fit> fits;
-  try {
+namespace {
+
+// One refit, worked out on copies: the drawing is changed only once every
+// outline is worked out, and every wall to change is in the newest undo
+// step.
+class Refit {
+ public:
+  explicit Refit(const WallJointPlan& plan) : plan_(plan) {}
+
+  // The plan: the joined ends fitted to their partners again, on work
+  // copies of the walls whose corners change.
+  void fit_ends() {
     // The ends first: a joined end that the edit left poking into its
     // partner or just short of it, or a corner turned the wrong way round,
     // is fitted to the partner again while the two still touch. Copies
     // change only themselves.
-    for (const WallJointPlan::End& e : plan.ends) {
-      if (plan.copies && e.wall->mark != 1) continue;
-      if (!walls_touch(*shape(e.wall), *shape(e.partner))) continue;
+    for (const WallJointPlan::End& e : plan_.ends) {
+      if (plan_.copies && e.wall->mark != 1) continue;
+      if (!walls_touch(*shape(e.wall), *shape(e.partner))) {
+        // The edit carried one of the two away from the other. The one
+        // left follows it, shorter or longer, while its line still meets
+        // it; else its end is closed where it is, and the user told.
+        if (e.changed || plan_.copies || (e.wall->mark == 1) == (e.partner->mark == 1)) continue;
+        WallElem x = *shape(e.wall), p = *shape(e.partner);
+        if (e.on_face) {
+          if (e.wall->mark == 1) continue;  // the wall moved off its partner's face
+          if (fit_t(x, p, e.end, e.through, true))
+            for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = x.corner[k];
+          else
+            ++capped_;
+        } else if (fit_mitre(x, p, e.end, e.partner_end)) {
+          for (int k = 0; k < 8; ++k) {
+            editable(e.wall).corner[k] = x.corner[k];
+            editable(e.partner).corner[k] = p.corner[k];
+          }
+        } else {
+          ++capped_;
+        }
+        continue;
+      }
       // The ends that met before the edit, as they lie now.
       const uint8_t wall_end = end_to_fit(*shape(e.wall), e.end, *shape(e.partner));
       const uint8_t partner_end =
@@ -1140,15 +1193,15 @@ bool wall_joints_refit(const WallJointPlan& plan) {
         // an opening of its own is in the way).
         trial = *shape(changed);
         const uint8_t changed_end = changed == e.wall ? wall_end : end_nearer(trial, *shape(other));
-        if (plan.fit_changed && fit_t(trial, *shape(other), changed_end))
+        if (plan_.fit_changed && fit_t(trial, *shape(other), changed_end))
           for (int k = 0; k < 8; ++k) editable(changed).corner[k] = trial.corner[k];
         continue;
       }
       if (e.on_face) {
         WallElem trial = *shape(e.wall);
-        if (fit_t(trial, *shape(e.partner), wall_end))
+        if (fit_t(trial, *shape(e.partner), wall_end, e.through))
           for (int k = 0; k < 8; ++k) editable(e.wall).corner[k] = trial.corner[k];
-      } else if (!plan.copies) {
+      } else if (!plan_.copies) {
         WallElem x = *shape(e.wall), p = *shape(e.partner);
         const bool x_meets = end_meets(x, wall_end, p), p_meets = end_meets(p, partner_end, x);
         if (x_meets && p_meets) {
@@ -1168,67 +1221,125 @@ bool wall_joints_refit(const WallJointPlan& plan) {
         }
       }
     }
+  }
+
+  // The fit: every wall's outline from the walls' new corners.
+  void fit_outlines() {
     // Every outline is worked out from the walls' new corners: a wall's
     // joints depend on its partners' corners only. A joint one wall refuses
     // for its openings is left out on both sides.
     std::vector<std::vector<Partner>> partners;
-    for (const WallJointPlan::Wall& entry : plan.walls) {
+    for (const WallJointPlan::Wall& entry : plan_.walls) {
       std::vector<Partner> ps;
       for (WallElem* p : entry.partners) ps.push_back({p, shape(p)});
       partners.push_back(std::move(ps));
     }
-    std::vector<std::pair<const WallElem*, const WallElem*>> refused_pairs;
-    for (std::size_t i = 0; i < plan.walls.size(); ++i) {
-      Fit f{plan.walls[i].wall, {}, {}};
+    for (std::size_t i = 0; i < plan_.walls.size(); ++i) {
+      Fit f{plan_.walls[i].wall, {}, {}};
       std::vector<const WallElem*> refused;
       joined_outline(*shape(f.wall), partners[i], {}, f.segs, f.ops, refused);
-      for (const WallElem* p : refused) refused_pairs.emplace_back(f.wall, p);
-      fits.push_back(std::move(f));
+      for (const WallElem* p : refused) refused_pairs_.emplace_back(f.wall, p);
+      fits_.push_back(std::move(f));
     }
-    if (!refused_pairs.empty())
-      for (std::size_t i = 0; i < fits.size(); ++i) {
+    if (!refused_pairs_.empty())
+      for (std::size_t i = 0; i < fits_.size(); ++i) {
         std::vector<const WallElem*> skip, refused;
-        for (const auto& [a, b] : refused_pairs) {
-          if (a == fits[i].wall) skip.push_back(b);
-          if (b == fits[i].wall) skip.push_back(a);
+        for (const auto& [a, b] : refused_pairs_) {
+          if (a == fits_[i].wall) skip.push_back(b);
+          if (b == fits_[i].wall) skip.push_back(a);
         }
         if (!skip.empty())
-          joined_outline(*shape(fits[i].wall), partners[i], skip, fits[i].segs, fits[i].ops, refused);
+          joined_outline(*shape(fits_[i].wall), partners[i], skip, fits_[i].segs, fits_[i].ops, refused);
       }
+  }
+
+  // The undo on failure: a wall the edit left is not in its undo step
+  // yet. Every wall joins it before any changes, so that undo brings each
+  // back as it was, or none changes: a refit done in part would leave a
+  // wall joined to a partner that is not joined to it. False when one
+  // cannot join it.
+  bool save_for_undo() const {
+    for (const Fit& f : fits_)
+      if (!undo_save_element(f.wall)) return false;
+    return true;
+  }
+
+  // Every wall changed as worked out, and the user told what was left out.
+  void apply() {
+    redraw().input_cursor_toggle();
+    for (Fit& f : fits_) {
+      WallElem* w = f.wall;
+      // The calling tool redraws what it carried or stretched.
+      const bool tool_draws = w->mark == 1 || elem_has_marked_point(w);
+      if (!tool_draws) redraw().draw_element(DRAW_ERASE, w);
+      if (auto it = fitted_.find(w); it != fitted_.end())
+        for (int k = 0; k < 8; ++k) {
+          // The corner keeps its point mark: a stretch goes on from it.
+          const uint8_t mark = w->corner[k].mark;
+          w->corner[k] = it->second->corner[k];
+          w->corner[k].mark = mark;
+        }
+      w->segments = std::move(f.segs);
+      w->openings = std::move(f.ops);
+      elem_update_size(*w);
+      elem_touch(w);
+      drawing_modified = 1;
+      if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
+    }
+    redraw().input_cursor_toggle();
+    if (!refused_pairs_.empty())
+      ui().msgbox_error(nls_translate(nls_mark(
+          "Some walls were not connected: an opening lies where they meet. They stay closed there.")));
+    if (capped_ > 0)
+      ui().msgbox_message(
+          nls_translate("Message"),
+          nls_translate(nls_mark("Some walls no longer reach the wall they were joined to: their "
+                                 "ends were closed where they are.")));
+  }
+
+ private:
+  struct Fit {
+    WallElem* wall;
+    std::vector<WallSegment> segs;
+    std::vector<WallOpening> ops;
+  };
+  const WallElem* shape(const WallElem* w) const {
+    auto it = fitted_.find(w);
+    return it == fitted_.end() ? w : it->second.get();
+  }
+  WallElem& editable(const WallElem* w) {
+    std::unique_ptr<WallElem>& f = fitted_[w];
+    if (!f) f = work_copy(*w);
+    return *f;
+  }
+
+  const WallJointPlan& plan_;
+  // Work copies of the walls whose corners the fits change.
+  std::unordered_map<const WallElem*, std::unique_ptr<WallElem>> fitted_;
+  std::vector<Fit> fits_;
+  // Joints left out for an opening that lies where the walls meet.
+  std::vector<std::pair<const WallElem*, const WallElem*>> refused_pairs_;
+  // Walls whose joined end could not follow the wall it was joined to.
+  int capped_ = 0;
+};
+
+}  // namespace
+
+bool wall_joints_refit(const WallJointPlan& plan) {
+  if (plan.walls.empty()) return true;
+  Refit refit(plan);
+  try {
+    refit.fit_ends();
+    refit.fit_outlines();
   } catch (const std::bad_alloc&) {
     give_up_edit();
     return false;
   }
-  // A wall the edit left is not in its undo step yet. Every wall joins it
-  // before any changes, so that undo brings each back as it was, or none
-  // changes: a refit done in part would leave a wall joined to a partner
-  // that is not joined to it.
-  for (const Fit& f : fits)
-    if (!undo_save_element(f.wall)) {
-      give_up_edit();
-      return false;
-    }
-  redraw().input_cursor_toggle();
-  for (Fit& f : fits) {
-    WallElem* w = f.wall;
-    // The calling tool redraws what it carried or stretched.
-    const bool tool_draws = w->mark == 1 || elem_has_marked_point(w);
-    if (!tool_draws) redraw().draw_element(DRAW_ERASE, w);
-    if (auto it = fitted.find(w); it != fitted.end())
-      for (int k = 0; k < 8; ++k) {
-        // The corner keeps its point mark: a stretch goes on from it.
-        const uint8_t mark = w->corner[k].mark;
-        w->corner[k] = it->second->corner[k];
-        w->corner[k].mark = mark;
-      }
-    w->segments = std::move(f.segs);
-    w->openings = std::move(f.ops);
-    elem_update_size(*w);
-    elem_touch(w);
-    drawing_modified = 1;
-    if (!tool_draws) redraw().draw_element(DRAW_NORMAL, w);
+  if (!refit.save_for_undo()) {
+    give_up_edit();
+    return false;
   }
-  redraw().input_cursor_toggle();
+  refit.apply();
   return true;
 }
 

@@ -11,6 +11,7 @@
 // segments or openings appends a new wall and leaves the old one to the
 // caller.
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -19,10 +20,14 @@
 // x and y of plan corners 0..3, written by wall_corners_from_axis.
 extern double wall_corner_bank[8];
 
-// The plan corners of a wall on the axis S->E with half thickness h.
-void wall_corners_from_axis(double sx, double sy, double ex, double ey, double h);
-// The same operation under the name the face rubber band uses.
-void wall_band_corners(double sx, double sy, double ex, double ey, double h);
+// Plan corners 0..3 of a wall, counter-clockwise for h > 0.
+using WallPlanCorners = std::array<Point2, 4>;
+
+// The plan corners of a wall on the axis S->E with half thickness h; also
+// written into wall_corner_bank.
+WallPlanCorners wall_corners_from_axis(double sx, double sy, double ex, double ey, double h);
+// The same corners, returned only: the face rubber band draws them.
+WallPlanCorners wall_band_corners(double sx, double sy, double ex, double ey, double h);
 
 // The closed outline 0->1, 1->2, 2->3, 3->0 of four plan corners.
 void wall_outline_quad(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
@@ -73,8 +78,10 @@ inline constexpr uint8_t WALL_END = 1;
 int wall_pair_apart(const WallElem& a, const WallElem& b);
 // The outline a gets when it is connected to b: the first segment of a (in
 // order) that lies on a side of b (sides 0..3 in order) is taken out, and
-// the face running past that side is continued to b's corners. None when
-// the walls are apart, a has no segments or none lies on a side of b.
+// the face running past that side is continued to b's corners. Where the
+// plans overlap, a keeps what lies outside b instead (wall_outline_outside),
+// and a wall wholly within the other is not connected. None when the walls
+// are apart, a has no segments or nothing of a's outline would change.
 std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a, const WallElem& b);
 // Whether the outlines of a and b are connected with each other: one of
 // them lacks the segment on a side of the other that its plain outline has.
@@ -110,6 +117,10 @@ struct WallJointPlan {
     // before the edit moves anything.
     uint8_t end = WALL_START;
     uint8_t partner_end = WALL_START;
+    // A T end that ran on through the partner to its far face (walls
+    // traced along a plan's full faces overlap so): it is fitted to that
+    // face again.
+    bool through = false;
   };
   std::vector<Wall> walls;
   std::vector<End> ends;

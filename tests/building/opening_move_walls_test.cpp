@@ -301,8 +301,6 @@ TEST_F(OpeningMoveWallsTest, AnOpeningThatCannotGoIntoAnotherWallStaysAndTheUser
        "The opening was not moved: where it would go, it would reach past the end of the wall."},
       {"the window over the cross wall's door", "8.5;4.4425",
        "The opening was not moved: where it would go, it would overlap another opening."},
-      {"the window with its stop 0.1 m deep into a wall 0.08 m thick", "6;6",
-       "The opening was not moved: its stop is as deep as the wall where it would go is thick, or deeper."},
       {"the window into the east wall", "9.3;3",
        "The opening was not moved: the wall where it would go runs in another direction."},
   };
@@ -317,6 +315,86 @@ TEST_F(OpeningMoveWallsTest, AnOpeningThatCannotGoIntoAnotherWallStaysAndTheUser
     EXPECT_EQ(undo_used, 0);
     ui.calls.clear();
   }
+}
+
+// A window whose stop (0.1 m deep) does not fit into a wall 0.08 m thick
+// lands there without a stop: plain jambs across the thin wall. Walls lie
+// ahead of both its faces; it faces away from the middle of the house, as
+// it did in the south wall (turned end for end).
+TEST_F(OpeningMoveWallsTest, AnOpeningMovedIntoAWallThinnerThanItsStopTakesNoStop) {
+  plan_wall({{7, 6}, {11, 6}, {11, 6.08}, {7, 6.08}}, CROSS + 1);
+  undo_record(UNDO_CLEAR, 0);
+  const auto before = drawing_state();
+  move_opening({2.505, T / 2}, "6;6");
+  const WallOpening* o = opening_at(wall(CROSS + 1), {9.01, 6.08});
+  ASSERT_NE(o, nullptr);
+  expect_box(*o, {{9.01, 6.08}, {8, 6.08}, {8, 6}, {9.01, 6}});
+  EXPECT_EQ(o->stop_width, 0.0);
+  EXPECT_EQ(o->stop_depth, 0.0);
+  expect_outline(wall(SOUTH), south(false));
+  expect_outline(wall(CROSS + 1), {{7, 6, 8, 6},
+                                   {9.01, 6, 11, 6},
+                                   {11, 6, 11, 6.08},
+                                   {7, 6.08, 8, 6.08},
+                                   {9.01, 6.08, 11, 6.08},
+                                   {8, 6, 8, 6.08},
+                                   {9.01, 6, 9.01, 6.08},
+                                   {7, 6.08, 7, 6}});
+  expect_sound(before);
+}
+
+// A window moved from an outer wall into the outer wall opposite, which
+// has no openings, faces out of the house there, whichever way each wall
+// was drawn: its outer face on the building's outer line (y = 0 or 9,
+// x = 0 or 12), its inner face on the room's.
+TEST_F(OpeningMoveWallsTest, AWindowMovedIntoAnotherOuterWallFacesOutWhicheverWayTheWallsRun) {
+  // The mitred house's outer walls, counter-clockwise with face 0-1 outside.
+  const std::vector<Xy> plans[4] = {{{0, 0}, {12, 0}, {12 - T, T}, {T, T}},
+                                    {{12, 9}, {0, 9}, {T, 9 - T}, {12 - T, 9 - T}},
+                                    {{0, 9}, {0, 0}, {T, T}, {T, 9 - T}},
+                                    {{12, 0}, {12, 9}, {12 - T, 9 - T}, {12 - T, T}}};
+  const int names[4] = {SOUTH, NORTH, WEST, EAST};
+  // A window 1.01 wide, its outer face outside, in each wall; where it is
+  // picked; the outer and inner lines of each wall (y for south and north,
+  // x for west and east).
+  const Box windows[4] = {{{4, 0}, {5.01, 0}, {5.01, T}, {4, T}},
+                          {{5.01, 9}, {4, 9}, {4, 9 - T}, {5.01, 9 - T}},
+                          {{0, 5.01}, {0, 4}, {T, 4}, {T, 5.01}},
+                          {{12, 4}, {12, 5.01}, {12 - T, 5.01}, {12 - T, 4}}};
+  const Xy picks[4] = {{4.505, T / 2}, {4.505, 9 - T / 2}, {T / 2, 4.505}, {12 - T / 2, 4.505}};
+  const double outer[4] = {0, 9, 0, 12}, inner[4] = {T, 9 - T, T, 12 - T};
+  const struct {
+    int from, into;
+    const char* by;
+  } moves[] = {{0, 1, "0;8.635"}, {1, 0, "0;-8.635"}, {2, 3, "11.635;0"}, {3, 2, "-11.635;0"}};
+  for (const auto& m : moves)
+    for (int drawn = 0; drawn < 16; ++drawn) {
+      SCOPED_TRACE(testing::Message() << "from wall " << names[m.from] << " into wall " << names[m.into]
+                                      << ", walls drawn the other way round: " << drawn);
+      undo_record(UNDO_CLEAR, 0);
+      drawing_free();
+      for (int k = 0; k < 4; ++k) {
+        std::vector<Xy> c = plans[k];
+        // Drawn the other way round: the same plan, corners 0, 1 and 2, 3
+        // exchanged.
+        if (drawn & (1 << k)) c = {c[2], c[3], c[0], c[1]};
+        plan_wall(c, names[k]);
+      }
+      tool_wall_connect_all();
+      cut(wall(names[m.from]), windows[m.from], OPENING_WINDOW, 0.05, 0.1, 0);
+      undo_record(UNDO_CLEAR, 0);
+      pending_command = "nop";
+      ui.calls.clear();
+      const auto before = drawing_state();
+      move_opening(picks[m.from], m.by);
+      ASSERT_EQ(wall(names[m.into])->openings.size(), 1u);
+      const WallOpening& o = wall(names[m.into])->openings[0];
+      const bool along_x = m.into < 2;
+      for (int k = 0; k < 8; ++k)
+        EXPECT_NEAR(along_x ? o.corner[k].y : o.corner[k].x, k % 4 < 2 ? outer[m.into] : inner[m.into], 1e-9)
+            << "corner " << k;
+      expect_sound(before);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "building/opening_tools.h"
 
 #include "../display/pixels.h"
+#include "display/command_buffer.h"
 #include "model/layers.h"
+#include "tools/edit_tools.h"
 #include "wall_tool_fixture.h"
 
 namespace {
@@ -132,6 +134,60 @@ TEST_F(OpeningToolTest, PlacementByTwoPointsOrAFixedWidthWithTheOuterSide) {
     EXPECT_EQ(prompts(), expected_prompts);
     expect_one_undo_step(before);
   }
+}
+
+// An opening in a wall as thin as its stop is deep, or thinner, has no
+// stop, whether the tool placed it or it was stored so; either way it can
+// be moved along its wall. A stop that fits is kept.
+TEST_F(OpeningToolTest, AStopThatDoesNotFitTheWallIsLeftOutAndTheOpeningMoves) {
+  const struct {
+    double thickness, stop_depth;
+    bool kept;
+  } cases[] = {{0.115, 0.115, false}, {0.08, 0.1, false}, {0.115, 0.05, true}, {0.365, 0.115, true}};
+  rows()["z_toggle"] = [] { select_type = 2; };
+  for (const auto& c : cases)
+    for (bool by_tool : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "a stop " << c.stop_depth << " deep in a wall " << c.thickness
+                                      << (by_tool ? " thick, placed by the tool" : " thick, as stored"));
+      elem_free_all();
+      undo_record(UNDO_CLEAR, 0);
+      const double h = c.thickness / 2;
+      wall = axis_wall(0, 0, 6, 0, c.thickness);
+      window_preset.stop_width = 0.05;
+      window_preset.stop_depth = c.stop_depth;
+      redraw();
+      ui.calls.clear();
+      if (by_tool) {
+        script.click_world(1, 3, 0).click_world(1, 1, 0).click_world(1, 2.01, 0).key("z_enter");
+        script.click_world(1, 3, -1).key("p_nop");
+        run_tool(tool_opening_window);
+        ASSERT_EQ(openings().size(), 1u);
+        EXPECT_EQ(openings()[0].stop_width, c.kept ? 0.05 : 0.0);
+        EXPECT_EQ(openings()[0].stop_depth, c.kept ? c.stop_depth : 0.0);
+        // The jambs: two plain ones, or two runs of three.
+        EXPECT_EQ(walls()[0]->segments.size(), c.kept ? 12u : 8u);
+      } else {
+        Point3 box[8] = {{1, -h, 1, 0}, {2.01, -h, 1, 0}, {2.01, h, 1, 0}, {1, h, 1, 0},
+                         {1, -h, 2, 0}, {2.01, -h, 2, 0}, {2.01, h, 2, 0}, {1, h, 2, 0}};
+        WallElem* n = opening_cut_wall(box, OPENING_WINDOW, 1, 1.0, 1.0, 0.05, c.stop_depth, 0, wall);
+        ASSERT_NE(n, wall);
+        wall->mark = 1;
+        elem_purge_marked();
+        redraw();
+      }
+      // Moved 1 m along its wall.
+      pending_command = "nop";
+      script.key("z_toggle").click_world(1, 1.5, 0).key("s_deffi_ok");
+      script.key("z_abs").value("0;0").key("z_abs").value("1;0").key("z_enter");
+      run_tool(tool_edit_move);
+      EXPECT_EQ(errors(), std::vector<std::string>{});
+      ASSERT_EQ(openings().size(), 1u);
+      const WallOpening& o = openings()[0];
+      expect_box(o, {{2, -h}, {3.01, -h}, {3.01, h}, {2, h}}, o.corner[0].z, o.corner[4].z);
+      EXPECT_EQ(o.stop_width, c.kept ? 0.05 : 0.0);
+      EXPECT_EQ(o.stop_depth, c.kept ? c.stop_depth : 0.0);
+      EXPECT_EQ(walls()[0]->segments.size(), c.kept ? 12u : 8u);
+    }
 }
 
 TEST_F(OpeningToolTest, RubberBandsFollowThePointer) {

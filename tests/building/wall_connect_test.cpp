@@ -228,12 +228,12 @@ TEST_F(WallConnectTest, SeparateAllRebuildsTheWallsOfTheCurrentLayerOnly) {
   EXPECT_EQ(drawing_state(), connected);
 }
 
-// Axis walls meeting at their axis points overlap without sharing a face:
+// Walls that touch only at a corner point share no stretch of a face:
 // there is nothing to connect, and nothing to separate afterwards. Both
 // commands say so instead of doing nothing without a word.
 TEST_F(WallToolTest, ConnectAndSeparateAllSayWhenThereIsNothingToDo) {
   axis_wall(0, 0, 5, 0, 0.3);
-  axis_wall(5, 0, 5, 5, 0.3);
+  axis_wall(5.15, 0.15, 5.15, 5, 0.3);
   redraw();
   const auto before = drawing_state();
 

@@ -22,6 +22,10 @@ namespace {
 using namespace joined_house;
 
 class WallJointsFitTest : public JoinedHouseTest {
+ public:
+  // The message boxes shown.
+  std::vector<std::string> messages() const { return ui.calls_starting("message"); }
+
  protected:
   // The walls that are not the house's own: copies.
   static std::vector<WallElem*> copies() {
@@ -155,16 +159,33 @@ TEST_F(WallJointsFitTable, EveryEditLeavesTheHouseJoinedAndClosed) {
          expect_corner(wall(CROSS), 3, 6.05 + IW, 4.5 + IW);
          expect_outline(wall(CROSS), cross_from(6.05 + IW, false));
        }},
-      {"the inner wall moved 0.3 west: the cross wall no longer meets it and is closed",
+      {"the inner wall moved 0.3 west: the cross wall follows it, 0.3 longer",
        false,
        tool_edit_move,
        {INNER},
        {"p 6;4", "p 5.7;4", "k z_enter", "k p_nop"},
        1,
-       [](WallJointsFitTest*) {
+       [](WallJointsFitTest* t) {
+         expect_corner(wall(CROSS), 0, 5.7 + IW, 4.5 - IW);
+         expect_corner(wall(CROSS), 3, 5.7 + IW, 4.5 + IW);
+         expect_outline(wall(CROSS), cross_from(5.7 + IW, false));
+         expect_outline(wall(INNER), {{5.7 - IW, T, 5.7 - IW, 9 - T},
+                                      {5.7 + IW, T, 5.7 + IW, 4.5 - IW},
+                                      {5.7 + IW, 4.5 + IW, 5.7 + IW, 9 - T}});
+         EXPECT_EQ(t->messages(), std::vector<std::string>{});
+       }},
+      {"the inner wall moved 0.3 west and 5 north: the cross wall's line misses it, its end is closed",
+       false,
+       tool_edit_move,
+       {INNER},
+       {"p 6;4", "p 5.7;9", "k z_enter", "k p_nop"},
+       1,
+       [](WallJointsFitTest* t) {
          expect_corner(wall(CROSS), 0, 6 + IW, 4.5 - IW);
          expect_outline(wall(CROSS), cross_from(6 + IW, true));
-         expect_outline(wall(INNER), {{5.7 - IW, T, 5.7 - IW, 9 - T}, {5.7 + IW, T, 5.7 + IW, 9 - T}});
+         EXPECT_EQ(t->messages(),
+                   std::vector<std::string>{"message Message: Some walls no longer reach the wall they were "
+                                            "joined to: their ends were closed where they are."});
        }},
       {"the inner wall moved 0.2 north: its end in the north wall is trimmed, the south end closed",
        false,
@@ -258,19 +279,17 @@ TEST_F(WallJointsFitTable, EveryEditLeavesTheHouseJoinedAndClosed) {
          expect_plan(wall(NORTH), {{12, 9, 0}, {0.2, 9, 0}, {T + 0.2, 9 - T, 0}, {12 - T, 9 - T, 0}});
          expect_plan(wall(WEST), {{0.2, 9, 0}, {0.2, 0, 0}, {T + 0.2, T, 0}, {T + 0.2, 9 - T, 0}});
        }},
-      {"the mitred west wall moved 0.2 out of the house: it no longer meets the others, all are closed",
+      {"the mitred west wall moved 0.2 out of the house: the corners follow it",
        true,
        tool_edit_move,
        {WEST},
        {"p 1;1", "p 0.8;1", "k z_enter", "k p_nop"},
        1,
        [](WallJointsFitTest*) {
-         expect_plan(wall(SOUTH), {{0, 0, 0}, {12, 0, 0}, {12 - T, T, 0}, {T, T, 0}});
+         expect_plan(wall(SOUTH), {{-0.2, 0, 0}, {12, 0, 0}, {12 - T, T, 0}, {T - 0.2, T, 0}});
+         expect_plan(wall(NORTH), {{12, 9, 0}, {-0.2, 9, 0}, {T - 0.2, 9 - T, 0}, {12 - T, 9 - T, 0}});
          expect_plan(wall(WEST), {{-0.2, 9, 0}, {-0.2, 0, 0}, {T - 0.2, T, 0}, {T - 0.2, 9 - T, 0}});
-         expect_outline(wall(WEST), {{-0.2, 9, -0.2, 0},
-                                     {-0.2, 0, T - 0.2, T},
-                                     {T - 0.2, T, T - 0.2, 9 - T},
-                                     {T - 0.2, 9 - T, -0.2, 9}});
+         expect_outline(wall(WEST), {{-0.2, 9, -0.2, 0}, {T - 0.2, T, T - 0.2, 9 - T}});
        }},
   };
   for (const Edit& e : edits) run(e);

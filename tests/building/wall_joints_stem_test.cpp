@@ -3,7 +3,7 @@
 // fitted again at the end that stood on the wall before the edit, whichever
 // way the stem was drawn, from whichever side it meets the wall, and also
 // when the wall lands past the stem's middle, nearer the stem's other end.
-// A stem the wall left is closed there. The expected corners and outlines
+// A stem the wall was carried away from follows it, shorter or longer. The expected corners and outlines
 // are worked out by hand from the house's measures.
 
 #include <algorithm>
@@ -151,9 +151,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        3,
        3,
        true,
-       4 + S,
-       4 + S,
-       false},
+       3 + S,
+       3 + S,
+       true},
       {"the bar moved 2.5 m west, past the west stem's middle",
        OFFSET,
        tool_edit_move,
@@ -164,9 +164,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        1.5,
        1.5,
        true,
-       4 + S,
-       4 + S,
-       false},
+       1.5 + S,
+       1.5 + S,
+       true},
       {"the bar moved 2.5 m east, past the east stem's middle",
        OFFSET,
        tool_edit_move,
@@ -174,9 +174,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        {"p 4;1", "p 6.5;1", "k z_enter", "k p_nop"},
        6.5,
        6.5 + S,
-       4,
-       4,
-       false,
+       6.5,
+       6.5,
+       true,
        6.5 + S,
        6.5 + S,
        true},
@@ -190,9 +190,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        1 - S,
        1 - S,
        true,
-       4 + S,
-       4 + S,
-       false},
+       1,
+       1,
+       true},
       {"the bar mirrored about x = 3.5",
        OFFSET,
        tool_edit_mirror,
@@ -203,9 +203,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        3 - S,
        3 - S,
        true,
-       4 + S,
-       4 + S,
-       false},
+       3,
+       3,
+       true},
       {"the bar turned half round about (2.5, 2.5), past the west stem's middle",
        OFFSET,
        tool_edit_rotate,
@@ -216,9 +216,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        1 - S,
        1 - S,
        true,
-       4 + S,
-       4 + S,
-       false},
+       1,
+       1,
+       true},
       {"the bar turned half round about (5.5, 2.5), past the east stem's middle",
        OFFSET,
        tool_edit_rotate,
@@ -226,9 +226,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        {"p 5.5;2.5", "k z_enter", "v 180", "k p_nop"},
        7 - S,
        7,
-       4,
-       4,
-       false,
+       7 - S,
+       7 - S,
+       true,
        7,
        7,
        true},
@@ -242,9 +242,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        O + 3.7 * 0.4,
        O + 3.7 * 0.4,
        true,
-       4 + S,
-       4 + S,
-       false},
+       O + (3.7 + S) * 0.4,
+       O + (3.7 + S) * 0.4,
+       true},
       // The bar's west face then runs from (0.5, 0.3) to (4, 4.7): x is
       // 0.5 + 3.5 (y - 0.3) / 4.4.
       {"the bar's south end stretched 3.5 m west, its face past the west stem's middle",
@@ -270,9 +270,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        1.5,
        1.5,
        true,
-       4 + S,
-       4 + S,
-       false},
+       1.5 + S,
+       1.5 + S,
+       true},
       {"where the stems meet from both sides: the bar mirrored about x = 5.5",
        CROSSING,
        tool_edit_mirror,
@@ -280,9 +280,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        {"p 5.5;0", "p 5.5;1", "k z_enter"},
        7 - S,
        7,
-       4,
-       4,
-       false,
+       7 - S,
+       7 - S,
+       true,
        7,
        7,
        true},
@@ -293,9 +293,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        {"p 4;1", "p 4.05;1", "k z_enter", "k p_nop"},
        4.05,
        4.05 + S,
-       4,
-       4,
-       false,
+       4.05,
+       4.05,
+       true,
        4.05 + S,
        4.05 + S,
        true},
@@ -309,9 +309,9 @@ TEST_F(StemHouseTable, AStemIsFittedAtTheEndThatMetTheMovedWall) {
        3.95,
        3.95,
        true,
-       4 + S,
-       4 + S,
-       false},
+       3.95 + S,
+       3.95 + S,
+       true},
   };
   for (const StemEdit& e : edits)
     for (bool reversed : {false, true}) run(e, reversed);
@@ -476,6 +476,46 @@ TEST_F(JoinedHouseTest, AWallCarriedAlongTheWallsItMetAtCornersStandsOnTheirFace
                                {6 + IW, 9 - T, 12 - T, 9 - T}});
   undo_step_back();
   EXPECT_EQ(drawing_state(), before);
+}
+
+// Six walls of a 6 m x 4 m house of 0.24 m walls: an inner wall at x 3 to
+// 3.12 and a wall from the west wall to it at y 2 to 2.12, joined at both
+// ends. The inner wall mirrored about x = 2 lands at x 0.88 to 1, across
+// the other wall: that one is cut at 0.88, where the mirrored wall's face
+// now stands, and stays joined to both walls.
+TEST_F(StemHouseTest, AWallMirroredAcrossTheWallJoinedToItCutsItAtItsFace) {
+  // Either wall drawn either way round: the same plan, corners 0, 1 and
+  // 2, 3 exchanged.
+  auto drawn = [](std::vector<Xy> c, bool reversed) {
+    return reversed ? std::vector<Xy>{c[2], c[3], c[0], c[1]} : c;
+  };
+  for (int way = 0; way < 4; ++way) {
+    SCOPED_TRACE(testing::Message() << "drawn the other way round: inner wall " << (way & 1)
+                                    << ", other wall " << (way >> 1));
+    undo_record(UNDO_CLEAR, 0);
+    elem_free_all();
+    plan_wall({{0, 0}, {6, 0}, {6, 0.24}, {0, 0.24}}, SOUTH);
+    plan_wall({{0, 3.76}, {6, 3.76}, {6, 4}, {0, 4}}, NORTH);
+    plan_wall({{0.24, 0.24}, {0.24, 3.76}, {0, 3.76}, {0, 0.24}}, WEST);
+    plan_wall({{6, 0.24}, {6, 3.76}, {5.76, 3.76}, {5.76, 0.24}}, EAST);
+    plan_wall(drawn({{3.12, 0.24}, {3.12, 3.76}, {3, 3.76}, {3, 0.24}}, way & 1), BAR);
+    plan_wall(drawn({{0.24, 2}, {3, 2}, {3, 2.12}, {0.24, 2.12}}, way >> 1), WEST_STEM);
+    tool_wall_connect_all();
+    undo_record(UNDO_CLEAR, 0);
+    pending_command = "nop";
+    select({BAR});
+    type_steps({"p 2;0", "p 2;1", "k z_enter"});
+    run_tool(tool_edit_mirror);
+    const WallBox bar = wall_plan_box(*wall(BAR)), stem = wall_plan_box(*wall(WEST_STEM));
+    EXPECT_NEAR(bar.xmin, 0.88, 1e-9);
+    EXPECT_NEAR(bar.xmax, 1, 1e-9);
+    EXPECT_NEAR(stem.xmin, 0.24, 1e-9);
+    EXPECT_NEAR(stem.xmax, 0.88, 1e-9);
+    expect_outline(wall(WEST_STEM), {{0.24, 2, 0.88, 2}, {0.24, 2.12, 0.88, 2.12}});
+    EXPECT_EQ(open_ends(), std::vector<std::string>{});
+    EXPECT_EQ(crossings(), 0);
+    EXPECT_EQ(connectable(), (std::vector<std::pair<int, int>>{}));
+  }
 }
 
 }  // namespace

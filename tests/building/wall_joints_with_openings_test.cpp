@@ -202,4 +202,45 @@ TEST_F(WallJointsWithOpeningsTest, WallsAndOpeningsMovedTogetherLeaveEveryJointF
   }
 }
 
+// A wall moved, turned or mirrored so that its end stands over the door's
+// gap in the south wall (x 1.95 to 3.06 on the inner face) is not joined
+// there: both walls stay closed, the door stays, and the user is told, as
+// Connect tells in the same place.
+TEST_F(WallJointsWithOpeningsTest, AWallEditedOverADoorsGapStaysClosedThereAndTheUserIsTold) {
+  const struct {
+    const char* name;
+    void (*tool)();
+    std::vector<const char*> steps;
+  } cases[] = {
+      {"moved 3.5 m west", tool_edit_move, {"p 0;0", "p -3.5;0", "k z_enter", "k p_nop"}},
+      {"mirrored about x = 4.3", tool_edit_mirror, {"p 4.3;0", "p 4.3;1", "k z_enter"}},
+  };
+  const auto before = drawing_state();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pending_command = "nop";
+    ui.calls.clear();
+    select({{1, inner, {}}});
+    for (const char* s : c.steps) {
+      if (s[0] == 'p') script.key("z_abs").value(s + 2);
+      if (s[0] == 'k') script.key(s + 2);
+    }
+    run_tool(c.tool);
+    EXPECT_EQ(errors(), std::vector<std::string>{"error Some walls were not connected: an opening lies where "
+                                                 "they meet. They stay closed there."});
+    expect_no_open_ends();
+    // The door stays, and the inner wall's south end is closed.
+    EXPECT_EQ(wall(SOUTH)->openings.size(), 1u);
+    const WallElem* w = wall(INNER);
+    bool closed = false;
+    for (const WallSegment& g : w->segments)
+      closed = closed || (std::fabs(g.start.y - T) < 1e-9 && std::fabs(g.end.y - T) < 1e-9);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(undo_used, 1);
+    undo_step_back();
+    EXPECT_EQ(drawing_state(), before);
+    undo_record(UNDO_CLEAR, 0);
+  }
+}
+
 }  // namespace

@@ -61,10 +61,10 @@ TEST_F(WallOutline, CornersAndPlainOutlineFromTheAxis) {
             (std::vector<std::pair<Xy, Xy>>{{c[0], c[1]}, {c[1], c[2]}, {c[2], c[3]}, {c[3], c[0]}}));
 
   // Along +y the right-hand face is at +x.
-  wall_band_corners(0, 0, 0, 4, 0.5);
-  EXPECT_NEAR(wall_corner_bank[0], 0.5, 1e-15);
-  EXPECT_NEAR(wall_corner_bank[5], 4, 1e-15);
-  EXPECT_NEAR(wall_corner_bank[6], -0.5, 1e-15);
+  const WallPlanCorners band = wall_band_corners(0, 0, 0, 4, 0.5);
+  EXPECT_NEAR(band[0].x, 0.5, 1e-15);
+  EXPECT_NEAR(band[2].y, 4, 1e-15);
+  EXPECT_NEAR(band[3].x, -0.5, 1e-15);
 }
 
 TEST_F(WallOutline, OpeningWithoutStopGivesEightSegmentsInOrder) {
