@@ -202,6 +202,71 @@ TEST_F(OpeningToolTest, CancelledOrUnfittingPlacementLeavesTheWall) {
   expect_clean_surface();
 }
 
+TEST_F(OpeningToolTest, DoorsAndWindowsAtSiteCoordinatesOnTurnedWalls) {
+  // A 6 m wall from a site point O along the direction u, 0.3 thick; the
+  // view looks at it. Openings by two points on the axis, the outer side on
+  // the right (face 0-1), a door's leaf at the far end on the outer side.
+  struct Site {
+    double x, y;
+  } sites[] = {{0, 0}, {500000, 5400000}, {4500000, 5400000}, {32500000, 5400000}, {5e6, 5e6}, {5e7, 5e7}};
+  struct Case {
+    const char* name;
+    void (*tool)();
+    uint8_t kind;
+    double s0, s1;  // along the axis from O
+  } cases[] = {
+      {"door", tool_opening_door, OPENING_DOOR, 1, 2.5},
+      {"window from the wall's start", tool_opening_window, OPENING_WINDOW, 0, 1.2},
+      {"opening to the wall's end", tool_opening_opening, OPENING_PLAIN, 4.99, 6},
+  };
+  for (const Site& o : sites)
+    for (double turn : {0.0, 90.0, 35.0, 200.0})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << o.x << "," << o.y << " turned " << turn);
+        const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+        auto at = [&](double s, double right) {  // along the axis and to its right
+          return Point2{o.x + s * ux + right * uy, o.y + s * uy - right * ux, 0};
+        };
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const Point2 mid = at(3, 0);
+        views[0].xmin = mid.x - 50;
+        views[0].xmax = mid.x + 50;
+        views[0].ymin = mid.y - 200.0 / 6.0;
+        views[0].ymax = mid.y + 200.0 / 6.0;
+        const Point2 end = at(6, 0);
+        wall = axis_wall(o.x, o.y, end.x, end.y, 0.3);
+        redraw();
+        ui.calls.clear();
+        const Point2 pick = at(3.5, 0.1), p0 = at(c.s0, 0), p1 = at(c.s1, 0), side = at(3, 1);
+        const Point2 leaf = at(c.s1 - 0.1, 0.5);
+        script.click_world(1, pick.x, pick.y).click_world(1, p0.x, p0.y).click_world(1, p1.x, p1.y);
+        script.key("z_enter").click_world(1, side.x, side.y);
+        if (c.kind == OPENING_DOOR) script.click_world(1, leaf.x, leaf.y);
+        script.key("p_nop");
+        run_tool(c.tool);
+
+        if (openings().size() != 1u) {
+          ADD_FAILURE() << "no opening placed";
+          continue;
+        }
+        const WallOpening& op = openings()[0];
+        EXPECT_EQ(op.kind, c.kind);
+        if (c.kind == OPENING_DOOR) {
+          EXPECT_EQ(op.leaf_quadrant, 3);
+        }
+        const Point2 box[4] = {at(c.s0, 0.15), at(c.s1, 0.15), at(c.s1, -0.15), at(c.s0, -0.15)};
+        // Rounding grows with the coordinates, not with the wall.
+        const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o.x), std::fabs(o.y));
+        for (int k = 0; k < 4; ++k) {
+          EXPECT_NEAR(op.corner[k].x, box[k].x, tol) << "box corner " << k;
+          EXPECT_NEAR(op.corner[k].y, box[k].y, tol) << "box corner " << k;
+        }
+        EXPECT_EQ(walls()[0]->segments.size(), 8u);
+        EXPECT_TRUE(errors().empty());
+      }
+}
+
 TEST_F(OpeningToolTest, DoorLeafQuadrants) {
   const Point2 box[4] = {{1, -0.15, 0}, {2, -0.15, 0}, {2, 0.15, 0}, {1, 0.15, 0}};
   struct Case {
