@@ -14,6 +14,7 @@
 #include "display/export_scope.h"
 #include "exchange/export_2d.h"
 #include "exchange/export_check.h"
+#include "exchange/export_origin.h"
 #include "exchange/material_table.h"
 #include "model/consts.h"
 #include "model/files/fio.h"
@@ -329,5 +330,15 @@ void lwo_export() {
   }
   // A point no float holds spoils the file: it goes with the temporary file.
   if (export_refusal_shown()) return;
-  if (!file.commit()) ui().msgbox_error(file.failure_message("Cannot write file").c_str());
+  if (!file.commit()) {
+    ui().msgbox_error(file.failure_message("Cannot write file").c_str());
+    return;
+  }
+  // A reference point far from the drawing keeps its points as coarsely as
+  // the world origin would.
+  std::vector<const MeshElem*> meshes;
+  for (ElemHeader* e = elem_list_head; e; e = e->next)
+    if (e->mark && e->kind == ELEM_MESH) meshes.push_back(elem_as<MeshElem>(e));
+  const std::string told = export_origin_text(Point3{0, 0, 0, 0}, export_float_loss(meshes, ref));
+  if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
 }
