@@ -267,6 +267,69 @@ TEST_F(OpeningToolTest, DoorsAndWindowsAtSiteCoordinatesOnTurnedWalls) {
       }
 }
 
+TEST_F(OpeningToolTest, WallToolsKeepTheDoorAtSiteCoordinates) {
+  // A 6 m wall A from O along u with a door from 1 to 2.5 m, and a wall B
+  // across its way beyond its end, both 0.3 thick: Join makes the corner
+  // (a mitre), Connect All and Separate All join and part them. The door
+  // stays as it was in A throughout.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0}) {
+      SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn);
+      const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+      auto at = [&](double s, double left) {  // along u and to its left
+        return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+      };
+      elem_free_all();
+      undo_record(UNDO_CLEAR, 0);
+      const Point2 mid = at(4, 2);
+      views[0].xmin = mid.x - 50;
+      views[0].xmax = mid.x + 50;
+      views[0].ymin = mid.y - 200.0 / 6.0;
+      views[0].ymax = mid.y + 200.0 / 6.0;
+      const Point2 a1 = at(6, 0), b0 = at(6.5, 0.5), b1 = at(6.5, 5);
+      axis_wall(o[0], o[1], a1.x, a1.y, 0.3);
+      const Point2 d0 = at(1, -0.15), d1 = at(2.5, -0.15), d2 = at(2.5, 0.15), d3 = at(1, 0.15);
+      Point3 box[8] = {{d0.x, d0.y, 1, 0}, {d1.x, d1.y, 1, 0}, {d2.x, d2.y, 1, 0}, {d3.x, d3.y, 1, 0},
+                       {d0.x, d0.y, 2, 0}, {d1.x, d1.y, 2, 0}, {d2.x, d2.y, 2, 0}, {d3.x, d3.y, 2, 0}};
+      WallElem* a = walls()[0];
+      WallElem* cut = opening_cut_wall(box, OPENING_DOOR, 1, 0.8, 1.2, 0, 0, 0, a);
+      ASSERT_NE(cut, a);
+      a->mark = 1;
+      elem_purge_marked();
+      axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+      redraw();
+      auto expect_door = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(walls().size(), 2u);
+        const WallElem* w = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+        ASSERT_EQ(w->openings.size(), 1u);
+        const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+        const Point2 d[4] = {d0, d1, d2, d3};
+        for (int k = 0; k < 4; ++k) {
+          EXPECT_NEAR(w->openings[0].corner[k].x, d[k].x, tol) << k;
+          EXPECT_NEAR(w->openings[0].corner[k].y, d[k].y, tol) << k;
+        }
+        EXPECT_TRUE(errors().empty());
+      };
+      const Point2 pa = at(4, 0), pb = at(6.5, 3);
+      script.click_world(1, pa.x, pa.y).click_world(1, pb.x, pb.y).key("p_nop");
+      run_tool(tool_wall_join);
+      expect_door("join");
+      // The mitre: A's faces run on to B's outer and inner faces.
+      const WallElem* wa = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+      const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+      EXPECT_NEAR(wa->corner[1].x, at(6.65, -0.15).x, tol);
+      EXPECT_NEAR(wa->corner[1].y, at(6.65, -0.15).y, tol);
+      EXPECT_NEAR(wa->corner[2].x, at(6.35, 0.15).x, tol);
+      EXPECT_NEAR(wa->corner[2].y, at(6.35, 0.15).y, tol);
+      run_tool(tool_wall_connect_all);
+      expect_door("connect all");
+      run_tool(tool_wall_separate_all);
+      expect_door("separate all");
+    }
+}
+
 TEST_F(OpeningToolTest, DoorLeafQuadrants) {
   const Point2 box[4] = {{1, -0.15, 0}, {2, -0.15, 0}, {2, 0.15, 0}, {1, 0.15, 0}};
   struct Case {
