@@ -7,7 +7,9 @@
 #include "building/opening_tools.h"
 
 #include "../display/pixels.h"
+#include "display/command_buffer.h"
 #include "model/layers.h"
+#include "tools/edit_tools.h"
 #include "wall_tool_fixture.h"
 
 namespace {
@@ -327,6 +329,55 @@ TEST_F(OpeningToolTest, WallToolsKeepTheDoorAtSiteCoordinates) {
       expect_door("connect all");
       run_tool(tool_wall_separate_all);
       expect_door("separate all");
+    }
+}
+
+TEST_F(OpeningToolTest, AnOpeningMovedToTheWallsEndAtSiteCoordinates) {
+  // A free 5 m wall from O along u, 0.3 thick, an opening from 1 to 2 m:
+  // moved by 3 m along the wall (Edit > Move, the Opening selection) it
+  // ends where the wall ends, and it is still in it.
+  rows()["z_toggle"] = [] { select_type = 2; };
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 127.0, 200.0}) {
+      SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn);
+      const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+      auto at = [&](double s, double right) {
+        return Point2{o[0] + s * ux + right * uy, o[1] + s * uy - right * ux, 0};
+      };
+      elem_free_all();
+      undo_record(UNDO_CLEAR, 0);
+      const Point2 mid = at(2.5, 0);
+      views[0].xmin = mid.x - 50;
+      views[0].xmax = mid.x + 50;
+      views[0].ymin = mid.y - 200.0 / 6.0;
+      views[0].ymax = mid.y + 200.0 / 6.0;
+      const Point2 end = at(5, 0);
+      WallElem* w = axis_wall(o[0], o[1], end.x, end.y, 0.3);
+      const Point2 d0 = at(1, 0.15), d1 = at(2, 0.15), d2 = at(2, -0.15), d3 = at(1, -0.15);
+      Point3 box[8] = {{d0.x, d0.y, 1, 0}, {d1.x, d1.y, 1, 0}, {d2.x, d2.y, 1, 0}, {d3.x, d3.y, 1, 0},
+                       {d0.x, d0.y, 2, 0}, {d1.x, d1.y, 2, 0}, {d2.x, d2.y, 2, 0}, {d3.x, d3.y, 2, 0}};
+      WallElem* cut = opening_cut_wall(box, OPENING_WINDOW, 0, 1, 1, 0, 0, 0, w);
+      ASSERT_NE(cut, w);
+      w->mark = 1;
+      elem_purge_marked();
+      redraw();
+      ui.calls.clear();
+      char to[96];
+      std::snprintf(to, sizeof to, "%.15g;%.15g", 3 * ux, 3 * uy);
+      const Point2 pick = at(1.5, 0);
+      pending_command = "nop";
+      script.key("z_toggle").click_world(1, pick.x, pick.y).key("s_deffi_ok");
+      script.key("z_abs").value("0;0").key("z_abs").value(to).key("z_enter");
+      run_tool(tool_edit_move);
+      EXPECT_EQ(errors(), std::vector<std::string>{});
+      ASSERT_EQ(openings().size(), 1u);
+      const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+      const Point2 e[4] = {at(4, 0.15), at(5, 0.15), at(5, -0.15), at(4, -0.15)};
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(openings()[0].corner[k].x, e[k].x, tol) << k;
+        EXPECT_NEAR(openings()[0].corner[k].y, e[k].y, tol) << k;
+      }
     }
 }
 
