@@ -24,6 +24,12 @@ inline constexpr double EXPORT_FLOAT_LOSS_MAX = 0.001;
 // height 0 so that heights stay heights.
 Point3 export_float_origin(const std::vector<const MeshElem*>& meshes);
 
+// The corner of the plan extents of the marked meshes and walls with the
+// smallest x and y, rounded down to whole metres, at height 0; the world
+// origin when nothing of the kind is marked. A writer that asks for its
+// reference point offers it: Return at the point's prompt takes it.
+Point3 export_marked_corner();
+
 // The message after a writing: the origin it was written relative to, when
 // that is not the world origin, and the loss when it exceeds
 // EXPORT_FLOAT_LOSS_MAX. Empty when there is nothing to tell. Translated.
