@@ -163,10 +163,11 @@ double geom_dist3(double x1, double y1, double z1, double x2, double y2, double 
 double geom_angle(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;
-  if (std::fabs(dx) < TOL_GEOM) {
-    if (std::fabs(dy) < TOL_GEOM) return 0.0;
+  if (std::fabs(dx) < TOL_GEOM && std::fabs(dy) < TOL_GEOM) return 0.0;
+  // Upright within 1e-5 of its length, up to a metre: a vector of a few
+  // millimetres keeps its direction instead of snapping to the vertical.
+  if (std::fabs(dx) < TOL_GEOM * std::min(1.0, std::fabs(dy)))
     return dy > 0.0 ? HALF_PI_EXACT : THREE_HALF_PI;
-  }
   double a = std::atan(dy / dx);
   if (dx < 0.0) a += GEOM_PI;
   if (a < 0.0) a += GEOM_TWO_PI;

@@ -33,6 +33,28 @@ TEST(GeomScalars, AngleDirections) {
   EXPECT_NEAR(geom_angle(5, 5, 6, 6), PI / 4, NEAR);  // relative to the first point
 }
 
+TEST(GeomScalars, AngleOfMillimetreVectorsAnywhere) {
+  // Nearly upright vectors of a detail keep their direction; at a metre and
+  // more, 1e-5 of the length still counts as upright.
+  struct Case {
+    double dx, dy, expected;
+  } cases[] = {
+      {5e-6, 0.001, std::atan2(0.001, 5e-6)},
+      {-5e-6, 0.001, std::atan2(0.001, -5e-6)},
+      {2e-6, -0.0003, std::atan2(-0.0003, 2e-6) + 2 * PI},
+      {5e-6, 1.0, PI / 2},
+      {-5e-6, -20.0, 3 * PI / 2},
+  };
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}};
+  for (const auto& o : sites)
+    for (const Case& c : cases)
+      // The vector from a site point: its coordinates are the site's plus
+      // the vector's, rounded there.
+      EXPECT_NEAR(geom_angle(o[0], o[1], o[0] + c.dx, o[1] + c.dy), c.expected,
+                  1e-9 + 4e-15 * std::max(o[0], o[1]) / std::hypot(c.dx, c.dy))
+          << c.dx << "," << c.dy << " at " << o[0] << "," << o[1];
+}
+
 TEST(GeomScalars, NormAngleKeepsTwoPiAndSurvivesHugeValues) {
   struct Case {
     double in, expected;
