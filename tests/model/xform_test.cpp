@@ -13,6 +13,7 @@
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/wall_opening_move.h"
 #include "model/wall_outline.h"
 #include "support/model_fixture.h"
 #include "support/recording_ui.h"
@@ -799,6 +800,9 @@ TEST_F(Xform, StretchKeepsEveryOpeningOrIsTakenBack) {
         RecordingUi rec;
         for (int k : c.end ? std::vector<int>{1, 2, 5, 6} : std::vector<int>{0, 3, 4, 7})
           w->corner[k].mark = 1;
+        // The check the Move tool makes before the move agrees.
+        EXPECT_EQ(wall_stretch_keeps_openings(c.along * ux, c.along * uy, 0), c.kept);
+        rec.calls.clear();
         undo_record(UNDO_CHANGE_POINTS, 0);
         xform_move_marked(c.along * ux, c.along * uy, 0);
         EXPECT_EQ(xform_stretch_marked_points(), c.kept);
