@@ -135,6 +135,53 @@ TEST_F(HlrToolTest, AModelFarFromTheOriginGivesTheSamePicture) {
   }
 }
 
+TEST_F(HlrToolTest, APerspectiveFarFromTheOriginGivesTheSamePicture) {
+  // The eye moved with the model: the perspective picture is drawn in the
+  // eye's own frame, so it is the same line for line.
+  view_camera.view_angle = 60.0;
+  const double eye[3] = {15, -40, 12};
+  auto look_from = [&](double ox, double oy) {
+    view_camera.eye_x = ox + eye[0];
+    view_camera.eye_y = oy + eye[1];
+    view_camera.eye_z = eye[2];
+    view_camera.azimuth = 0.0;
+    view_camera.elevation = -0.2;
+  };
+  const int n = 30;
+  terrain_with_box(n, 0, 0);
+  look_from(0, 0);
+  ui.answers = {1};
+  render_perspective();
+  std::vector<LineElem> at_origin;
+  for (LineElem* l : lines()) at_origin.push_back(*l);
+  ASSERT_GT(at_origin.size(), 100u);
+
+  const double sites[][2] = {{500100, 5400200}, {4500100, 5400200}, {32500100, 5400200}};
+  for (const auto& o : sites) {
+    SCOPED_TRACE(testing::Message() << o[0] << "," << o[1]);
+    elem_free_all();
+    undo_record(UNDO_CLEAR, 0);
+    terrain_with_box(n, o[0], o[1]);
+    look_from(o[0], o[1]);
+    ui.answers = {1};
+    render_perspective();
+    const std::vector<LineElem*> moved = lines();
+    ASSERT_EQ(moved.size(), at_origin.size());
+    // The picture is some units across; the eye's offset is rounded at the
+    // site's size, and a distance of some tens of metres divides it.
+    const double tol = 1e-15 * std::max(o[0], o[1]);
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+      const LineElem &a = at_origin[k], &b = *moved[k];
+      EXPECT_NEAR(b.p1.x, a.p1.x, tol) << k;
+      EXPECT_NEAR(b.p1.y, a.p1.y, tol) << k;
+      EXPECT_NEAR(b.p2.x, a.p2.x, tol) << k;
+      EXPECT_NEAR(b.p2.y, a.p2.y, tol) << k;
+      if (testing::Test::HasFailure()) break;
+    }
+  }
+  view_camera = ViewCamera{};
+}
+
 TEST_F(HlrToolTest, HiddenEdgesAndWallsOfShownLayers) {
   hlr_options.hidden_edges = 1;
   solid_append(solid_cuboid(0, 0, 2, 1, 0, 3), 1, 0);
