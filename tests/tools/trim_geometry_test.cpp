@@ -79,6 +79,26 @@ TEST(LineJoinGeometry, MillimetreDetailsMeetAtTheirCornerAnywhere) {
     }
 }
 
+TEST(LineJoinGeometry, AMillimetreLineEndingJustShortOfTheCornerReachesIt) {
+  // A 1 mm line ends 5 micrometres short of the corner with a line across
+  // its way: at 10000:1 that gap is 5 cm on the screen, and it closes.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}};
+  for (const auto& o : sites) {
+    SCOPED_TRACE(testing::Message() << o[0] << "," << o[1]);
+    const LineSegment a = seg(o[0], o[1], o[0] + 0.000995, o[1]);
+    const LineSegment b = seg(o[0] + 0.001, o[1] - 0.0005, o[0] + 0.001, o[1] + 0.0007);
+    const auto j = line_join_geometry(0, 0, a, pt(o[0] + 0.0002, o[1]), b, pt(o[0] + 0.001, o[1] + 0.0006));
+    ASSERT_TRUE(j);
+    const double tol = 1e-12 + 4e-15 * std::max(o[0], o[1]);
+    expect_seg(j->first, o[0] + 0.001, o[1], o[0], o[1], tol);
+    expect_seg(j->second, o[0] + 0.001, o[1], o[0] + 0.001, o[1] + 0.0007, tol);
+  }
+  // A line of a metre that ends 5 micrometres from it counts as ending there.
+  const auto m = line_join_geometry(0, 0, seg(0, 0, 0.999995, 0), pt(0.5, 0), seg(1, -1, 1, 1), pt(1, 0.5));
+  ASSERT_TRUE(m);
+  expect_seg(m->first, 0.999995, 0, 0, 0, 1e-12);
+}
+
 TEST(LineJoinGeometry, ChamferAndFilletOnPerpendicularLines) {
   const auto ch = line_join_geometry(1, 1, seg(0, 0, 5, 0), pt(2, 0), seg(0, 0, 0, 5), pt(0, 2));
   ASSERT_TRUE(ch && ch->applied && ch->chamfer);
