@@ -1,6 +1,7 @@
 // Collects the model for the hidden-line core, shows its lines as they come
 // and asks where the result goes.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -67,19 +68,60 @@ std::optional<HlrClipPlane> near_plane() {
 
 bool collected_layer(int layer) { return layer == cur_layer || layer_shown(layer) || layer == LAYER_TEMP_3D; }
 
-HlrScene collect() {
+// The model is seen relative to a point near it, the lowest corner of its
+// box rounded down to whole metres: the hidden-line work then deals with
+// the model's own sizes, so that a model far from the origin (a site in
+// surveyors' coordinates) gives the same picture as at the origin. Where
+// the view's projection is linear, the picture is moved by that point's
+// projection afterwards (offset); the perspective projects the world
+// points themselves, relative to its eye.
+struct Collected {
+  HlrScene scene;
+  double du = 0.0, dv = 0.0;
+};
+
+Collected collect() {
   for (ElemHeader* e = elem_list_head; e; e = e->next)
     if (e->layer == cur_layer || layer_shown(e->layer)) e->mark = 1;
   WallTempMeshes temp;
+  std::vector<const MeshElem*> meshes;
+  for (ElemHeader* e = elem_list_head; e; e = e->next)
+    if (const auto* m = elem_as<MeshElem>(e); m && collected_layer(e->layer)) meshes.push_back(m);
+  Point3 c{0, 0, 0, 0};
+  bool any = false;
+  for (const MeshElem* m : meshes)
+    for (const Point3& p : m->vertices) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+      c = any ? Point3{std::min(c.x, p.x), std::min(c.y, p.y), std::min(c.z, p.z), 0} : p;
+      any = true;
+    }
+  c = Point3{std::floor(c.x), std::floor(c.y), std::floor(c.z), 0};
+  std::vector<std::vector<Point3>> near(meshes.size());
   std::vector<HlrMeshInput> inputs;
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    const auto* m = elem_as<MeshElem>(e);
-    if (!m || !collected_layer(e->layer)) continue;
-    inputs.push_back({&m->vertices, &m->face_sizes, &m->indices, e->pen, e->line_type});
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    const MeshElem* m = meshes[i];
+    near[i].reserve(m->vertices.size());
+    for (const Point3& p : m->vertices) near[i].push_back({p.x - c.x, p.y - c.y, p.z - c.z, p.mark});
+    inputs.push_back({&near[i], &m->face_sizes, &m->indices, m->pen, m->line_type});
   }
-  HlrScene scene = hlr_build(inputs, project, near_plane());
+  Collected out;
+  std::optional<HlrClipPlane> plane = near_plane();
+  if (plane) {
+    plane->offset += plane->nx * c.x + plane->ny * c.y + plane->nz * c.z;
+    out.scene = hlr_build(
+        inputs,
+        [&c](const Point3& q) {
+          return project({q.x + c.x, q.y + c.y, q.z + c.z, 0});
+        },
+        plane);
+  } else {
+    out.scene = hlr_build(inputs, project, plane);
+    const HlrUvd o = project(c);
+    out.du = o.u;
+    out.dv = o.v;
+  }
   select_clear_flags();
-  return scene;
+  return out;
 }
 
 // Fits the current view to the window, with a tenth to spare.
@@ -103,24 +145,31 @@ void hlr_zoom_to_result(const HlrWindow& w) {
 }
 
 // Appends the lines to the drawing and draws them into the backing store.
+// The lines come relative to the point the model was seen from and are
+// moved by (du, dv) into the view; a line the window cuts is cut there and
+// handed back relative again, so that the joins compare like with like.
 class DrawingSink : public HlrSink {
  public:
-  explicit DrawingSink(uint16_t group) : group_(group) {}
+  DrawingSink(uint16_t group, double du, double dv) : group_(group), du_(du), dv_(dv) {}
   bool clip(HlrLine& l) override {
-    if (!view_clip_line(l.x1, l.y1, l.x2, l.y2)) return false;
-    l.x1 = clip_result.x1, l.y1 = clip_result.y1, l.x2 = clip_result.x2, l.y2 = clip_result.y2;
+    const double x1 = l.x1 + du_, y1 = l.y1 + dv_, x2 = l.x2 + du_, y2 = l.y2 + dv_;
+    if (!view_clip_line(x1, y1, x2, y2)) return false;
+    if (clip_result.x1 != x1 || clip_result.y1 != y1)
+      l.x1 = clip_result.x1 - du_, l.y1 = clip_result.y1 - dv_;
+    if (clip_result.x2 != x2 || clip_result.y2 != y2)
+      l.x2 = clip_result.x2 - du_, l.y2 = clip_result.y2 - dv_;
     return true;
   }
   void line_new(const HlrLine& l) override {
-    elem_new_line(cur_layer, l.pen, l.line_type, l.x1, l.y1, l.x2, l.y2);
+    elem_new_line(cur_layer, l.pen, l.line_type, l.x1 + du_, l.y1 + dv_, l.x2 + du_, l.y2 + dv_);
     elem_list_tail->group = group_;
     draw_last_element(DRAW_NORMAL);
   }
   void line_extend(double x2, double y2) override {
     auto* line = elem_as<LineElem>(elem_list_tail);
     if (!line) return;
-    line->p2.x = x2;
-    line->p2.y = y2;
+    line->p2.x = x2 + du_;
+    line->p2.y = y2 + dv_;
     elem_touch();
     draw_last_element(DRAW_NORMAL);
   }
@@ -128,6 +177,7 @@ class DrawingSink : public HlrSink {
 
  private:
   uint16_t group_;
+  double du_, dv_;
 };
 
 // Puts the view type and the batch drawing back however the run ends.
@@ -201,7 +251,8 @@ void hlr_store_result(const std::vector<ElemHeader*>& result, int modified_befor
 void tool_3d_hlr() {
   const std::clock_t start = std::clock();
   const int modified_before = drawing_modified;
-  HlrScene scene = collect();
+  Collected seen = collect();
+  HlrScene& scene = seen.scene;
   // Taken after the temporary wall meshes are gone: all that follows it
   // is the result.
   ElemHeader* const before = elem_list_tail;
@@ -214,6 +265,9 @@ void tool_3d_hlr() {
       window = HlrWindow{-half, -half, half, half};
     } else {
       window = hlr_front_window(scene);
+      if (window)
+        *window = HlrWindow{window->umin + seen.du, window->vmin + seen.dv, window->umax + seen.du,
+                            window->vmax + seen.dv};
     }
     view_type = VIEW_PLAN;
     // Without a front face there is nothing to fit: the view stays.
@@ -225,7 +279,7 @@ void tool_3d_hlr() {
     ui().gui_progress_open_cancel(nls_translate(nls_mark("Hidden line rendering:")));
     ui().gui_progress_update(0.0);
     draw_refresh_now = 0;
-    DrawingSink sink(group_counter);
+    DrawingSink sink(group_counter, seen.du, seen.dv);
     counts = hlr_render(scene, hlr_options, sink);
     view_flush_dirty();
   }

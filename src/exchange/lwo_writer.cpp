@@ -15,6 +15,7 @@
 #include "display/export_scope.h"
 #include "exchange/export_2d.h"
 #include "exchange/export_check.h"
+#include "exchange/export_origin.h"
 #include "exchange/material_table.h"
 #include "model/consts.h"
 #include "model/files/fio.h"
@@ -295,11 +296,20 @@ void lwo_export() {
   ExportMarks marks;
   if (msgbox_ask_export_scope("LWO") == 0) return;
 
+  // The reference point is offered: the corner of what is exported, near
+  // enough for the floats of the file to keep millimetres. Return takes it,
+  // a click or typed coordinates give another.
+  const Point3 corner = export_marked_corner();
   InputRequest r;
-  if (tool_ask(r, {{STEP_POINT, nls_mark("Point:")}, {STEP_CONFIRM, nls_mark("Move/Confirm:")}}) !=
-      INPUT_DONE)
-    return;
-  const Point3 ref{r.x[0], r.y[0], r.z[0], 0};
+  tool_fill_request(r, {{STEP_NEXT_POINT, nls_mark("Point:")}, {STEP_CONFIRM, nls_mark("Move/Confirm:")}});
+  r.npoints = 1;
+  r.x[0] = corner.x;
+  r.y[0] = corner.y;
+  r.z[0] = corner.z;
+  if (input_run_request(&r) != INPUT_DONE) return;
+  const int k = r.npoints - 1;
+  const Point3 ref{r.x[k], r.y[k], r.z[k], 0};
+  const bool offered = ref.x == corner.x && ref.y == corner.y && ref.z == corner.z;
 
   const std::string path = export_choose_file(nls_translate("Export LWOB..."), ".lwo");
   if (path.empty()) return;
@@ -334,5 +344,16 @@ void lwo_export() {
   }
   // A point no float holds spoils the file: it goes with the temporary file.
   if (export_refusal_shown()) return;
-  if (!file.commit()) ui().msgbox_error(file.failure_message("Cannot write file").c_str());
+  if (!file.commit()) {
+    ui().msgbox_error(file.failure_message("Cannot write file").c_str());
+    return;
+  }
+  // A reference point far from the drawing keeps its points as coarsely as
+  // the world origin would.
+  std::vector<const MeshElem*> meshes;
+  for (ElemHeader* e = elem_list_head; e; e = e->next)
+    if (e->mark && e->kind == ELEM_MESH) meshes.push_back(elem_as<MeshElem>(e));
+  const std::string told =
+      export_origin_text(offered ? ref : Point3{0, 0, 0, 0}, export_float_loss(meshes, ref));
+  if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
 }

@@ -17,6 +17,7 @@
 #include "display/export_scope.h"
 #include "exchange/export_2d.h"
 #include "exchange/export_check.h"
+#include "exchange/export_origin.h"
 #include "exchange/m3ds.h"
 #include "exchange/material_table.h"
 #include "model/consts.h"
@@ -287,7 +288,17 @@ void m3ds_export() {
   // wait box and its Cancel cover them too.
   LongWork work(fio_writing_title(path));
   // An object past the 16-bit counts of a 3DS mesh goes as several meshes.
-  const std::vector<M3dsTriangles> triangles = m3ds_triangulate(meshes);
+  std::vector<M3dsTriangles> triangles = m3ds_triangulate(meshes);
+  // Floats keep millimetres only near their origin: far from the world's,
+  // the points are written relative to one near the drawing.
+  const Point3 origin = export_float_origin(meshes);
+  for (M3dsTriangles& t : triangles)
+    for (Point3& p : t.vertices) {
+      p.x -= origin.x;
+      p.y -= origin.y;
+      p.z -= origin.z;
+    }
+  const std::string told = export_origin_text(origin, export_float_loss(meshes, origin));
   std::string log;
   M3dsFilePtr file;
   export_refused_clear();
@@ -311,4 +322,5 @@ void m3ds_export() {
   }
   std::fflush(stdout);
   if (path.size() < import_file.capacity) import_file = path;
+  if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
 }

@@ -1,5 +1,7 @@
 #include "model/geom.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -42,8 +44,8 @@ double len_to_px(double len, double scale) {
 
 // Foot of P on the infinite line AB, which the caller knows is neither
 // vertical nor horizontal: the crossing with the perpendicular through P.
-// For a short AB the unnormalised determinant falls below the parallel limit,
-// so the foot is then computed directly and stored as the crossing.
+// Should the crossing be refused (an AB of no length), the foot is computed
+// directly and stored as the crossing.
 void general_foot(double px, double py, double ax, double ay, double bx, double by, double* fx, double* fy) {
   if (geom_intersect_lines(ax, ay, bx, by, px, py, px - (by - ay), py + (bx - ax))) {
     *fx = geo_result.ix;
@@ -161,15 +163,18 @@ double geom_dist3(double x1, double y1, double z1, double x2, double y2, double 
 double geom_angle(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;
-  if (std::fabs(dx) < TOL_GEOM) {
-    if (std::fabs(dy) < TOL_GEOM) return 0.0;
+  if (std::fabs(dx) < TOL_GEOM && std::fabs(dy) < TOL_GEOM) return 0.0;
+  // Upright within 1e-5 of its length, up to a metre: a vector of a few
+  // millimetres keeps its direction instead of snapping to the vertical.
+  if (std::fabs(dx) < TOL_GEOM * std::min(1.0, std::fabs(dy)))
     return dy > 0.0 ? HALF_PI_EXACT : THREE_HALF_PI;
-  }
   double a = std::atan(dy / dx);
   if (dx < 0.0) a += GEOM_PI;
   if (a < 0.0) a += GEOM_TWO_PI;
   return a;
 }
+
+double geom_rounding(double size) { return 64.0 * DBL_EPSILON * std::fabs(size); }
 
 double geom_cross(double x1, double y1, double x2, double y2, double x3, double y3) {
   return (x2 - x1) * (y3 - y2) - (y2 - y1) * (x3 - x2);
@@ -232,7 +237,12 @@ int geom_intersect_lines(double x1, double y1, double x2, double y2, double x3, 
                          double y4) {
   geo_result.found = 0;
   const double det = (x1 - x2) * (y4 - y3) - (y1 - y2) * (x4 - x3);
-  if (!(std::fabs(det) >= TOL_GEOM)) return 0;
+  // Parallel by the angle between the lines: the determinant is the product
+  // of the two lengths and the sine of that angle, so a fixed limit on it
+  // would take short crossing lines (a detail of a millimetre) as parallel
+  // and long lines at a hair's angle as crossing far away.
+  const double lengths = std::hypot(x1 - x2, y1 - y2) * std::hypot(x4 - x3, y4 - y3);
+  if (!(lengths > 0.0) || !(std::fabs(det) >= TOL_GEOM * lengths)) return 0;
   const double t = ((x4 - x2) * (y4 - y3) - (x4 - x3) * (y4 - y2)) / det;
   geo_result.ix = x1 * t + x2 * (1.0 - t);
   geo_result.iy = y1 * t + y2 * (1.0 - t);
@@ -486,11 +496,18 @@ int geom_segments_overlap(double x1, double y1, double x2, double y2, double x3,
                           double y4) {
   if (std::fabs(x2 - x1) < TOL_POINT && std::fabs(y2 - y1) < TOL_POINT) return 0;
   if (std::fabs(x4 - x3) < TOL_POINT && std::fabs(y4 - y3) < TOL_POINT) return 0;
-  const double a = -(y2 - y1);
-  const double b = x2 - x1;
-  const double c = y2 * x1 - y1 * x2;
-  if (std::fabs(a * x3 + b * y3 + c) > TOL_COARSE) return 0;
-  if (std::fabs(a * x4 + b * y4 + c) > TOL_COARSE) return 0;
+  // Collinear when both ends of the second segment lie near the first one's
+  // line: their distances, taken from the first segment's start so that far
+  // from the origin no product of coordinates swallows them, against a share
+  // of the first segment's length (a direction within a milliradian) plus
+  // the rounding of coordinates of the size in play.
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double len = std::hypot(dx, dy);
+  const double size = std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2), std::fabs(x3),
+                                std::fabs(y3), std::fabs(x4), std::fabs(y4)});
+  const double tol = TOL_COARSE * len + geom_rounding(size);
+  auto off = [&](double x, double y) { return std::fabs(dx * (y - y1) - dy * (x - x1)) / len; };
+  if (!(off(x3, y3) <= tol) || !(off(x4, y4) <= tol)) return 0;
   const bool on_y = std::fabs(x2 - x1) <= std::fabs(y2 - y1);
   const double s1 = on_y ? y1 : x1, e1 = on_y ? y2 : x2;
   const double s2 = on_y ? y3 : x3, e2 = on_y ? y4 : x4;

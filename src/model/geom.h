@@ -21,7 +21,7 @@ inline constexpr double TOL_PLANE = 1e-7;        // strict interior of a ray cro
 inline constexpr double TOL_FINE = 1e-6;         // recognising CONTOUR_END
 inline constexpr double TOL_GEOM = 1e-5;         // parallel, horizontal, vertical lines
 inline constexpr double TOL_POINT = 1e-4;        // degenerate segments
-inline constexpr double TOL_COARSE = 0.001;      // collinearity in geom_segments_overlap
+inline constexpr double TOL_COARSE = 0.001;      // collinearity: distance from a line over its length
 // A segment parameter from TOL_PARAM_LOW to TOL_PARAM_HIGH counts as lying on
 // the segment, ends included.
 inline constexpr double TOL_PARAM_LOW = -1e-5;
@@ -65,6 +65,10 @@ double geom_dist3(double x1, double y1, double z1, double x2, double y2, double 
 double geom_angle(double x1, double y1, double x2, double y2);
 // Positive when the path turns left at the middle point.
 double geom_cross(double x1, double y1, double x2, double y2, double x3, double y3);
+// How far apart two results of a few operations on coordinates of this size
+// may lie by rounding alone: far from the origin a fixed limit on a distance
+// falls below the spacing of the numbers.
+double geom_rounding(double size);
 
 // Conversions by the current view (view_current()). Pixel results are
 // rounded by adding 0.5 and truncating toward zero, then held to +-32767 so
@@ -82,8 +86,9 @@ int16_t view_wy_to_sy(double y);
 // Intersections and constructions; results in geo_result.
 void geom_hline_x_line(double y0, double x1, double y1, double x2, double y2);
 void geom_vline_x_line(double x0, double x1, double y1, double x2, double y2);
-// Infinite line P1 P2 against P3 P4. Returns found; when the unnormalised
-// determinant is below 1e-5 the lines count as parallel and ix, iy stay.
+// Infinite line P1 P2 against P3 P4. Returns found; lines whose directions
+// differ by less than about 1e-5 radians (or of no length) count as
+// parallel, and ix, iy stay.
 int geom_intersect_lines(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                          double y4);
 void geom_rotate_point(double cx, double cy, double px, double py, double angle);
@@ -109,6 +114,8 @@ int geom_point_in_polygon(double px, double py, int n, const Point2* pts);
 // Over all contours of a list: holes and islands alternate. n counts every
 // entry, markers included; the end of the array closes a contour as well.
 int geom_point_in_contours(double px, double py, int n, const Point2* pts);
+// The two segments are collinear (the second's ends lie within 1/1000 of the
+// first's length, plus rounding, of its line) and their interiors overlap.
 int geom_segments_overlap(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                           double y4);
 double geom_polygon_area(int n, const Point2* pts);

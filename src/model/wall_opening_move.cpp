@@ -74,8 +74,15 @@ double length(Xy a) { return std::hypot(a.x, a.y); }
 Xy xy(const Point3& p) { return {p.x, p.y}; }
 
 // Lengths below this are rounding: a box this far past a wall's face or
-// end still lies on it.
+// end still lies on it. Far from the origin the coordinates themselves are
+// rounded more coarsely, and so is everything measured from them.
 constexpr double ROUNDING = 1e-9;
+double rounding_at(double size) { return std::max(ROUNDING, geom_rounding(size)); }
+double rounding_of(const WallElem& w) {
+  double size = 0.0;
+  for (int k = 0; k < 4; ++k) size = std::max({size, std::fabs(w.corner[k].x), std::fabs(w.corner[k].y)});
+  return rounding_at(size);
+}
 // Directions whose angle has a sine below this count as parallel: a box
 // turned this little against a wall is laid onto the wall's faces.
 constexpr double PARALLEL = 1e-3;
@@ -85,6 +92,7 @@ constexpr double PARALLEL = 1e-3;
 struct FaceLine {
   Xy a, dir;
   double len;
+  double eps;  // the rounding of lengths measured along and across it
   double along(Xy p) const { return dot(p - a, dir); }
   Xy at(double s) const { return a + dir * s; }
   // How far p lies from the line into the wall.
@@ -94,8 +102,9 @@ struct FaceLine {
 std::optional<FaceLine> face_line(const WallElem& w, int face) {
   const Xy a = xy(w.corner[face == 0 ? 0 : 2]), b = xy(w.corner[face == 0 ? 1 : 3]);
   const double len = length(b - a);
-  if (!(len > ROUNDING) || !std::isfinite(len)) return std::nullopt;
-  return FaceLine{a, (b - a) * (1.0 / len), len};
+  const double eps = rounding_of(w);
+  if (!(len > eps) || !std::isfinite(len)) return std::nullopt;
+  return FaceLine{a, (b - a) * (1.0 / len), len, eps};
 }
 
 // Which long face of w an opening's outer face (its corners 0 and 1) lies
@@ -110,9 +119,10 @@ int outer_face(const WallOpening& o, const WallElem& w) {
 
 // Whether p lies in the plan of w's lower corners.
 bool inside(Xy p, const WallElem& w) {
+  const double eps = rounding_of(w);
   for (int k = 0; k < 4; ++k) {
     const Xy a = xy(w.corner[k]), b = xy(w.corner[(k + 1) % 4]);
-    if (cross(b - a, p - a) < -ROUNDING * length(b - a)) return false;
+    if (cross(b - a, p - a) < -eps * length(b - a)) return false;
   }
   return true;
 }
@@ -131,7 +141,7 @@ Lies lies_in(const Point3 (&box)[8], const WallElem& w) {
   const std::optional<FaceLine> f0 = face_line(w, 0), f1 = face_line(w, 1);
   const Xy v = xy(box[1]) - xy(box[0]);
   const double lv = length(v);
-  if (!f0 || !f1 || !(lv > ROUNDING)) return Lies::APART;
+  if (!f0 || !f1 || !(lv > f0->eps)) return Lies::APART;
   const Xy m = (xy(box[0]) + xy(box[1]) + xy(box[2]) + xy(box[3])) * 0.25;
   if (!(std::min(std::fabs(cross(f0->dir, v)), std::fabs(cross(f1->dir, v))) < PARALLEL * lv))
     return inside(m, w) ? Lies::TURNED : Lies::APART;
@@ -146,11 +156,11 @@ Lies lies_in(const Point3 (&box)[8], const WallElem& w) {
   // w's thickness where the box lies.
   const double t = f0->into(f1->at(f1->along(m)));
   const double mid = (lo + hi) / 2.0;
-  const bool across =
-      (mid >= -ROUNDING && mid <= t + ROUNDING) || (lo <= t / 2 + ROUNDING && t / 2 <= hi + ROUNDING);
+  const double eps = f0->eps;
+  const bool across = (mid >= -eps && mid <= t + eps) || (lo <= t / 2 + eps && t / 2 <= hi + eps);
   const double start = std::min({0.0, f0->along(xy(w.corner[2])), f0->along(xy(w.corner[3]))});
   const double end = std::max({f0->len, f0->along(xy(w.corner[2])), f0->along(xy(w.corner[3]))});
-  if (!across || !(first < end - ROUNDING && last > start + ROUNDING)) return Lies::APART;
+  if (!across || !(first < end - eps && last > start + eps)) return Lies::APART;
   return Lies::IN;
 }
 
@@ -171,7 +181,7 @@ bool box_in(const Point3 (&box)[8], const WallElem& w, int face, Point3 (&out)[8
     out[k] = {plan[k].x, plan[k].y, box[from].z, 0};
     out[k + 4] = {plan[k].x, plan[k].y, box[from + 4].z, 0};
   }
-  return std::fabs(s1 - s0) > ROUNDING;
+  return std::fabs(s1 - s0) > outer->eps;
 }
 
 // Why an opening stayed, the more telling reasons later.
@@ -231,7 +241,7 @@ bool overlaps_opening(const Point3 (&box)[8], double sw, const FaceLine& line,
     if (q.kind == OPENING_REMOVED) continue;
     double qlo = 0, qhi = 0;
     extent(q.corner, q.stop_width, qlo, qhi);
-    if (lo < qhi - ROUNDING && hi > qlo + ROUNDING) return true;
+    if (lo < qhi - line.eps && hi > qlo + line.eps) return true;
   }
   return false;
 }
@@ -244,7 +254,7 @@ std::optional<Refused> fit(const Point3 (&box)[8], const WallOpening& o, const W
   if (!outer || !inner) return Refused::NO_WALL;
   auto on = [](const FaceLine& f, Xy p) {
     const double s = f.along(p);
-    return s >= -ROUNDING && s <= f.len + ROUNDING;
+    return s >= -f.eps && s <= f.len + f.eps;
   };
   const double sw = o.stop_width;
   if (!on(*outer, xy(box[0])) || !on(*outer, xy(box[1])) || !on(*inner, xy(box[3]) - outer->dir * sw) ||
@@ -560,11 +570,12 @@ class Placement {
   }
 
   static bool same_box(const WallOpening& a, const WallOpening& b) {
-    for (int k = 0; k < 8; ++k)
-      if (std::fabs(a.corner[k].x - b.corner[k].x) > ROUNDING ||
-          std::fabs(a.corner[k].y - b.corner[k].y) > ROUNDING ||
-          std::fabs(a.corner[k].z - b.corner[k].z) > ROUNDING)
+    for (int k = 0; k < 8; ++k) {
+      const Point3 &p = a.corner[k], &q = b.corner[k];
+      const double eps = rounding_at(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
+      if (std::fabs(p.x - q.x) > eps || std::fabs(p.y - q.y) > eps || std::fabs(p.z - q.z) > eps)
         return false;
+    }
     return true;
   }
 
@@ -601,7 +612,9 @@ class Placement {
       return true;
     };
     if (into(w)) return &w;
-    for (std::size_t i : index().near(corner_plan_box(o.corner), ROUNDING))
+    double size = 0.0;
+    for (const Point3& c : o.corner) size = std::max({size, std::fabs(c.x), std::fabs(c.y)});
+    for (std::size_t i : index().near(corner_plan_box(o.corner), rounding_at(size)))
       if (walls_[i] != &w && into(*walls_[i])) return walls_[i];
     // Past the ends of two walls: across where they meet.
     if (why == Refused::PAST_END && past_end > 1) why = Refused::JOINT;

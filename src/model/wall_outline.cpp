@@ -39,7 +39,16 @@ double param_on(Xy p, const WallSegment& g) {
   return geo_result.proj_t;
 }
 
-bool within(double t) { return t >= 0.0 && t <= 1.0; }
+// Whether the parameter t on g lies on g, its ends included: a point that
+// is an end of g may come out a rounding's width beyond it far from the
+// origin.
+bool within(double t, const WallSegment& g) {
+  const double len = std::hypot(g.end.x - g.start.x, g.end.y - g.start.y);
+  const double size =
+      std::max({std::fabs(g.start.x), std::fabs(g.start.y), std::fabs(g.end.x), std::fabs(g.end.y)});
+  const double slack = len > 0.0 ? geom_rounding(size) / len : 0.0;
+  return t >= -slack && t <= 1.0 + slack;
+}
 
 void corners_of(const WallElem& w, double c[24]) {
   for (int i = 0; i < 8; ++i) {
@@ -91,14 +100,14 @@ bool cut_outline(const Point3 (&box)[8], double sw, double sd, const std::vector
   for (WallSegment g : in) {
     if (overlaps(b0, b1, g)) {
       const double t0 = param_on(b0, g), t1 = param_on(b1, g);
-      if (!within(t0) || !within(t1)) continue;
+      if (!within(t0, g) || !within(t1, g)) continue;
       if (t0 > t1) std::swap(g.start, g.end);
       segs.push_back(segment(g.start, b0));
       segs.push_back(segment(b1, g.end));
       outer_split = true;
     } else if (overlaps(b2, b3, g)) {
       const double t0 = param_on(p3, g), t1 = param_on(p2, g);
-      if (!within(t0) || !within(t1)) continue;
+      if (!within(t0, g) || !within(t1, g)) continue;
       if (t0 > t1) std::swap(g.start, g.end);
       segs.push_back(segment(g.start, p3));
       segs.push_back(segment(p2, g.end));

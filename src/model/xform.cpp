@@ -10,8 +10,10 @@
 #include "model/elem_points.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/nls.h"
 #include "model/redraw.h"
 #include "model/settings.h"
+#include "model/ui.h"
 #include "model/undo.h"
 #include "model/vec3.h"
 #include "model/view_rec.h"
@@ -473,6 +475,34 @@ bool refit_moved_openings(WallElem* w) {
   return true;
 }
 
+// Whether refit_wall would cut every opening of w in again: the moved ones
+// into its outline with their gaps closed, or, where that outline does not
+// show them, all of them into the plain outline of its corners.
+bool refit_keeps_openings(const WallElem& w) {
+  if (!any_marked(w.corner, 8) && !(w.gable == 1 && (w.gable_a.mark == 1 || w.gable_b.mark == 1))) {
+    std::vector<bool> moved;
+    for (const WallOpening& o : w.openings) moved.push_back(any_marked(o.corner, 8));
+    std::vector<WallSegment> segs;
+    if (std::find(moved.begin(), moved.end(), true) != moved.end() &&
+        wall_outline_close_gaps(w, moved, segs)) {
+      for (std::size_t i = 0; i < w.openings.size(); ++i) {
+        const WallOpening& o = w.openings[i];
+        if (moved[i] && o.kind != OPENING_REMOVED &&
+            !wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, segs))
+          return false;
+      }
+      return true;
+    }
+  }
+  std::vector<WallSegment> segs(4);
+  wall_outline_quad(w.corner[0].x, w.corner[0].y, w.corner[1].x, w.corner[1].y, w.corner[2].x, w.corner[2].y,
+                    w.corner[3].x, w.corner[3].y, segs.data());
+  for (const WallOpening& o : w.openings)
+    if (o.kind != OPENING_REMOVED && !wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, segs))
+      return false;
+  return true;
+}
+
 void refit_wall(WallElem* w) {
   if (refit_moved_openings(w)) return;
   if (!append_plain_wall(*w)) return;
@@ -615,7 +645,16 @@ void xform_move_element(ElemHeader* e, double dx, double dy, double dz) {
   move_one(e, true);
 }
 
-void xform_stretch_marked_points() {
+bool xform_stretch_marked_points() {
+  // A wall that would lose an opening is not refitted: the edit is taken
+  // back before anything is replaced, and the user told why.
+  for (ElemHeader* e = elem_list_head; e; e = e->next)
+    if (auto* w = elem_as<WallElem>(e); w && elem_has_marked_point(w) && !refit_keeps_openings(*w)) {
+      undo_cancel_newest();
+      ui().msgbox_error(nls_translate(
+          nls_mark("The wall was not stretched: one of its openings would not fit in it any more.")));
+      return false;
+    }
   // The stretched chains and walls are replaced, not changed in place.
   elem_restart_scans();
   ElemHeader* last = elem_list_tail;
@@ -627,6 +666,7 @@ void xform_stretch_marked_points() {
     }
     if (e == last) break;
   }
+  return true;
 }
 
 void xform_rotate_element(ElemHeader* e, double cx, double cy, double angle) {

@@ -31,8 +31,11 @@ void xform_move_point2_if_marked(Point2* p);
 void xform_move_point3_if_marked(Point3* p);
 // After a move: replaces every chain dimension and wall with a marked vertex
 // by a re-fitted record. The replaced records are marked for the caller's
-// purge; a record that cannot be replaced stays as it is, unmarked.
-void xform_stretch_marked_points();
+// purge; a record that cannot be replaced stays as it is, unmarked. When a
+// wall could not take one of its openings in again, nothing is replaced:
+// the newest undo step (the move) is taken back, the user is told, and the
+// result is false.
+bool xform_stretch_marked_points();
 
 // Rotates the marked elements by angle (radians, counter-clockwise): in the
 // plan view about (cx, cy), in every other view about xform_axis A->B.

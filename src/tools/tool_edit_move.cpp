@@ -119,7 +119,8 @@ void tool_edit_move() {
   if (moved && fit) {
     for (ElemHeader* e = elem_list_head; e; e = e->next)
       if (auto* w = elem_as<WallElem>(e)) wall_clear_outline_point_marks(*w);
-    xform_stretch_marked_points();
+    // A wall that would lose an opening takes the last move back.
+    if (!xform_stretch_marked_points()) view_redraw();
     elem_purge_marked();
   }
   select_clear(2);

@@ -2,6 +2,7 @@
 // corner, a chamfer line of a given length or a fillet arc of a given
 // radius between them.
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/draw.h"
@@ -27,7 +28,13 @@ double param(Point2 p, const LineSegment& s) {
 // The picked part of the line stays, its other end goes to the corner t;
 // afterwards the line starts at the corner.
 void to_corner(LineSegment& s, Point2 k, Point2 t) {
-  if (dist(t, s.p1) > AT_CORNER && dist(t, s.p2) > AT_CORNER) {
+  // An end at the corner stays as it is: within AT_CORNER for lines of a
+  // metre and more, within that share of a shorter line's length (a detail
+  // of a millimetre is joined to its corner, not left short of it), and
+  // never within less than the rounding of the coordinates there.
+  const double near = std::max(AT_CORNER * std::min(1.0, dist(s.p1, s.p2)),
+                               geom_rounding(std::max(std::fabs(t.x), std::fabs(t.y))));
+  if (dist(t, s.p1) > near && dist(t, s.p2) > near) {
     const double u = geom_projection(k.x, k.y, s.p1.x, s.p1.y, t.x, t.y).t;
     if (u > 0.0 && u < 1.0)
       s.p2 = t;

@@ -79,6 +79,109 @@ TEST_F(HlrToolTest, CuboidKeptOnTheCurrentLayerInOneGroupAsOneUndoStep) {
   EXPECT_EQ(all<MeshElem>().size(), 1u);
 }
 
+// An n x n terrain of 1 m cells, rolling gently, with a box standing on it,
+// all moved by (ox, oy).
+void terrain_with_box(int n, double ox, double oy) {
+  auto height = [](int i, int j) { return 0.4 * std::sin(0.3 * i) * std::cos(0.2 * j) + 0.02 * i; };
+  SolidMesh t;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) t.vertices.push_back({ox + i, oy + j, height(i, j), 0});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i, b = a + 1, c = b + n + 1, d = a + n + 1;
+      // Seen from above clockwise: the upper side faces up.
+      for (const std::vector<int32_t>& f : {std::vector<int32_t>{a, d, c}, std::vector<int32_t>{a, c, b}}) {
+        t.face_sizes.push_back(3);
+        t.indices.insert(t.indices.end(), f.begin(), f.end());
+      }
+    }
+  solid_append(t, 1, 0);
+  solid_append(solid_cuboid(ox + n / 2 - 2, oy + n / 2 - 3, ox + n / 2 + 2, oy + n / 2 + 3, -0.5, 3), 2, 0);
+}
+
+TEST_F(HlrToolTest, AModelFarFromTheOriginGivesTheSamePicture) {
+  // Moved by whole metres, the model's own points are the same; its picture
+  // must be the one at the origin moved by the offset's projection (the
+  // isometric view: u = 0.866 (x - y), v = 0.5 (x + y) + z).
+  const int n = 30;
+  terrain_with_box(n, 0, 0);
+  ui.answers = {1};
+  render();
+  std::vector<LineElem> at_origin;
+  for (LineElem* l : lines()) at_origin.push_back(*l);
+  ASSERT_GT(at_origin.size(), 100u);
+
+  const double sites[][2] = {{500100, 5400200}, {4500100, 5400200}, {32500100, 5400200}, {5e7, 5e7}};
+  for (const auto& o : sites) {
+    SCOPED_TRACE(testing::Message() << o[0] << "," << o[1]);
+    elem_free_all();
+    undo_record(UNDO_CLEAR, 0);
+    terrain_with_box(n, o[0], o[1]);
+    ui.answers = {1};
+    render();
+    const std::vector<LineElem*> moved = lines();
+    ASSERT_EQ(moved.size(), at_origin.size());
+    const double du = 0.866 * (o[0] - o[1]), dv = 0.5 * (o[0] + o[1]);
+    // Rounding at the size of the coordinates written.
+    const double tol = 4e-15 * (std::fabs(du) + std::fabs(dv)) + 1e-12;
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+      const LineElem &a = at_origin[k], &b = *moved[k];
+      EXPECT_NEAR(b.p1.x - du, a.p1.x, tol) << k;
+      EXPECT_NEAR(b.p1.y - dv, a.p1.y, tol) << k;
+      EXPECT_NEAR(b.p2.x - du, a.p2.x, tol) << k;
+      EXPECT_NEAR(b.p2.y - dv, a.p2.y, tol) << k;
+      if (testing::Test::HasFailure()) break;
+    }
+  }
+}
+
+TEST_F(HlrToolTest, APerspectiveFarFromTheOriginGivesTheSamePicture) {
+  // The eye moved with the model: the perspective picture is drawn in the
+  // eye's own frame, so it is the same line for line.
+  view_camera.view_angle = 60.0;
+  const double eye[3] = {15, -40, 12};
+  auto look_from = [&](double ox, double oy) {
+    view_camera.eye_x = ox + eye[0];
+    view_camera.eye_y = oy + eye[1];
+    view_camera.eye_z = eye[2];
+    view_camera.azimuth = 0.0;
+    view_camera.elevation = -0.2;
+  };
+  const int n = 30;
+  terrain_with_box(n, 0, 0);
+  look_from(0, 0);
+  ui.answers = {1};
+  render_perspective();
+  std::vector<LineElem> at_origin;
+  for (LineElem* l : lines()) at_origin.push_back(*l);
+  ASSERT_GT(at_origin.size(), 100u);
+
+  const double sites[][2] = {{500100, 5400200}, {4500100, 5400200}, {32500100, 5400200}};
+  for (const auto& o : sites) {
+    SCOPED_TRACE(testing::Message() << o[0] << "," << o[1]);
+    elem_free_all();
+    undo_record(UNDO_CLEAR, 0);
+    terrain_with_box(n, o[0], o[1]);
+    look_from(o[0], o[1]);
+    ui.answers = {1};
+    render_perspective();
+    const std::vector<LineElem*> moved = lines();
+    ASSERT_EQ(moved.size(), at_origin.size());
+    // The picture is some units across; the eye's offset is rounded at the
+    // site's size, and a distance of some tens of metres divides it.
+    const double tol = 1e-15 * std::max(o[0], o[1]);
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+      const LineElem &a = at_origin[k], &b = *moved[k];
+      EXPECT_NEAR(b.p1.x, a.p1.x, tol) << k;
+      EXPECT_NEAR(b.p1.y, a.p1.y, tol) << k;
+      EXPECT_NEAR(b.p2.x, a.p2.x, tol) << k;
+      EXPECT_NEAR(b.p2.y, a.p2.y, tol) << k;
+      if (testing::Test::HasFailure()) break;
+    }
+  }
+  view_camera = ViewCamera{};
+}
+
 TEST_F(HlrToolTest, HiddenEdgesAndWallsOfShownLayers) {
   hlr_options.hidden_edges = 1;
   solid_append(solid_cuboid(0, 0, 2, 1, 0, 3), 1, 0);

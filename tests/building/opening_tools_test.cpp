@@ -258,6 +258,183 @@ TEST_F(OpeningToolTest, CancelledOrUnfittingPlacementLeavesTheWall) {
   expect_clean_surface();
 }
 
+TEST_F(OpeningToolTest, DoorsAndWindowsAtSiteCoordinatesOnTurnedWalls) {
+  // A 6 m wall from a site point O along the direction u, 0.3 thick; the
+  // view looks at it. Openings by two points on the axis, the outer side on
+  // the right (face 0-1), a door's leaf at the far end on the outer side.
+  struct Site {
+    double x, y;
+  } sites[] = {{0, 0}, {500000, 5400000}, {4500000, 5400000}, {32500000, 5400000}, {5e6, 5e6}, {5e7, 5e7}};
+  struct Case {
+    const char* name;
+    void (*tool)();
+    uint8_t kind;
+    double s0, s1;  // along the axis from O
+  } cases[] = {
+      {"door", tool_opening_door, OPENING_DOOR, 1, 2.5},
+      {"window from the wall's start", tool_opening_window, OPENING_WINDOW, 0, 1.2},
+      {"opening to the wall's end", tool_opening_opening, OPENING_PLAIN, 4.99, 6},
+  };
+  for (const Site& o : sites)
+    for (double turn : {0.0, 90.0, 35.0, 200.0})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << o.x << "," << o.y << " turned " << turn);
+        const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+        auto at = [&](double s, double right) {  // along the axis and to its right
+          return Point2{o.x + s * ux + right * uy, o.y + s * uy - right * ux, 0};
+        };
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const Point2 mid = at(3, 0);
+        views[0].xmin = mid.x - 50;
+        views[0].xmax = mid.x + 50;
+        views[0].ymin = mid.y - 200.0 / 6.0;
+        views[0].ymax = mid.y + 200.0 / 6.0;
+        const Point2 end = at(6, 0);
+        wall = axis_wall(o.x, o.y, end.x, end.y, 0.3);
+        redraw();
+        ui.calls.clear();
+        const Point2 pick = at(3.5, 0.1), p0 = at(c.s0, 0), p1 = at(c.s1, 0), side = at(3, 1);
+        const Point2 leaf = at(c.s1 - 0.1, 0.5);
+        script.click_world(1, pick.x, pick.y).click_world(1, p0.x, p0.y).click_world(1, p1.x, p1.y);
+        script.key("z_enter").click_world(1, side.x, side.y);
+        if (c.kind == OPENING_DOOR) script.click_world(1, leaf.x, leaf.y);
+        script.key("p_nop");
+        run_tool(c.tool);
+
+        if (openings().size() != 1u) {
+          ADD_FAILURE() << "no opening placed";
+          continue;
+        }
+        const WallOpening& op = openings()[0];
+        EXPECT_EQ(op.kind, c.kind);
+        if (c.kind == OPENING_DOOR) {
+          EXPECT_EQ(op.leaf_quadrant, 3);
+        }
+        const Point2 box[4] = {at(c.s0, 0.15), at(c.s1, 0.15), at(c.s1, -0.15), at(c.s0, -0.15)};
+        // Rounding grows with the coordinates, not with the wall.
+        const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o.x), std::fabs(o.y));
+        for (int k = 0; k < 4; ++k) {
+          EXPECT_NEAR(op.corner[k].x, box[k].x, tol) << "box corner " << k;
+          EXPECT_NEAR(op.corner[k].y, box[k].y, tol) << "box corner " << k;
+        }
+        EXPECT_EQ(walls()[0]->segments.size(), 8u);
+        EXPECT_TRUE(errors().empty());
+      }
+}
+
+TEST_F(OpeningToolTest, WallToolsKeepTheDoorAtSiteCoordinates) {
+  // A 6 m wall A from O along u with a door from 1 to 2.5 m, and a wall B
+  // across its way beyond its end, both 0.3 thick: Join makes the corner
+  // (a mitre), Connect All and Separate All join and part them. The door
+  // stays as it was in A throughout.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0}) {
+      SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn);
+      const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+      auto at = [&](double s, double left) {  // along u and to its left
+        return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+      };
+      elem_free_all();
+      undo_record(UNDO_CLEAR, 0);
+      const Point2 mid = at(4, 2);
+      views[0].xmin = mid.x - 50;
+      views[0].xmax = mid.x + 50;
+      views[0].ymin = mid.y - 200.0 / 6.0;
+      views[0].ymax = mid.y + 200.0 / 6.0;
+      const Point2 a1 = at(6, 0), b0 = at(6.5, 0.5), b1 = at(6.5, 5);
+      axis_wall(o[0], o[1], a1.x, a1.y, 0.3);
+      const Point2 d0 = at(1, -0.15), d1 = at(2.5, -0.15), d2 = at(2.5, 0.15), d3 = at(1, 0.15);
+      Point3 box[8] = {{d0.x, d0.y, 1, 0}, {d1.x, d1.y, 1, 0}, {d2.x, d2.y, 1, 0}, {d3.x, d3.y, 1, 0},
+                       {d0.x, d0.y, 2, 0}, {d1.x, d1.y, 2, 0}, {d2.x, d2.y, 2, 0}, {d3.x, d3.y, 2, 0}};
+      WallElem* a = walls()[0];
+      WallElem* cut = opening_cut_wall(box, OPENING_DOOR, 1, 0.8, 1.2, 0, 0, 0, a);
+      ASSERT_NE(cut, a);
+      a->mark = 1;
+      elem_purge_marked();
+      axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+      redraw();
+      auto expect_door = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(walls().size(), 2u);
+        const WallElem* w = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+        ASSERT_EQ(w->openings.size(), 1u);
+        const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+        const Point2 d[4] = {d0, d1, d2, d3};
+        for (int k = 0; k < 4; ++k) {
+          EXPECT_NEAR(w->openings[0].corner[k].x, d[k].x, tol) << k;
+          EXPECT_NEAR(w->openings[0].corner[k].y, d[k].y, tol) << k;
+        }
+        EXPECT_TRUE(errors().empty());
+      };
+      const Point2 pa = at(4, 0), pb = at(6.5, 3);
+      script.click_world(1, pa.x, pa.y).click_world(1, pb.x, pb.y).key("p_nop");
+      run_tool(tool_wall_join);
+      expect_door("join");
+      // The mitre: A's faces run on to B's outer and inner faces.
+      const WallElem* wa = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+      const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+      EXPECT_NEAR(wa->corner[1].x, at(6.65, -0.15).x, tol);
+      EXPECT_NEAR(wa->corner[1].y, at(6.65, -0.15).y, tol);
+      EXPECT_NEAR(wa->corner[2].x, at(6.35, 0.15).x, tol);
+      EXPECT_NEAR(wa->corner[2].y, at(6.35, 0.15).y, tol);
+      run_tool(tool_wall_connect_all);
+      expect_door("connect all");
+      run_tool(tool_wall_separate_all);
+      expect_door("separate all");
+    }
+}
+
+TEST_F(OpeningToolTest, AnOpeningMovedToTheWallsEndAtSiteCoordinates) {
+  // A free 5 m wall from O along u, 0.3 thick, an opening from 1 to 2 m:
+  // moved by 3 m along the wall (Edit > Move, the Opening selection) it
+  // ends where the wall ends, and it is still in it.
+  rows()["z_toggle"] = [] { select_type = 2; };
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 127.0, 200.0}) {
+      SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn);
+      const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+      auto at = [&](double s, double right) {
+        return Point2{o[0] + s * ux + right * uy, o[1] + s * uy - right * ux, 0};
+      };
+      elem_free_all();
+      undo_record(UNDO_CLEAR, 0);
+      const Point2 mid = at(2.5, 0);
+      views[0].xmin = mid.x - 50;
+      views[0].xmax = mid.x + 50;
+      views[0].ymin = mid.y - 200.0 / 6.0;
+      views[0].ymax = mid.y + 200.0 / 6.0;
+      const Point2 end = at(5, 0);
+      WallElem* w = axis_wall(o[0], o[1], end.x, end.y, 0.3);
+      const Point2 d0 = at(1, 0.15), d1 = at(2, 0.15), d2 = at(2, -0.15), d3 = at(1, -0.15);
+      Point3 box[8] = {{d0.x, d0.y, 1, 0}, {d1.x, d1.y, 1, 0}, {d2.x, d2.y, 1, 0}, {d3.x, d3.y, 1, 0},
+                       {d0.x, d0.y, 2, 0}, {d1.x, d1.y, 2, 0}, {d2.x, d2.y, 2, 0}, {d3.x, d3.y, 2, 0}};
+      WallElem* cut = opening_cut_wall(box, OPENING_WINDOW, 0, 1, 1, 0, 0, 0, w);
+      ASSERT_NE(cut, w);
+      w->mark = 1;
+      elem_purge_marked();
+      redraw();
+      ui.calls.clear();
+      char to[96];
+      std::snprintf(to, sizeof to, "%.15g;%.15g", 3 * ux, 3 * uy);
+      const Point2 pick = at(1.5, 0);
+      pending_command = "nop";
+      script.key("z_toggle").click_world(1, pick.x, pick.y).key("s_deffi_ok");
+      script.key("z_abs").value("0;0").key("z_abs").value(to).key("z_enter");
+      run_tool(tool_edit_move);
+      EXPECT_EQ(errors(), std::vector<std::string>{});
+      ASSERT_EQ(openings().size(), 1u);
+      const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+      const Point2 e[4] = {at(4, 0.15), at(5, 0.15), at(5, -0.15), at(4, -0.15)};
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(openings()[0].corner[k].x, e[k].x, tol) << k;
+        EXPECT_NEAR(openings()[0].corner[k].y, e[k].y, tol) << k;
+      }
+    }
+}
+
 TEST_F(OpeningToolTest, DoorLeafQuadrants) {
   const Point2 box[4] = {{1, -0.15, 0}, {2, -0.15, 0}, {2, 0.15, 0}, {1, 0.15, 0}};
   struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -166,6 +167,26 @@ TEST_F(SnapTest, LineCrossingCaughtButNotOnAnExtension) {
   line(-10, 0, -2, 0);
   ASSERT_EQ(snap_find_point(nullptr, 0.2, -0.1), SNAP_FREE);
   expect_point(0.2, -0.1, 0);
+}
+
+TEST_F(SnapTest, CrossingsOfMillimetreLinesAtSiteCoordinates) {
+  snap_use_end_points = 0;
+  snap_use_center_points = 0;
+  // Zoomed to a micrometre a pixel: two 1 mm lines crossing at their middles.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites) {
+    SCOPED_TRACE(testing::Message() << o[0] << "," << o[1]);
+    elem_free_all();
+    const double px = 1e-6;
+    views[0] =
+        ViewRec{0, 0, 600, 400, o[0] - 300 * px, o[1] - 200 * px, o[0] + 300 * px, o[1] + 200 * px, px, px};
+    line(o[0] - 0.0005, o[1] - 0.0005, o[0] + 0.0005, o[1] + 0.0005);
+    line(o[0] - 0.0005, o[1] + 0.0005, o[0] + 0.0005, o[1] - 0.0005);
+    ASSERT_EQ(snap_find_point(nullptr, o[0] + 3 * px, o[1] - 2 * px), SNAP_CAUGHT);
+    const double tol = 1e-12 + 4e-15 * std::max(o[0], o[1]);
+    EXPECT_NEAR(snap_point.x, o[0], tol);
+    EXPECT_NEAR(snap_point.y, o[1], tol);
+  }
 }
 
 TEST_F(SnapTest, CrossingsWithWallSegmentsAndMeshEdges) {

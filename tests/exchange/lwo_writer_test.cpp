@@ -206,6 +206,41 @@ TEST_F(LwoExport, CoordinatesAreRelativeToTheReferencePointWithHeightSecond) {
   EXPECT_EQ(polygons(written()), std::vector<std::string>{"3: 0 1 2 / 1"});
 }
 
+// A reference point far from a site keeps its points as coarsely as the
+// world origin would: the user is told by how much; one near it keeps
+// them to a float's steps at the building's size.
+TEST_F(LwoExport, AReferencePointFarFromTheSiteIsSaidToLoseMillimetres) {
+  add_mesh("Glas",
+           {{4500100.365, 5400200, 400, 0}, {4500100, 5400204, 400, 0}, {4500100, 5400200, 402.75, 0}},
+           {{0, 1, 2}});
+  export_all(0, 0);
+  const std::vector<std::string> told = ui.calls_starting("message");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("message Message: Some points lie so far from the reference point that they were "
+                          "written up to ",
+                          0),
+            0u)
+      << told[0];
+
+  ui.calls.clear();
+  export_all(4500101, 5400201);
+  EXPECT_TRUE(ui.calls_starting("message").empty());
+  EXPECT_EQ(points(written()), (std::vector<float>{-0.635f, 400, -1, -1, 400, 3, -1, 402.75f, -1}));
+  const std::vector<float> expected = {0.365f, 400, 0, 0, 400, 4, 0, 402.75f, 0};
+
+  // Return at "Point:" takes the corner of what is exported, and says so.
+  ui.calls.clear();
+  ui.answers = {1};
+  ui.paths = {out()};
+  script.key("z_enter").key("z_enter");
+  lwo_export();
+  EXPECT_EQ(script.remaining(), 0u);
+  EXPECT_EQ(points(written()), expected);
+  EXPECT_EQ(ui.calls_starting("message"),
+            std::vector<std::string>{"message Message: The coordinates were written relative to the point "
+                                     "4500100.000; 5400200.000; 0.000."});
+}
+
 // Vertex numbers count on across objects; a face finds its surface by the
 // material name, while the file names surfaces by identifiers.
 TEST_F(LwoExport, LaterObjectsNumberTheirVerticesAfterTheEarlierOnes) {

@@ -185,6 +185,81 @@ std::array<int32_t, 3> rotated(std::array<int32_t, 3> f) {
   return f;
 }
 
+// A box of size (sx, sy, sz) from the corner (x, y, z): 8 points, 6 quads.
+void new_box(double x, double y, double z, double sx, double sy, double sz) {
+  Point3 v[8];
+  for (int i = 0; i < 8; ++i)
+    v[i] = Point3{x + sx * ((i & 1) ^ ((i >> 1) & 1)), y + sy * ((i >> 1) & 1), z + sz * (i >> 2), 0};
+  const int32_t sizes[6] = {4, 4, 4, 4, 4, 4};
+  const int32_t idx[24] = {0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6, 3, 0, 4, 7};
+  elem_new_mesh(0, 1, 0, 8, 6, sizes, v, idx, "Glas", 0);
+}
+
+TEST_F(M3ds, SiteCoordinatesAreWrittenNearTheDrawing) {
+  // A wall 0.365 thick and 4 long, 2.75 high, and a stair tread 0.33 deep,
+  // at a site; floats keep millimetres only near their origin.
+  struct Case {
+    const char* name;
+    double x, y;
+    double ox, oy;  // the origin the file is written relative to
+    const char* told;
+  } cases[] = {
+      {"near the origin: as it stands", 1000.25, 2000.5, 0, 0, nullptr},
+      {"Gauss-Krueger", 4500100.25, 5400200.5, 4500100, 5400200,
+       "message Message: The coordinates were written relative to the point 4500100.000; 5400200.000; "
+       "0.000."},
+      {"UTM", 500100.25, 5400200.5, 500100, 5400200,
+       "message Message: The coordinates were written relative to the point 500100.000; 5400200.000; 0.000."},
+      {"UTM with the zone in front", 32500100.25, 5400200.5, 32500100, 5400200,
+       "message Message: The coordinates were written relative to the point 32500100.000; 5400200.000; "
+       "0.000."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    elem_free_all();
+    ui.calls.clear();
+    new_box(c.x, c.y, 400, 0.365, 4, 2.75);
+    new_box(c.x + 1, c.y, 400, 1.2, 0.33, 0.17);
+    std::vector<Point3> expected;
+    for (const MeshElem* m : meshes())
+      for (const Point3& p : m->vertices) expected.push_back({p.x - c.ox, p.y - c.oy, p.z, 0});
+    export_all("site.3ds");
+    EXPECT_TRUE(ui.calls_starting("error").empty());
+    EXPECT_EQ(ui.calls_starting("message"),
+              c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+
+    M3dsFilePtr read = m3ds_read(read_file(file("site.3ds")));
+    ASSERT_TRUE(read);
+    std::size_t k = 0;
+    for (Lib3dsMesh* m = read->meshes; m; m = m->next)
+      for (Lib3dsDword i = 0; i < m->points && k < expected.size(); ++i, ++k) {
+        // A float's rounding at the size of the values written.
+        const Point3& e = expected[k];
+        for (int a = 0; a < 3; ++a) {
+          const double want = a == 0 ? e.x : a == 1 ? e.y : e.z;
+          EXPECT_NEAR(m->pointL[i].pos[a], want, 1e-7 * std::fabs(want) + 1e-9)
+              << "point " << k << " axis " << a;
+        }
+      }
+    EXPECT_EQ(k, expected.size());
+  }
+}
+
+TEST_F(M3ds, PointsFarFromTheLocalOriginAreSaidToLoseMillimetres) {
+  // Two buildings 100 km apart: relative to a corner of the first, the
+  // second lies where a float's steps are 8 mm.
+  new_box(4500100, 5400200, 0, 0.365, 4, 2.75);
+  new_box(4600100.3, 5400200.2, 0, 0.365, 4, 2.75);
+  export_all("far.3ds");
+  const std::vector<std::string> told = ui.calls_starting("message");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(
+      told[0].find("relative to the point 4500100.000; 5400200.000; 0.000.\nSome points lie so far from "
+                   "the reference point that they were written up to "),
+      std::string::npos)
+      << told[0];
+}
+
 TEST_F(M3ds, TwoObjectsOfOneMaterialAsAssimpReadsThem) {
   new_cube("Glas");
   new_cube("Glas", 3.0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -30,6 +31,28 @@ TEST(GeomScalars, AngleDirections) {
     EXPECT_NEAR(geom_angle(0, 0, c.x2, c.y2), c.expected, NEAR) << c.x2 << "," << c.y2;
   }
   EXPECT_NEAR(geom_angle(5, 5, 6, 6), PI / 4, NEAR);  // relative to the first point
+}
+
+TEST(GeomScalars, AngleOfMillimetreVectorsAnywhere) {
+  // Nearly upright vectors of a detail keep their direction; at a metre and
+  // more, 1e-5 of the length still counts as upright.
+  struct Case {
+    double dx, dy, expected;
+  } cases[] = {
+      {5e-6, 0.001, std::atan2(0.001, 5e-6)},
+      {-5e-6, 0.001, std::atan2(0.001, -5e-6)},
+      {2e-6, -0.0003, std::atan2(-0.0003, 2e-6) + 2 * PI},
+      {5e-6, 1.0, PI / 2},
+      {-5e-6, -20.0, 3 * PI / 2},
+  };
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}};
+  for (const auto& o : sites)
+    for (const Case& c : cases)
+      // The vector from a site point: its coordinates are the site's plus
+      // the vector's, rounded there.
+      EXPECT_NEAR(geom_angle(o[0], o[1], o[0] + c.dx, o[1] + c.dy), c.expected,
+                  1e-9 + 4e-15 * std::max(o[0], o[1]) / std::hypot(c.dx, c.dy))
+          << c.dx << "," << c.dy << " at " << o[0] << "," << o[1];
 }
 
 TEST(GeomScalars, NormAngleKeepsTwoPiAndSurvivesHugeValues) {
@@ -391,6 +414,95 @@ TEST(GeomPolygons, SegmentsOverlap) {
     EXPECT_EQ(geom_segments_overlap(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4), c.expected)
         << c.x3 << "," << c.y3 << " " << c.x4 << "," << c.y4;
   }
+}
+
+// Where surveyors draw: Gauss-Krueger and UTM with the zone in front lie at
+// millions of metres, where products of coordinates lose millimetres.
+struct Site {
+  double x, y;
+};
+constexpr Site SITES[] = {{0, 0},     {500000, 5400000}, {4500000, 5400000}, {32500000, 5400000},
+                          {5e6, 5e6}, {5e7, 5e7},        {-4500100, 5400200}};
+// Directions of the segments, in degrees.
+constexpr double TURNS[] = {0, 30, 90, 127, 200};
+
+// How far a result of a few operations may stray by rounding at a site: a
+// share of the coordinates' size, never a fixed distance.
+double site_tol(const Site& s) { return 1e-12 + 4e-15 * std::max(std::fabs(s.x), std::fabs(s.y)); }
+
+TEST(GeomPolygons, SegmentsOverlapAtSiteCoordinatesAndTurned) {
+  // A door's face from 0 to 1.01 along a direction, against a wall face's
+  // segment given by its ends along and across that direction.
+  struct Case {
+    const char* name;
+    double s3, d3, s4, d4;
+    int expected;
+  } cases[] = {
+      {"wall face holding the door", -2, 0, 4, 0, 1},
+      {"reversed", 4, 0, -2, 0, 1},
+      {"half a millimetre off the line", -2, 0.0005, 4, 0.0005, 1},
+      {"one centimetre off: the other side of a stop", -2, 0.01, 4, 0.01, 0},
+      {"across the wall", 0, 0, 0, 0.3, 0},
+      {"touching at the door's end", 1.01, 0, 3, 0, 0},
+      {"beyond the door", 1.5, 0, 3, 0, 0},
+  };
+  for (const Site& site : SITES)
+    for (double turn : TURNS) {
+      const double ux = std::cos(turn * PI / 180), uy = std::sin(turn * PI / 180);
+      auto at = [&](double s, double d) { return pt(site.x + s * ux - d * uy, site.y + s * uy + d * ux); };
+      const Point2 p1 = at(0, 0), p2 = at(1.01, 0);
+      for (const Case& c : cases) {
+        const Point2 p3 = at(c.s3, c.d3), p4 = at(c.s4, c.d4);
+        EXPECT_EQ(geom_segments_overlap(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y), c.expected)
+            << c.name << " at " << site.x << "," << site.y << " turned " << turn;
+      }
+    }
+  // A detail of a millimetre: its collinearity is a share of its own length,
+  // so a parallel half a millimetre away is apart.
+  EXPECT_EQ(geom_segments_overlap(0, 0, 0.001, 0, 0.0002, 0, 0.003, 0), 1);
+  EXPECT_EQ(geom_segments_overlap(0, 0, 0.001, 0, 0, 0.0005, 0.002, 0.0005), 0);
+  EXPECT_EQ(geom_segments_overlap(0, 0, 0.001, 0.001, 0.0005, 0.0004, 0.002, 0.0019), 0);
+}
+
+TEST(GeomConstructions, IntersectionsJudgeParallelByTheAngle) {
+  // Two lines through the crossing point C = site + (0.3 k, 0.2 k), each of
+  // length about 2k, at the given directions; k is the scale of the detail.
+  struct Case {
+    const char* name;
+    double k, turn1, turn2;
+    bool found;
+  } cases[] = {
+      {"crossing millimetre lines", 0.001, 45, 135, true},
+      {"a tenth of a millimetre, one degree apart", 0.0001, 10, 11, true},
+      {"metre lines", 1, 0, 90, true},
+      {"kilometre lines at a shallow angle", 1000, 0, 0.01, true},
+      {"millimetre lines, parallel", 0.001, 30, 30, false},
+      {"hundred metres, a millionth of a radian apart", 100, 20, 20 + 1e-6 * 180 / PI, false},
+  };
+  for (const Site& site : SITES)
+    for (const Case& c : cases) {
+      const double cx = site.x + 0.3 * c.k, cy = site.y + 0.2 * c.k;
+      auto end = [&](double turn, double s) {
+        return pt(cx + s * c.k * std::cos(turn * PI / 180), cy + s * c.k * std::sin(turn * PI / 180));
+      };
+      const Point2 a = end(c.turn1, -1.2), b = end(c.turn1, 0.8), d = end(c.turn2, -0.7),
+                   e = end(c.turn2, 1.3);
+      poison_results();
+      EXPECT_EQ(geom_intersect_lines(a.x, a.y, b.x, b.y, d.x, d.y, e.x, e.y), c.found ? 1 : 0)
+          << c.name << " at " << site.x << "," << site.y;
+      if (!c.found) {
+        EXPECT_EQ(geo_result.ix, 42.0) << c.name;
+        continue;
+      }
+      // At a shallow angle the crossing is as uncertain as the lines' ends
+      // over the sine of the angle.
+      const double sine = std::fabs(std::sin((c.turn2 - c.turn1) * PI / 180));
+      const double tol = site_tol(site) / sine + 1e-12 * c.k / sine;
+      EXPECT_NEAR(geo_result.ix, cx, tol) << c.name << " at " << site.x << "," << site.y;
+      EXPECT_NEAR(geo_result.iy, cy, tol) << c.name << " at " << site.x << "," << site.y;
+    }
+  // Lines of no length have no direction.
+  EXPECT_EQ(geom_intersect_lines(1, 1, 1, 1, 0, 0, 2, 1), 0);
 }
 
 TEST(GeomPolygons, Areas) {

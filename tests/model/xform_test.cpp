@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/wall_opening_move.h"
 #include "model/wall_outline.h"
 #include "support/model_fixture.h"
 #include "support/recording_ui.h"
@@ -758,6 +760,83 @@ TEST_F(Xform, StretchRefitsChainsAndWallsAsOneUndoStep) {
   EXPECT_EQ(back[0]->kind, ELEM_LINE);
   EXPECT_EQ(elem_as<DimElem>(back[1])->points[2].measured.x, 5);
   EXPECT_EQ(elem_as<WallElem>(back[2])->corner[1].x, 5);
+}
+
+TEST_F(Xform, StretchKeepsEveryOpeningOrIsTakenBack) {
+  // A 5 m wall from a site point O along u, 0.24 thick, with a door from 1
+  // to 2 m along it; one end face stretched along the wall.
+  struct Case {
+    const char* name;
+    bool end;  // the end face (corners 1, 2), else the start face (3, 0)
+    double along;
+    bool kept;
+  } cases[] = {
+      {"end lengthened", true, 1.0, true},
+      {"start shortened up to the door", false, 1.0, true},
+      {"end shortened past the door", true, -3.5, false},
+      {"start shortened into the door", false, 1.5, false},
+  };
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 90.0, 35.0})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << o[0] << "," << o[1] << " turned " << turn);
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const double ux = std::cos(turn * PI / 180), uy = std::sin(turn * PI / 180);
+        auto at = [&](double s, double right) {
+          return Point3{o[0] + s * ux + right * uy, o[1] + s * uy - right * ux, 0, 0};
+        };
+        WallElem* plain = new_axis_wall(o[0], o[1], at(5, 0).x, at(5, 0).y, 0.12, "brick");
+        Point3 box[8] = {at(1, 0.12), at(2, 0.12), at(2, -0.12), at(1, -0.12)};
+        for (int i = 0; i < 4; ++i) box[i + 4] = {box[i].x, box[i].y, 2, 0};
+        WallElem* w = opening_cut_wall(box, OPENING_DOOR, 1, 0, 2, 0, 0, 1, plain);
+        ASSERT_NE(w, plain);
+        elem_unlink(plain);
+        elem_destroy(plain);
+        const WallElem before = *w;
+        const int steps = undo_used;
+
+        RecordingUi rec;
+        for (int k : c.end ? std::vector<int>{1, 2, 5, 6} : std::vector<int>{0, 3, 4, 7})
+          w->corner[k].mark = 1;
+        // The check the Move tool makes before the move agrees.
+        EXPECT_EQ(wall_stretch_keeps_openings(c.along * ux, c.along * uy, 0), c.kept);
+        rec.calls.clear();
+        undo_record(UNDO_CHANGE_POINTS, 0);
+        xform_move_marked(c.along * ux, c.along * uy, 0);
+        EXPECT_EQ(xform_stretch_marked_points(), c.kept);
+        elem_purge_marked();
+
+        auto els = elements();
+        ASSERT_EQ(els.size(), 1u);
+        const auto* now = elem_as<WallElem>(els[0]);
+        ASSERT_NE(now, nullptr);
+        ASSERT_EQ(now->openings.size(), 1u) << "the door is kept";
+        const double tol = 1e-9 + 4e-15 * std::max(o[0], o[1]);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(now->openings[0].corner[k].x, box[k].x, tol);
+        if (c.kept) {
+          const Point3 moved = c.end ? at(5 + c.along, 0.12) : at(c.along, 0.12);
+          const int k = c.end ? 1 : 0;
+          EXPECT_NEAR(now->corner[k].x, moved.x, tol);
+          EXPECT_NEAR(now->corner[k].y, moved.y, tol);
+          EXPECT_EQ(now->segments.size(), 8u);
+          EXPECT_TRUE(rec.calls_starting("error ").empty());
+          EXPECT_EQ(undo_used, steps + 1);
+        } else {
+          // Taken back whole: the wall as it was, the move no undo step.
+          for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(now->corner[k].x, before.corner[k].x) << k;
+            EXPECT_EQ(now->corner[k].y, before.corner[k].y) << k;
+          }
+          EXPECT_EQ(now->segments.size(), before.segments.size());
+          EXPECT_EQ(
+              rec.calls_starting("error "),
+              std::vector<std::string>{
+                  "error The wall was not stretched: one of its openings would not fit in it any more."});
+          EXPECT_EQ(undo_used, steps);
+        }
+      }
 }
 
 }  // namespace

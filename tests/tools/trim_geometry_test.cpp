@@ -59,6 +59,46 @@ TEST(LineJoinGeometry, ParallelOrFarLinesGiveNothing) {
   EXPECT_FALSE(line_join_geometry(0, 0, seg(0, 0, 5, 0), pt(1, 0), seg(0, 1, 5, 1.0004), pt(1, 1)));
 }
 
+TEST(LineJoinGeometry, MillimetreDetailsMeetAtTheirCornerAnywhere) {
+  // A detail at 10000:1: a 0.8 mm line and a 1.2 mm line across its line
+  // 0.2 mm beyond its end, drawn at site coordinates, along the axes and
+  // turned. The corner lies 1 mm from the first line's start.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 30.0}) {
+      SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn);
+      const double c = std::cos(turn * PI / 180), s = std::sin(turn * PI / 180);
+      auto at = [&](double u, double v) { return pt(o[0] + u * c - v * s, o[1] + u * s + v * c); };
+      const LineSegment a{at(0, 0), at(0.0008, 0)}, b{at(0.001, -0.0005), at(0.001, 0.0007)};
+      const auto j = line_join_geometry(0, 0, a, at(0.0001, 0), b, at(0.001, 0.0006));
+      ASSERT_TRUE(j);
+      const Point2 k = at(0.001, 0), a0 = at(0, 0), b1 = at(0.001, 0.0007);
+      const double tol = 1e-12 + 4e-15 * std::max(o[0], o[1]);
+      expect_seg(j->first, k.x, k.y, a0.x, a0.y, tol);
+      expect_seg(j->second, k.x, k.y, b1.x, b1.y, tol);
+    }
+}
+
+TEST(LineJoinGeometry, AMillimetreLineEndingJustShortOfTheCornerReachesIt) {
+  // A 1 mm line ends 5 micrometres short of the corner with a line across
+  // its way: at 10000:1 that gap is 5 cm on the screen, and it closes.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}};
+  for (const auto& o : sites) {
+    SCOPED_TRACE(testing::Message() << o[0] << "," << o[1]);
+    const LineSegment a = seg(o[0], o[1], o[0] + 0.000995, o[1]);
+    const LineSegment b = seg(o[0] + 0.001, o[1] - 0.0005, o[0] + 0.001, o[1] + 0.0007);
+    const auto j = line_join_geometry(0, 0, a, pt(o[0] + 0.0002, o[1]), b, pt(o[0] + 0.001, o[1] + 0.0006));
+    ASSERT_TRUE(j);
+    const double tol = 1e-12 + 4e-15 * std::max(o[0], o[1]);
+    expect_seg(j->first, o[0] + 0.001, o[1], o[0], o[1], tol);
+    expect_seg(j->second, o[0] + 0.001, o[1], o[0] + 0.001, o[1] + 0.0007, tol);
+  }
+  // A line of a metre that ends 5 micrometres from it counts as ending there.
+  const auto m = line_join_geometry(0, 0, seg(0, 0, 0.999995, 0), pt(0.5, 0), seg(1, -1, 1, 1), pt(1, 0.5));
+  ASSERT_TRUE(m);
+  expect_seg(m->first, 0.999995, 0, 0, 0, 1e-12);
+}
+
 TEST(LineJoinGeometry, ChamferAndFilletOnPerpendicularLines) {
   const auto ch = line_join_geometry(1, 1, seg(0, 0, 5, 0), pt(2, 0), seg(0, 0, 0, 5), pt(0, 2));
   ASSERT_TRUE(ch && ch->applied && ch->chamfer);
