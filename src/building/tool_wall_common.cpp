@@ -186,6 +186,20 @@ void WallTouchRepair::draw_touching() const {
       }
       return near(xmin, ymin, xmax, ymax);
     }
+    // A room's outline often runs along a wall's face.
+    if (const auto* room = elem_as<RoomElem>(e)) {
+      bool any = false;
+      double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+      for (const Point2& p : room->points) {
+        if (point_is_contour_end(p.x, p.y)) continue;
+        xmin = any ? std::min(xmin, p.x) : p.x;
+        ymin = any ? std::min(ymin, p.y) : p.y;
+        xmax = any ? std::max(xmax, p.x) : p.x;
+        ymax = any ? std::max(ymax, p.y) : p.y;
+        any = true;
+      }
+      return any && near(xmin, ymin, xmax, ymax);
+    }
     return false;
   };
   // The order of a full redraw: the other shown layers, then the current one.

@@ -38,11 +38,11 @@ void wall_xor_plan(const WallPlan& p);
 void wall_show_no_thickness();
 
 // Erasing a wall on the screen also erases the pixels it shares with the
-// walls and lines that meet it. An object of this class collects the plan
-// boxes of the walls a tool erases or changes; draw_touching() then draws
-// again, in the order of a full redraw, every visible wall and line that
-// comes near one of them. In views other than the plan it draws every
-// visible wall and line.
+// walls, lines and room outlines that meet it. An object of this class
+// collects the plan boxes of the walls a tool erases or changes;
+// draw_touching() then draws again, in the order of a full redraw, every
+// visible wall, line and room that comes near one of them. In views other
+// than the plan it draws every visible wall, line and room.
 class WallTouchRepair {
  public:
   void add(const WallElem& w);

@@ -512,6 +512,7 @@ Flow handle_key(InputRequest* r, std::string key, RunState& run, int* result) {
       cursor_style = r->saved_cursor_style;
       input_cursor_toggle(r);
       active_request = run.outer;
+      snap_buttons(false);
       shell_hooks().cmd_dispatch_f(key.c_str());
       if (key[0] == 's') shell_hooks().mainwin_release_f_button();
       *result = INPUT_CANCEL;
@@ -665,6 +666,9 @@ int input_run_request(InputRequest* r) {
   cursor_style = r->saved_cursor_style;
   input_cursor_toggle(r);
   active_request = run.outer;
+  // The letters snap only while a point is asked for: an enclosing
+  // request that asks for one again turns them back on at its next step.
+  snap_buttons(false);
   if (!r->transparent) shell_hooks().mainwin_release_f_button();
   if (result == INPUT_DONE) pending_command = "nop";
   return result;

@@ -55,12 +55,19 @@ void keep(double& best, double d) {
 
 double bonus() { return view_px_to_len_x(POINT_BONUS_PX); }
 
-// Whether the angle theta lies strictly inside an arc's sweep.
+// Angles this close count as one: the end of an arc worked out from its
+// start and sweep need not be the very number the angle of a point on its
+// end ray gives.
+constexpr double SWEEP_SLACK = 1e-9;
+
+// Whether the angle theta (0 to 2 pi) lies on an arc's sweep, its end rays
+// included; a full turn takes every angle. Counted from the start, so that
+// an arc ending on the ray of angle 0 is met there too.
 bool inside_sweep(double theta, double start, double sweep) {
+  if (sweep >= GEOM_TWO_PI - SWEEP_SLACK) return true;
   geom_norm_angle(&start);
-  const double end = start + sweep;
-  if (end > GEOM_TWO_PI && theta < start) theta += GEOM_TWO_PI;
-  return start < theta && theta < end;
+  if (theta < start - SWEEP_SLACK) theta += GEOM_TWO_PI;
+  return theta - start <= sweep + SWEEP_SLACK;
 }
 
 double arc_distance(const ArcElem& a, double x, double y) {

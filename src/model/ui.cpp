@@ -15,3 +15,7 @@ const UiTable& ui() {
 }
 
 UiTable ui_install(const UiTable& t) { return table.install(t); }
+
+int ui_silent::ask_focused(const char* message, int count, const char* const* labels, int) {
+  return ui().msgbox_ask(message, count, labels);
+}

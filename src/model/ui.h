@@ -18,6 +18,8 @@ inline void angle(double) {}
 inline void error(const char*) {}
 inline void message(const char*, const char*) {}
 inline int ask(const char*, int, const char* const*) { return 0; }
+// A table without a focused question asks its plain one.
+int ask_focused(const char* message, int count, const char* const* labels, int focus);
 inline std::string choose(const char*, const char*, int, const char*) { return "cancel"; }
 inline void fraction(double) {}
 inline void gauge(double, double, double, double, double) {}
@@ -43,6 +45,11 @@ struct UiTable {
   void (*msgbox_message)(const char* title, const char* text) = ui_silent::message;
   // A question with 1 to 5 answers; returns 1..count, 0 when closed.
   int (*msgbox_ask)(const char* message, int count, const char* const* labels) = ui_silent::ask;
+  // The same question with the keyboard focus, and so Return, on answer
+  // `focus` (1..count) rather than on the first: for questions whose first
+  // answer throws work away.
+  int (*msgbox_ask_focused)(const char* message, int count, const char* const* labels,
+                            int focus) = ui_silent::ask_focused;
   // File chooser: mode 0 open, 1 save (asks before overwriting), 2 folder
   // (the path ends in "/"). start is the name shown first, path_folder where
   // the chooser's path button goes. Returns the chosen path (shorter than

@@ -46,9 +46,10 @@ const PathChooser path_choosers[] = {
 
 void cmd_p_file_new() {
   if (drawing_modified) {
+    // Return answers Cancel: it keeps the work.
     const char* labels[] = {nls_translate("Yes"), nls_translate("Cancel")};
-    if (ui().msgbox_ask(nls_translate("Drawing is altered and not saved!\nReally delete all?"), 2, labels) !=
-        1)
+    if (ui().msgbox_ask_focused(nls_translate("Drawing is altered and not saved!\nReally delete all?"), 2,
+                                labels, 2) != 1)
       return;
   }
   gui_reset_for_new_drawing();
@@ -74,9 +75,10 @@ void cmd_p_file_quit() {
     quit_requested = 1;
     return;
   }
+  // Return answers Save: it keeps the work, on disk too.
   const char* labels[] = {nls_translate("Quit"), nls_translate("Cancel"), nls_translate("Save")};
-  int answer = ui().msgbox_ask(
-      nls_translate("Drawing is altered and not saved!\nReally quit without saving?"), 3, labels);
+  int answer = ui().msgbox_ask_focused(
+      nls_translate("Drawing is altered and not saved!\nReally quit without saving?"), 3, labels, 3);
   if (answer == 1) {
     quit_requested = 1;
   } else if (answer == 3) {

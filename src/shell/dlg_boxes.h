@@ -30,8 +30,10 @@ void msgbox_message(const char* title, const char* text);
 // The answer of the last question: 1..5 for the button pressed, 0 when the
 // box was closed or its wait ended otherwise.
 extern unsigned char msgbox_answer;
-// Blocking question with count (1..5) buttons; returns 1..count or 0.
-int msgbox_ask(const char* message, int count, const char* const* labels);
+// Blocking question with count (1..5) buttons; returns 1..count or 0. The
+// button of answer `focus` has the keyboard focus (the first when out of
+// range).
+int msgbox_ask(const char* message, int count, const char* const* labels, int focus = 1);
 
 // Blocking file chooser: mode 0 open, 1 save (asks before overwriting an
 // existing file), 2 folder (the result ends in "/"). path_folder is where the

@@ -15,7 +15,9 @@ void tool_edit_delete() {
   WallJointPlan joints = wall_joints_of_marked();
   wall_joints_drop_marked(joints);
   undo_record(UNDO_DELETE, 0);
-  draw_selected(DRAW_ERASE);
   elem_purge_marked();
-  tool_refit_wall_joints(joints);
+  // Erasing the deleted elements would wipe whatever shares their pixels
+  // (a room's outline along a wall's face, a line under a line): the view
+  // is drawn anew from what is left, once.
+  if (tool_refit_wall_joints(joints)) view_redraw();
 }

@@ -182,13 +182,24 @@ bool ray_enters(const Piece& piece, V3 p, V3 dir, double tmax) {
   return hi - lo > 1e-9;
 }
 
+// Whether q lies inside the piece, off its faces.
+bool strictly_inside(const Piece& piece, V3 q) {
+  for (const Plane& pl : piece)
+    if (dot(pl.n, q) > pl.d - 1e-9) return false;
+  return true;
+}
+
 bool visible(const View& view, const std::vector<Solid>& solids, V3 p) {
   const V3 dir = view.perspective ? view.eye - p : view.towards;
-  // Cut at the near plane, the way to the eye ends there.
+  // Cut at the near plane, the way to the eye ends there; where it meets
+  // the plane inside a solid it came through that solid's surface nearer
+  // than the plane, so the cut solid hides p all the same.
   const double tmax = !view.perspective ? 1e9 : cut_at_near(view) ? 1.0 - view.near / ahead(view, p) : 1.0;
   for (const Solid& s : solids)
-    for (const Piece& piece : s.pieces)
+    for (const Piece& piece : s.pieces) {
       if (ray_enters(piece, p, dir, tmax)) return false;
+      if (cut_at_near(view) && strictly_inside(piece, p + dir * tmax)) return false;
+    }
   return true;
 }
 
@@ -569,7 +580,11 @@ TEST_F(HlrMeetTest, SolidsThatOnlyTouchGainNoLines) {
 // Views from inside rooms, the eye at several places and looking level,
 // up, down and askew: walls, floor and ceiling reach past the eye and are
 // cut 0.01 in front of it; what lies behind them must stay hidden and the
-// room's own edges must show, up to the cut. The solids only touch.
+// room's own edges must show, up to the cut. The solids only touch. An eye
+// 5 mm from a wall looking along it meets the wall within the cut on every
+// way to the boxes outside beyond it (more than 26.6 degrees to the side):
+// the cut wall hides them, also with the eye a thousandth of a millimetre
+// off the wall's face, as a camera snapped onto the face stands.
 TEST_F(HlrMeetTest, ViewsFromInsideARoomMatchRayCasting) {
   struct Scene {
     const char* name;
@@ -584,13 +599,17 @@ TEST_F(HlrMeetTest, ViewsFromInsideARoomMatchRayCasting) {
        {box({-0.3, -0.3, -0.25}, {6.3, 4.3, 0}), box({-0.3, -0.3, 3}, {6.3, 4.3, 3.25}),
         box({-0.3, -0.3, 0}, {6.3, 0, 3}), box({-0.3, 4, 0}, {6.3, 4.3, 3}), box({-0.3, 0, 0}, {0, 4, 3}),
         box({6, 0, 0}, {6.3, 4, 3}), box({2, 1, 0}, {3, 2, 0.8}), box({1, 1.8, 3.6}, {5, 2.2, 3.9}),
-        box({7, 1, 0}, {8, 2, 1}), box({-2, 1, 0.5}, {-1, 3, 1.5})},
+        box({7, 1, 0}, {8, 2, 1}), box({-2, 1, 0.5}, {-1, 3, 1.5}), box({3, -1.6, 0.5}, {3.5, -1.2, 2.5})},
        {{{1.5, 2, 1.5}, {6, 2, 1.5}},
         {{3, 3.5, 1.6}, {1, 0.5, 0.8}},
         {{5, 1, 1.6}, {1, 3.5, 2.9}},
         {{3, 2, 1.5}, {3.2, 2.1, 3}},
         {{0.3, 3.7, 2.7}, {5, 0.5, 0.3}},
-        {{4, 2, 0.4}, {4, -5, 0.4}}}});
+        {{4, 2, 0.4}, {4, -5, 0.4}},
+        {{1.5, 0.005, 1.5}, {6, 0.005, 1.5}},
+        {{1.5, 0.005, 1.5}, {6, 0.2, 1.1}},
+        {{1.5, 1e-6, 1.5}, {6, 1e-6, 1.5}},
+        {{5.995, 2, 1.2}, {5.995, -3, 1.4}}}});
   // A house: walls between a floor slab and a ceiling slab, a door with a
   // threshold in the south wall and a window in the north wall, gable
   // walls on the ceiling slab with a ridge beam between them, a table in
@@ -605,14 +624,17 @@ TEST_F(HlrMeetTest, ViewsFromInsideARoomMatchRayCasting) {
         prism({{5.85, -0.15, 3}, {5.85, 4.15, 3}, {5.85, 2, 5}}, {0.3, 0, 0}),
         box({0.15, 1.9, 4.6}, {5.85, 2.1, 4.8}), box({2, -0.15, 0}, {3, 0.15, 0.02}),
         box({2, 1.5, 0}, {3, 2.5, 0.75}), box({2.2, -3, 0}, {2.8, -2, 1.5}),
-        box({3.3, 5.5, 0}, {3.9, 6.5, 4})},
+        box({3.3, 5.5, 0}, {3.9, 6.5, 4}), box({4, -2.5, 0}, {4.6, -1.9, 1.2})},
        {{{1, 2, 1.6}, {5.85, 2, 1.6}},
         {{3, 3.2, 1.6}, {2.5, 0, 0.5}},
         {{4.5, 1, 1.6}, {3.6, 4, 1.5}},
         {{5, 3, 1.6}, {1, 1, 2.75}},
         {{3, 2, 1.6}, {3.3, 2.2, 2.75}},
         {{0.5, 0.5, 2.5}, {5, 3.5, 0}},
-        {{2.5, 0.5, 1.6}, {2.5, -5, 1.0}}}});
+        {{2.5, 0.5, 1.6}, {2.5, -5, 1.0}},
+        {{1, 0.155, 1.6}, {5.85, 0.155, 1.6}},
+        {{1, 0.150001, 1.2}, {5.85, 0.150001, 1.2}},
+        {{5.845, 3, 1.6}, {5.845, -3, 1.0}}}});
   for (const Scene& scene : scenes)
     for (size_t k = 0; k < scene.eyes.size(); ++k) {
       const View view = inside_view(scene.eyes[k].first, scene.eyes[k].second);

@@ -435,6 +435,15 @@ TEST(Hlr, FacesReachingPastTheEyeAreCutAtTheNearPlane) {
        {{pic(0.005, 5, -1), pic(0.005, 5, 1)},
         {pic(0.005, n, 1), pic(0.005, 5, 1)},
         {pic(0.005, n, -1), pic(0.005, 5, -1)}}},
+      // The same plate with a box beyond it far to the side: every way
+      // from the box to the eye meets the plate nearer than the near
+      // plane (the box shows at u 1 to 3, the cut plate covers u 0.5 to
+      // 5), so the cut plate hides it.
+      {"box beyond the cut plate",
+       {{solid_cuboid(0.005, -1, 0.05, 5, -1, 1), 1, 0}, {solid_cuboid(2, 1, 3, 2, -0.2, 0.2), 2, 0}},
+       {{pic(0.005, 5, -1), pic(0.005, 5, 1)},
+        {pic(0.005, n, 1), pic(0.005, 5, 1)},
+        {pic(0.005, n, -1), pic(0.005, 5, -1)}}},
       // A face wholly behind the near plane is gone; one with a corner on
       // the plane keeps its corner there.
       {"behind and on the plane",

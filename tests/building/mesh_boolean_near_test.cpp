@@ -78,6 +78,33 @@ class MeshBooleanNearTest : public MeshBooleanToolTest {
     drawing_free();
   }
 
+  // The volume of the result of mode on fresh copies of a and b, -1 when
+  // there is none.
+  double run_volume(int mode, SolidMesh a, SolidMesh b) {
+    elem_new_mesh(0, 3, 3, a.vertex_count(), a.face_count(), a.face_sizes.data(), a.vertices.data(),
+                  a.indices.data(), "Oak", 0);
+    ElemHeader* first = elem_list_tail;
+    elem_new_mesh(0, 5, 5, b.vertex_count(), b.face_count(), b.face_sizes.data(), b.vertices.data(),
+                  b.indices.data(), "Oak", 0);
+    ElemHeader* second = elem_list_tail;
+    ui.answers = {2};
+    testing::internal::CaptureStdout();
+    const int made = mesh_boolean(mode, first, second, dir.path().string());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    double v = -1;
+    if (made) {
+      const auto [volume, closed] = volume_and_closed(*elem_as<MeshElem>(elem_list_tail));
+      EXPECT_TRUE(closed);
+      v = volume;
+    }
+    ui.calls.clear();
+    ui.answers.clear();
+    undo_record(UNDO_CLEAR, 0);
+    drawing_free();
+    return v;
+  }
+
   TempFolder dir;
 };
 
@@ -154,6 +181,66 @@ TEST_F(MeshBooleanNearTest, ASolidAndItsCopyMovedByAHairAreTheSameSolid) {
       expect(kDifference, order ? b : a, order ? a : b, kEmpty, 0);
     }
   }
+}
+
+// A box (0.2, 0.2, 1)-(0.8, 0.8, 1.5) standing on the unit cube, turned by
+// t about the line through (0.5, 0.5, 1) along (1, 1, 0): the half of its
+// base on one side of that diagonal dips into the cube. Cut across the
+// axis, that part is a triangle of area tan(t) l^2 / 2, l the distance from
+// the axis to the base's edge (0.3 sqrt 2 - |a| at a along the axis), so it
+// holds W = tan(t) 2 sqrt(2) 0.3^3 / 3. Union 1.18 - W, intersection W,
+// cube - box 1 - W, box - cube 0.18 - W (by hand; the numbers from
+// Python), the same in either order.
+TEST_F(MeshBooleanNearTest, ABoxTiltedIntoTheTopOfACubeGivesTheSameSolidInEitherOrder) {
+  const SolidMesh cube = solid_cuboid(0, 0, 1, 1, 0, 1);
+  const struct {
+    double t;
+    double u, i, cube_less_box, box_less_cube;
+  } cases[] = {
+      {3e-5, 1.179999236324676, 7.636753239105739e-07, 0.9999992363246761, 0.17999923632467607},
+      {1e-4, 1.1799974544155791, 2.545584420756853e-06, 0.9999974544155792, 0.17999745441557924},
+      {3e-4, 1.1799923632465341, 7.636753465917318e-06, 0.9999923632465341, 0.1799923632465341},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    const SolidMesh box =
+        turned(solid_cuboid(-0.3, -0.3, 0.3, 0.3, 0, 0.5), {1, 1, 0, 0}, c.t, {0.5, 0.5, 1, 0});
+    const double tolerance = 4e-12 / c.t;
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(order ? "the box first" : "the cube first");
+      expect(kUnion, order ? box : cube, order ? cube : box, c.u, tolerance);
+      expect(kIntersection, order ? box : cube, order ? cube : box, c.i, tolerance);
+      expect(kDifference, order ? box : cube, order ? cube : box, order ? c.box_less_cube : c.cube_less_box,
+             tolerance);
+    }
+  }
+}
+
+// A cube and its copy moved by a micrometre along each axis: their faces
+// lie the distance at which points are one apart. The intersection is
+// (1 - 1e-6)^3 or, faces taken as lying on each other, the cube: never
+// more than either, and the same in either order; so is the union,
+// (1 + 1e-6)^3 less what lies outside both, or the cube.
+TEST_F(MeshBooleanNearTest, ACubeAndItsCopyAMicrometreOffGiveNoMoreThanTheyHold) {
+  const SolidMesh a = solid_cuboid(0, 0, 1, 1, 0, 1);
+  SolidMesh b = a;
+  for (Point3& p : b.vertices) p = {p.x + 1e-6, p.y + 1e-6, p.z + 1e-6, 0};
+  double got[2][2] = {};
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order ? "the copy first" : "the cube first");
+    for (int k = 0; k < 2; ++k) {
+      const int mode = k == 0 ? kUnion : kIntersection;
+      got[order][k] = run_volume(mode, order ? b : a, order ? a : b);
+    }
+    // (1 - 1e-6)^3 and the cube; 1 + 3e-6 the union at most (both less
+    // the overlap: 2 - 0.999997000003).
+    EXPECT_GE(got[order][1], 0.999997000003 - 1e-9);
+    EXPECT_LE(got[order][1], 1 + 1e-12);
+    EXPECT_GE(got[order][0], 1 - 1e-12);
+    EXPECT_LE(got[order][0], 1.000002999997 + 1e-9);
+  }
+  EXPECT_NEAR(got[0][0], got[1][0], 1e-9);
+  EXPECT_NEAR(got[0][1], got[1][1], 1e-9);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // every action one undo step.
 
 #include "model/layers.h"
+#include "support/test_records.h"
 #include "wall_tool_fixture.h"
 
 namespace {
@@ -95,6 +96,16 @@ TEST_F(WallEraseTest, RangesAtTheEndsAcrossTheOpeningAndBeyondTheWall) {
     EXPECT_EQ(undo_used, c.x0 > 6 ? 0 : 1);
     expect_clean_surface();
   }
+}
+
+// A room whose outline runs along the wall's face keeps it on the screen
+// where the erased range took the wall away.
+TEST_F(WallEraseTest, ARoomAlongTheErasedRangeStaysDrawn) {
+  elem_append(test_room(3, 2, {{-1, 0.15}, {7, 0.15}, {7, 4}, {-1, 4}, CONTOUR_END}));
+  redraw();
+  erase(2.5, 0, 3.5, 0);
+  EXPECT_EQ(walls().size(), 2u);
+  expect_clean_surface();
 }
 
 TEST_F(WallToolTest, GableWallsAreRefusedByEraseExtendAndJoin) {

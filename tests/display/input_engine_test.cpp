@@ -152,6 +152,67 @@ TEST_F(InputEngineTest, ViewKeyInsideATransparentRequestAndOutsideOne) {
   expect_clean_surface();
 }
 
+// The snap buttons, and with them the letters i, m, d and t, are on only
+// while a point is asked for: however a request whose last step asks for
+// a point ends, they are off after it, and an enclosing request that asks
+// for a point again has them back.
+TEST_F(InputEngineTest, SnapLettersEndWithThePointRequest) {
+  rows()["f_zoom"] = [] {};
+  struct Case {
+    const char* name;
+    uint16_t kind;
+    bool transparent;
+    std::function<void(ScriptedWait&)> script;
+    int result;
+  } cases[] = {
+      {"a click", STEP_POINT, true, [](ScriptedWait& s) { s.click_world(1, 3, 4); }, INPUT_DONE},
+      {"typed coordinates", STEP_POINT, true, [](ScriptedWait& s) { s.key("z_abs").value("1;2"); },
+       INPUT_DONE},
+      {"a midpoint snap", STEP_POINT, true,
+       [](ScriptedWait& s) {
+         s.key("z_snap_m").click_world(1, 0, 0).click_world(1, 4, 4).click_world(1, 20, 20);
+       },
+       INPUT_DONE},
+      {"Enter at a 3D point", STEP_POINT_3D, true, [](ScriptedWait& s) { s.key("z_enter"); }, INPUT_VALUE},
+      {"an axis move", STEP_POINT_3D, true, [](ScriptedWait& s) { s.key("z_cx").value("2"); }, INPUT_VALUE},
+      {"a typed length", STEP_POINT_OR_LENGTH, true, [](ScriptedWait& s) { s.value("2.5"); }, INPUT_VALUE},
+      {"a view key outside a transparent request", STEP_POINT, false,
+       [](ScriptedWait& s) { s.key("f_zoom"); }, INPUT_CANCEL},
+  };
+  for (const Case& c : cases) {
+    ui.calls.clear();
+    InputRequest r;
+    r.transparent = c.transparent ? 1 : 0;
+    input_set_step(&r, 0, c.kind, "Point:");
+    c.script(script);
+    EXPECT_EQ(run(r), c.result) << c.name;
+    const std::vector<std::string> switched = ui.calls_starting("snap_buttons");
+    ASSERT_FALSE(switched.empty()) << c.name;
+    EXPECT_EQ(switched.back(), "snap_buttons 0") << c.name;
+    EXPECT_EQ(snap_keys_enabled, 0) << c.name;
+    EXPECT_EQ(active_request, nullptr) << c.name;
+  }
+
+  // A point asked for inside the step of an outer point request: after it
+  // the outer step has the letters again.
+  InputRequest outer;
+  outer.transparent = 1;
+  input_set_step(&outer, 0, STEP_POINT, "Outer point:");
+  input_set_step(&outer, 1, STEP_POINT, "Second point:");
+  int during_second = -1;
+  rows()["f_inner"] = [] {
+    InputRequest inner;
+    inner.transparent = 1;
+    input_set_step(&inner, 0, STEP_POINT, "Inner point:");
+    input_run_request(&inner);
+  };
+  rows()["f_look"] = [&] { during_second = snap_keys_enabled; };
+  script.key("f_inner").click_world(1, 1, 1).click_world(1, 2, 2).key("f_look").click_world(1, 3, 3);
+  EXPECT_EQ(run(outer), INPUT_DONE);
+  EXPECT_EQ(during_second, 1);
+  EXPECT_EQ(snap_keys_enabled, 0);
+}
+
 TEST_F(InputEngineTest, ChoiceKeysAndToggles) {
   struct Case {
     uint16_t kind;

@@ -57,7 +57,8 @@ TEST_P(PickRulesTest, ArcsByTheAngleOnTheUnrotatedEllipse) {
                     {0, 4, 1, "inside the top"},
                     {3.6, 4.8, 1, "a radius of 6 at 53 degrees"},
                     {0, -5.5, NO, "below, outside the sweep"},
-                    {5.5, 0, NO, "on the start ray: not strictly inside"}},
+                    {5.5, 0, 0.5, "on the start ray"},
+                    {-4, 0, 1, "on the end ray"}},
                    pick_distance_of);
   // A start below 0 is taken into [0, 2 pi] first; the sweep then passes 2 pi.
   for (double start : {-PI / 2, 7 * PI / 2}) {
@@ -85,6 +86,52 @@ TEST_P(PickRulesTest, ArcsByTheAngleOnTheUnrotatedEllipse) {
   const double px = 4 * std::cos(PI / 3), py = 2 * std::sin(PI / 3);
   expect_distances(flat, {{1.1 * px, 1.1 * py, 0.1 * std::hypot(px, py), "parameter point"}},
                    pick_distance_of);
+}
+
+// A full circle is met all round, on the ray of its start angle and on
+// the ray of angle 0 too, wherever it lies and whatever its start; an arc
+// is met on both its end rays, also where one of them is the ray of
+// angle 0 (an end of exactly 2 pi) or where the end comes from a start and
+// sweep that do not add up to the angle the point gives.
+TEST_P(PickRulesTest, CirclesAllRoundAndArcsOnTheirEndRays) {
+  struct Centre {
+    double x, y;
+  };
+  for (const Centre c : {Centre{0, 0}, Centre{-30, 12}, Centre{1e5, -2e5}}) {
+    for (double start : {0.0, PI / 3, -PI / 2, 7 * PI / 2, 2 * PI}) {
+      drawing_free();
+      const ArcElem* circle = arc(c.x, c.y, 5, 5, start, 2 * PI);
+      // Every 15 degrees, the start ray among them, 0.4 outside and 0.6
+      // inside the rim.
+      for (int k = 0; k < 24; ++k) {
+        const double a = k * PI / 12;
+        const double ox = std::cos(a), oy = std::sin(a);
+        expect_distances(circle,
+                         {{c.x + 5.4 * ox, c.y + 5.4 * oy, 0.4, "outside"},
+                          {c.x + 4.4 * ox, c.y + 4.4 * oy, 0.6, "inside"}},
+                         pick_distance_of);
+      }
+    }
+  }
+  struct ArcCase {
+    double start, sweep;
+    double x, y, distance;
+    const char* why;
+  } arcs[] = {
+      {PI, PI, 5.5, 0, 0.5, "ending at 2 pi, on its end ray"},
+      {PI, PI, -5.5, 0, 0.5, "ending at 2 pi, on its start ray"},
+      {3 * PI / 2, PI / 2, 5.5, 0, 0.5, "the fourth quarter, on its end ray"},
+      {3 * PI / 2, PI / 2, 0, -5.5, 0.5, "the fourth quarter, on its start ray"},
+      {0, PI / 2, 0, 4.5, 0.5, "the first quarter, on its end ray"},
+      // The point gives the angle 0.4 and an ulp, 0.2 + 0.2 makes 0.4.
+      {0.2, 0.2, 5.5 * std::cos(0.4), 5.5 * std::sin(0.4), 0.5, "an end a rounding short of the end ray"},
+      {PI, PI, 5.5, 0.01, NO, "ending at 2 pi, just past its end"},
+      {0, PI / 2, -0.01, 5.5, NO, "the first quarter, just past its end"},
+  };
+  for (const ArcCase& a : arcs) {
+    drawing_free();
+    expect_distances(arc(0, 0, 5, 5, a.start, a.sweep), {{a.x, a.y, a.distance, a.why}}, pick_distance_of);
+  }
 }
 
 TEST_P(PickRulesTest, TextsAlongTheirBaselineByAlignment) {

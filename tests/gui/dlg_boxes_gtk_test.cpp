@@ -93,7 +93,8 @@ TEST_F(DlgBoxesTest, ProgressWindowCancelsAndShowsItsLastLine) {
   ASSERT_NE(slot(DLG_PROGRESS), nullptr);
   EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(slot(DLG_PROGRESS))));
   settle();
-  EXPECT_EQ(label_texts(slot(DLG_PROGRESS)), "3 IMAGE, 12 paper-space entities not imported|Close|");
+  EXPECT_EQ(label_texts(slot(DLG_PROGRESS)),
+            "Import DXF...|3 IMAGE, 12 paper-space entities not imported|Close|");
   gtk_button_clicked(GTK_BUTTON(find_button(slot(DLG_PROGRESS), "Close")));
   EXPECT_EQ(slot(DLG_PROGRESS), nullptr);
 
@@ -103,6 +104,41 @@ TEST_F(DlgBoxesTest, ProgressWindowCancelsAndShowsItsLastLine) {
   ui().gui_progress_finish("done");
   ASSERT_NE(find_button(slot(DLG_PROGRESS), "Close"), nullptr);
   ui().gui_progress_close();
+}
+
+// The window says what it waits for inside too, with and without Cancel,
+// in the program's encoding; the screenshot shows the boolean's box.
+TEST_F(DlgBoxesTest, ProgressWindowShowsItsTitleInside) {
+  struct Case {
+    const char* title;
+    bool cancel;
+    const char* labels;
+  } cases[] = {
+      {"Boolean operation...", true, "Boolean operation...|Cancel|"},
+      {"Hidden line rendering:", false, "Hidden line rendering:|"},
+      {"Gr\xf6\xdf"
+       "e...",
+       false,
+       "Gr\xc3\xb6\xc3\x9f"
+       "e...|"},
+  };
+  for (const Case& c : cases) {
+    if (c.cancel)
+      ui().gui_progress_open_cancel(c.title);
+    else
+      ui().gui_progress_open(c.title);
+    ui().gui_progress_update(0.0);
+    settle();
+    std::string shown;
+    std::vector<GtkWidget*> all;
+    collect(slot(DLG_PROGRESS), all);
+    for (GtkWidget* w : all)
+      if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w))
+        shown += std::string(gtk_label_get_text(GTK_LABEL(w))) + "|";
+    EXPECT_EQ(shown, c.labels) << c.title;
+    if (c.cancel) gui_steps::screenshot("progress_boolean.png");
+    ui().gui_progress_close();
+  }
 }
 
 TEST_F(DlgBoxesTest, TextEditorKeepsItsTextAndGivesItBackInTheProgramsEncoding) {

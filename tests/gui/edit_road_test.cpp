@@ -140,4 +140,54 @@ TEST_F(EditRoadTest, MoveUndoCopyAndPasteThroughTheWindow) {
   EXPECT_NEAR(seen.pasted[3], seen.paste_y, 1e-9);
 }
 
+// A move by a typed vector ends with the snap letters off: at "Select
+// function:" t and d switch to the Text and Dim pages again.
+TEST_F(EditRoadTest, AfterAMoveByATypedVectorTheLettersSwitchPages) {
+  constexpr int TEXT_PAGE = 6, DIM_PAGE = 5;
+  std::vector<double> before, after;
+  int after_t = -1, after_d = -1;
+  then([] { return idle() && about_shown(); }, close_about);
+  then(gui_steps::steadily([] { return idle() && !about_shown(); }), [&] {
+    elem_new_line(0, 0, 0, view_sx_to_wx(150), view_sy_to_wy(150), view_sx_to_wx(250), view_sy_to_wy(150));
+    view_redraw();
+    before = ends(elem_list_head);
+    gtk_button_clicked(GTK_BUTTON(gui_steps::find_labelled_button(main_window, "Edit")));
+  });
+  then(gui_steps::steadily([] { return idle() && current_page() == EDIT_PAGE; }),
+       [] { gtk_button_clicked(GTK_BUTTON(page_button(EDIT_PAGE, "Move"))); });
+  then([] { return prompt() == "Element:"; }, [] { gui_steps::click_view(200, 150); });
+  then(gui_steps::steadily([] { return prompt() == "Element:" && elem_count_marked() == 1; }),
+       [] { gui_steps::press_key(GDK_KEY_Tab); });
+  then([] { return prompt() == "Move XYZ/Start point:"; }, [] { gui_steps::press_key(GDK_KEY_x); });
+  then([] { return prompt() == "Move to X+ :"; },
+       [] {
+         gui_steps::type_text("2");
+         gui_steps::press_key(GDK_KEY_Return);
+       });
+  then(gui_steps::steadily([] { return prompt() == "Move XYZ/Start point:"; }),
+       [] { gui_steps::press_key(GDK_KEY_Return); });
+  then(gui_steps::steadily(idle), [&] {
+    after = ends(elem_list_head);
+    gui_steps::press_key(GDK_KEY_t);
+  });
+  then(gui_steps::steadily([] { return idle(); }), [&] {
+    after_t = current_page();
+    gui_steps::press_key(GDK_KEY_d);
+  });
+  then(gui_steps::steadily([] { return idle(); }), [&] {
+    after_d = current_page();
+    drawing_modified = 0;
+    choose_menu("Quit");
+  });
+
+  std::string out;
+  EXPECT_EQ(run_program({}, &out), 0);
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_NEAR(after[0], before[0] + 2, 1e-9);
+  EXPECT_NEAR(after[2], before[2] + 2, 1e-9);
+  EXPECT_EQ(after_t, TEXT_PAGE);
+  EXPECT_EQ(after_d, DIM_PAGE);
+}
+
 }  // namespace

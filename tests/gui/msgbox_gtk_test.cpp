@@ -35,6 +35,29 @@ TEST_F(MsgboxTest, QuestionAnswersTheButtonPressed) {
   }
 }
 
+// The keyboard focus is on the button asked for (the first when none is
+// or the number is out of range), the buttons keep their order, and
+// Return answers with the focused one.
+TEST_F(MsgboxTest, ReturnAnswersWithTheFocusedButton) {
+  for (int count = 1; count <= 5; ++count) {
+    for (int focus = 0; focus <= count + 1; ++focus) {
+      const int want = focus >= 1 && focus <= count ? focus : 1;
+      std::string focused, shown;
+      when_shown(DLG_ASK, [&](GtkWidget* box) {
+        GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(box));
+        focused = f && GTK_IS_BUTTON(f) ? gtk_button_get_label(GTK_BUTTON(f)) : "";
+        shown = label_texts(box);
+        gui_steps::press_key(GDK_KEY_Return, box);
+      });
+      EXPECT_EQ(msgbox_ask("Which one?", count, labels, focus), want) << count << " " << focus;
+      EXPECT_EQ(focused, labels[want - 1]) << count << " " << focus;
+      std::string order = "Which one?|";
+      for (int k = 0; k < count; ++k) order += std::string(labels[k]) + "|";
+      EXPECT_EQ(shown, order);
+    }
+  }
+}
+
 TEST_F(MsgboxTest, ButtonsBeyondTheCountAreNotShown) {
   bool fifth = true, second = false;
   when_shown(DLG_ASK, [&](GtkWidget* box) {

@@ -105,8 +105,9 @@ TEST_F(LoadSave, ModifiedDrawingAsksFirst) {
     ui.calls.clear();
     ui.answers = {answer};
     EXPECT_EQ(kavfile_load_drawing(1, path.c_str()), 0);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{
-                            "ask Drawing is altered and not saved!\nReally delete all? [Yes] [Cancel]"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{
+                  "ask Drawing is altered and not saved!\nReally delete all? [Yes] [Cancel] focus 2"}));
     EXPECT_EQ(elem_count(), 2);
     EXPECT_EQ(drawing_modified, 1);
     EXPECT_EQ(drawing_file, dir / "current.kav");

@@ -382,7 +382,8 @@ TEST_F(ShellTest, QuitAsksOnlyWhenModified) {
     ASSERT_EQ(asks.size(), c.asks);
     if (!asks.empty()) {
       EXPECT_EQ(asks[0],
-                "ask Drawing is altered and not saved!\nReally quit without saving? [Quit] [Cancel] [Save]");
+                "ask Drawing is altered and not saved!\nReally quit without saving? [Quit] [Cancel] [Save] "
+                "focus 3");
     }
     EXPECT_EQ(saves, c.saves);
   }
@@ -442,7 +443,7 @@ TEST_F(ShellTest, NewDrawing) {
   ui.answers = {2};
   cmd_p_file_new();
   EXPECT_EQ(ui.calls_starting("ask"),
-            Lines{"ask Drawing is altered and not saved!\nReally delete all? [Yes] [Cancel]"});
+            Lines{"ask Drawing is altered and not saved!\nReally delete all? [Yes] [Cancel] focus 2"});
 }
 
 TEST_F(ShellTest, PathChoosers) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,35 @@ TEST(HelpPages, ShortcutPageHoldsTheGeneratedTable) {
     // Keys of several kinds: a posted command, a page letter, a pen key.
     for (const char* key : {"<kbd>F1</kbd>", "<kbd>w</kbd>", "F8</kbd>", "<kbd>Escape</kbd>"})
       EXPECT_NE(text.find(key), std::string::npos) << folder << " lacks " << key;
+  }
+}
+
+// The manual in both languages describes the program as it is: the names
+// of the buttons and menus as they are labelled, the prompts of the tools
+// whose use is not obvious (print frame, gable wall, ceiling, stairway) and
+// how openings move; no tool or key that does not exist.
+TEST(HelpPages, TheManualNamesWhatTheProgramHas) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> has, lacks;
+  } cases[] = {
+      {"",
+       {"Polygon point:", "Set frame:", "To Printer", "Height of gable wall:", "1st Corner point:",
+        "Width of stairway:", "Steps thickness:", "Nosing:", "Number of steps:", "<b>Opening</b> on the",
+        "Ctrl+Q</kbd> Quit", "Cut with"},
+       {"clicking inside a closed", "<kbd>Ctrl</kbd> with the underlined letter"}},
+      {"de",
+       {"Ablage</b>", "Vereinen", "Anschließen", "Stutzen", "Schneiden mit",
+        "Polygonpunkt:", "Rahmen setzen:", "Auf Drucker", "Giebelhöhe:", "1. Eckpunkt:", "Treppenbreite:",
+        "Stufendicke:", "Unterschneidung:", "Anzahl der Stufen:", "„Öffnung“", "Strg+Q</kbd>"},
+       {"Gehrung,", "Anhängen", "Radieren", "Bemaßung", "<b>Clip</b>"}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = read_all(doc / c.folder / "index.html");
+    for (const std::string& w : c.has)
+      EXPECT_NE(text.find(w), std::string::npos) << c.folder << " lacks " << w;
+    for (const std::string& w : c.lacks)
+      EXPECT_EQ(text.find(w), std::string::npos) << c.folder << " says " << w;
   }
 }
 

@@ -38,6 +38,17 @@ int ask(const char* text, int count, const char* const* labels) {
   return a;
 }
 
+// Recorded as a plain question with the answer that has the focus after it.
+int ask_focused(const char* text, int count, const char* const* labels, int focus) {
+  std::string line = std::string("ask ") + text;
+  for (int i = 0; i < count; ++i) line += std::string(" [") + labels[i] + "]";
+  record(line + " focus " + std::to_string(focus));
+  if (!active || active->answers.empty()) return 0;
+  int a = active->answers.front();
+  active->answers.pop_front();
+  return a;
+}
+
 std::string choose(const char* title, const char* start, int mode, const char* path_folder) {
   std::string line = std::string("choose ") + title + " " + start + " " + std::to_string(mode);
   if (path_folder && *path_folder) line += std::string(" path ") + path_folder;
@@ -123,6 +134,7 @@ RecordingUi::RecordingUi() {
   t.msgbox_error = error;
   t.msgbox_message = message;
   t.msgbox_ask = ask;
+  t.msgbox_ask_focused = ask_focused;
   t.filesel_choose = choose;
   t.gui_progress_open = progress_open;
   t.gui_progress_update = progress_update;

@@ -289,6 +289,31 @@ TEST_F(DimToolTest, RadiusAndDiameterOfAPickedCircle) {
   }
 }
 
+// A circle is picked on the ray of its start angle as anywhere else: the
+// first click there gives the dimension, for circles starting at 0 and
+// elsewhere, far from the origin too.
+TEST_F(DimToolTest, ACircleIsPickedOnTheRayOfItsStartAngle) {
+  struct Case {
+    double cx, cy, start;
+  } cases[] = {{0, 0, 0}, {3, -4, 0}, {0, 0, GEOM_PI / 2}};
+  for (const Case& c : cases) {
+    drawing_free();
+    drawing_init();
+    undo_record(UNDO_CLEAR, 0);
+    ui.calls.clear();
+    elem_new_arc(0, 0, 0, c.cx, c.cy, 2, 2, 2 * GEOM_PI, c.start, 0);
+    redraw();
+    // On the start ray, 0.1 outside the rim, then where the figure goes.
+    script.click_world(1, c.cx + 2.1 * std::cos(c.start), c.cy + 2.1 * std::sin(c.start))
+        .click_world(1, c.cx + 3, c.cy + 4)
+        .key("z_enter")
+        .key("p_nop");
+    run_tool(tool_dim_r);
+    EXPECT_EQ(dims().size(), 1u) << c.cx << " " << c.start;
+    EXPECT_EQ(prompts(ui).size(), 4u) << c.cx << " " << c.start;
+  }
+}
+
 TEST_F(DimToolTest, ACircleOfNoSizeGetsNoDimension) {
   elem_new_arc(0, 0, 0, 0, 0, 0, 0, 2 * GEOM_PI, 0, 0);
   redraw();

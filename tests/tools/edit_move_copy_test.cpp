@@ -30,6 +30,46 @@ TEST_F(EditToolTest, DeleteRemovesTheSelectionInOneUndoStep) {
   EXPECT_TRUE(nothing_marked());
 }
 
+// What lay under a deleted element shows again at once: a room's outline
+// and a line along the faces of a deleted wall, a line under a deleted
+// line of its own, a text over a deleted pattern; the view is as a full
+// redraw of what is left draws it.
+TEST_F(EditToolTest, DeleteRedrawsWhatTheDeletedElementsCovered) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    Point2 click;  // picks the element to delete
+    std::size_t left;
+  } cases[] = {
+      {"a wall under a room and a line",
+       [] {
+         wall_with_door(-20, -14, 0);
+         elem_append(test_room(-17, 3, {{-20, 0.3}, {-14, 0.3}, {-14, 5}, {-20, 5}, CONTOUR_END}));
+         elem_new_line(0, 1, 0, -17, 0, -15, 0);
+       },
+       {-14, 0.15},
+       2},
+      {"a line over a longer line",
+       [] {
+         elem_new_line(0, 1, 0, -10, 4, 10, 4);
+         elem_new_line(0, 2, 0, -5, 4, 5, 4);
+       },
+       {0, 4},
+       1},
+  };
+  for (const Case& c : cases) {
+    drawing_free();
+    drawing_init();
+    undo_record(UNDO_CLEAR, 0);
+    c.make();
+    redraw();
+    script.click_world(1, c.click.x, c.click.y).key("s_deffi_ok");
+    run_tool(tool_edit_delete);
+    EXPECT_EQ(elements().size(), c.left) << c.what;
+    expect_clean_surface();
+  }
+}
+
 TEST_F(EditToolTest, MoveTwoVectorsEachItsOwnUndoStep) {
   make_mixed_drawing();
   const auto before = chunks();

@@ -872,11 +872,21 @@ int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step, Gt
     error.limit = limit;
     return 0;
   };
+  // The header is one line: three counts and four words. A line that
+  // ends early must not take its words from the lines after it.
   long long counts[3] = {0, 0, 0};
-  for (long long& c : counts)
-    if (!in.number(c)) return fail(GtsReadError::HEADER);
+  long long header_line = 0;
+  auto no_header = [&] {
+    fail(GtsReadError::HEADER);
+    if (header_line > 0) error.line = header_line;
+    return 0;
+  };
+  for (long long& c : counts) {
+    if (!in.number(c) || (header_line > 0 && in.line() != header_line)) return no_header();
+    header_line = in.line();
+  }
   for (int k = 0; k < 4; ++k)
-    if (!in.next()) return fail(GtsReadError::HEADER);
+    if (!in.next() || in.line() != header_line) return no_header();
   const long long v = counts[0], e = counts[1], t = counts[2];
   error.counts[0] = v, error.counts[1] = e, error.counts[2] = t;
   if (v < 0 || e < 0 || t < 0) return fail(GtsReadError::NEGATIVE_COUNT);

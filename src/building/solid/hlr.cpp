@@ -518,6 +518,8 @@ class Renderer {
     std::vector<char> has(nb, 0);
     for (int b = 0; b < nb; ++b) {
       const HlrBody& body = scene_.bodies[b];
+      // A cap lies on the near plane, where every other face ends.
+      if (body.cap) continue;
       for (int v = body.vertex_base; v < body.vertex_base + body.vertex_count; ++v) {
         const Point3& p = scene_.world[v];
         if (!std::isfinite(p.x + p.y + p.z)) continue;
@@ -725,6 +727,95 @@ class Renderer {
   bool join_valid_ = false;
 };
 
+// Whether every edge of the mesh's faces is run the other way by a face as
+// often as this way: a closed surface, which has an inside.
+bool closed_mesh(const HlrMeshInput& m) {
+  std::vector<uint64_t> forth, back;
+  size_t at = 0;
+  for (int32_t size : *m.face_sizes) {
+    if (size <= 0 || at + static_cast<size_t>(size) > m.indices->size()) return false;
+    for (int32_t k = 0; k < size; ++k) {
+      const auto a = static_cast<uint32_t>(std::llabs(static_cast<int64_t>((*m.indices)[at + k])));
+      const auto b =
+          static_cast<uint32_t>(std::llabs(static_cast<int64_t>((*m.indices)[at + (k + 1) % size])));
+      forth.push_back((static_cast<uint64_t>(a) << 32) | b);
+      back.push_back((static_cast<uint64_t>(b) << 32) | a);
+    }
+    at += static_cast<size_t>(size);
+  }
+  std::sort(forth.begin(), forth.end());
+  std::sort(back.begin(), back.end());
+  return forth == back;
+}
+
+// Closes a closed mesh where the near plane cut it: its edges along the
+// plane, each the other way round, form loops (the outline of the cut and
+// of its holes) that run as a face closing the mesh would; they become one
+// face of a body of its own, on copies of their points, the loops joined
+// by bridge edges run both ways. Such a face faces the eye where the solid
+// lies within the loops. A mesh whose cut edges do not close into loops
+// gets nothing.
+template <typename AddFace>
+void cap_cut(HlrScene& scene, const std::vector<std::pair<int, int>>& edges, const HlrBody& of,
+             AddFace& add_face) {
+  std::vector<int> order(edges.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int x, int y) { return edges[x].first < edges[y].first; });
+  std::vector<char> used(edges.size(), 0);
+  // An unused edge starting at v, or -1.
+  auto next_from = [&](int v) {
+    auto it =
+        std::lower_bound(order.begin(), order.end(), v, [&](int e, int key) { return edges[e].first < key; });
+    for (; it != order.end() && edges[*it].first == v; ++it)
+      if (!used[*it]) return *it;
+    return -1;
+  };
+  std::vector<std::vector<int>> loops;
+  for (size_t s = 0; s < edges.size(); ++s) {
+    if (used[s]) continue;
+    std::vector<int> loop;
+    int e = static_cast<int>(s);
+    const int start = edges[s].first;
+    for (;;) {
+      used[e] = 1;
+      loop.push_back(edges[e].first);
+      if (edges[e].second == start) break;
+      e = next_from(edges[e].second);
+      if (e < 0) return;
+    }
+    if (loop.size() >= 3) loops.push_back(std::move(loop));
+  }
+  if (loops.empty()) return;
+  std::vector<int> corners = loops[0];
+  for (size_t k = 1; k < loops.size(); ++k) {
+    corners.push_back(loops[0][0]);
+    corners.insert(corners.end(), loops[k].begin(), loops[k].end());
+    corners.push_back(loops[k][0]);
+  }
+  HlrBody cap = of;
+  cap.cap = true;
+  cap.vertex_base = static_cast<int>(scene.uvd.size());
+  std::unordered_map<int, int> copy;
+  for (int& c : corners) {
+    const auto [it, fresh] = copy.emplace(c, static_cast<int>(scene.uvd.size()));
+    if (fresh) {
+      scene.uvd.push_back(scene.uvd[c]);
+      scene.world.push_back(scene.world[c]);
+    }
+    c = it->second;
+  }
+  cap.vertex_count = static_cast<int>(scene.uvd.size()) - cap.vertex_base;
+  const int b = static_cast<int>(scene.bodies.size());
+  scene.bodies.push_back(cap);
+  const std::vector<int8_t> near_edge(corners.size(), 1);
+  if (!add_face(b, corners, near_edge) || scene.faces.back().front) return;
+  // Turned away: the mesh is a hollow seen from inside (a room's inside
+  // turned out), whose solid lies around the cut, not within it.
+  scene.corners.resize(scene.faces.back().first);
+  scene.near_edges.resize(scene.faces.back().first);
+  scene.faces.pop_back();
+}
+
 }  // namespace
 
 HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
@@ -733,7 +824,49 @@ HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
   HlrScene scene;
   std::vector<int> poly;
   std::vector<int8_t> along;
+  std::vector<std::pair<int, int>> cut_edges;
   NearCut cut(scene, project);
+  // Appends the face of body b with these corners; false when it is left
+  // out (a corner that does not project to finite numbers).
+  auto add_face = [&](int b, const std::vector<int>& corners, const std::vector<int8_t>& near_edge) {
+    HlrFace f;
+    f.body = b;
+    f.first = static_cast<int>(scene.corners.size());
+    f.n = static_cast<int>(corners.size());
+    scene.corners.insert(scene.corners.end(), corners.begin(), corners.end());
+    scene.near_edges.insert(scene.near_edges.end(), near_edge.begin(), near_edge.end());
+    const int* c = scene.corners.data() + f.first;
+    bool behind = false, finite = true;
+    for (int i = 0; i < f.n; ++i) {
+      const HlrUvd& p = scene.uvd[c[i]];
+      if (i == 0) {
+        f.umin = f.umax = p.u, f.vmin = f.vmax = p.v, f.dmin = f.dmax = p.depth;
+      }
+      f.umin = std::min(f.umin, p.u), f.umax = std::max(f.umax, p.u);
+      f.vmin = std::min(f.vmin, p.v), f.vmax = std::max(f.vmax, p.v);
+      f.dmin = std::min(f.dmin, p.depth), f.dmax = std::max(f.dmax, p.depth);
+      behind = behind || behind_camera(p);
+      finite = finite && std::isfinite(p.u) && std::isfinite(p.v) && std::isfinite(p.depth);
+    }
+    if (!finite) {
+      scene.corners.resize(f.first);
+      scene.near_edges.resize(f.first);
+      return false;
+    }
+    newell_plane(
+        f.n, [&](int i) { return scene.world[c[i]]; }, f.wx, f.wy, f.wz, f.woffset);
+    newell_plane(
+        f.n,
+        [&](int i) {
+          const HlrUvd& p = scene.uvd[c[i]];
+          return Point3{p.u, p.v, p.depth};
+        },
+        f.a, f.b, f.c, f.d);
+    f.front = f.c < -kNormalEps && !behind ? 1 : 0;
+    f.behind = behind ? 1 : 0;
+    scene.faces.push_back(f);
+    return true;
+  };
   for (const HlrMeshInput& m : meshes) {
     HlrBody body;
     body.vertex_base = static_cast<int>(scene.uvd.size());
@@ -746,6 +879,7 @@ HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
       scene.world.push_back(p);
     }
     cut.start_body();
+    cut_edges.clear();
     size_t at = 0;
     for (int32_t size : *m.face_sizes) {
       if (size <= 0 || at + static_cast<size_t>(size) > m.indices->size()) {
@@ -764,46 +898,14 @@ HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
       if (!ok) continue;
       along.assign(poly.size(), 0);
       if (near && !cut.clip(*near, poly, along)) continue;
-      HlrFace f;
-      f.body = b;
-      f.first = static_cast<int>(scene.corners.size());
-      f.n = static_cast<int>(poly.size());
-      scene.corners.insert(scene.corners.end(), poly.begin(), poly.end());
-      scene.near_edges.insert(scene.near_edges.end(), along.begin(), along.end());
-      const int* c = scene.corners.data() + f.first;
-      bool behind = false, finite = true;
-      for (int i = 0; i < f.n; ++i) {
-        const HlrUvd& p = scene.uvd[c[i]];
-        if (i == 0) {
-          f.umin = f.umax = p.u, f.vmin = f.vmax = p.v, f.dmin = f.dmax = p.depth;
-        }
-        f.umin = std::min(f.umin, p.u), f.umax = std::max(f.umax, p.u);
-        f.vmin = std::min(f.vmin, p.v), f.vmax = std::max(f.vmax, p.v);
-        f.dmin = std::min(f.dmin, p.depth), f.dmax = std::max(f.dmax, p.depth);
-        behind = behind || behind_camera(p);
-        finite = finite && std::isfinite(p.u) && std::isfinite(p.v) && std::isfinite(p.depth);
-      }
-      if (!finite) {
-        scene.corners.resize(f.first);
-        scene.near_edges.resize(f.first);
-        continue;
-      }
-      newell_plane(
-          f.n, [&](int i) { return scene.world[c[i]]; }, f.wx, f.wy, f.wz, f.woffset);
-      newell_plane(
-          f.n,
-          [&](int i) {
-            const HlrUvd& p = scene.uvd[c[i]];
-            return Point3{p.u, p.v, p.depth};
-          },
-          f.a, f.b, f.c, f.d);
-      f.front = f.c < -kNormalEps && !behind ? 1 : 0;
-      f.behind = behind ? 1 : 0;
-      scene.faces.push_back(f);
+      if (!add_face(b, poly, along)) continue;
+      for (size_t k = 0; k < poly.size(); ++k)
+        if (along[k]) cut_edges.emplace_back(poly[(k + 1) % poly.size()], poly[k]);
     }
     // The points where the near plane cut the body's edges are its own.
     body.vertex_count = static_cast<int>(scene.uvd.size()) - body.vertex_base;
     scene.bodies.push_back(body);
+    if (near && !cut_edges.empty() && closed_mesh(m)) cap_cut(scene, cut_edges, body, add_face);
   }
   // The size of the picture is that of the faces: a vertex cut off by the
   // near plane may lie anywhere.
@@ -923,6 +1025,7 @@ void hlr_face_cuts(const HlrScene& scene, int f, int g, std::vector<HlrCut>& out
   const HlrFace& gf = scene.faces[g];
   const double tol = scene.tolerance;
   if (ff.body == gf.body || ff.behind || gf.behind || !boxes_meet(ff, gf, tol)) return;
+  if (scene.bodies[ff.body].cap || scene.bodies[gf.body].cap) return;
   // Planes left unnormalised belong to faces without area.
   auto unit = [](const HlrFace& x) { return x.a * x.a + x.b * x.b + x.c * x.c > 0.25; };
   if (!unit(ff) || !unit(gf)) return;
@@ -980,6 +1083,8 @@ std::optional<HlrUvd> hlr_pierce(const HlrScene& scene, const HlrFace& p, const 
                                  const HlrUvd& e) {
   // A mesh is taken as one surface that does not pass through itself.
   if (p.body == q.body || p.dmin > q.dmax || q.dmin > p.dmax) return std::nullopt;
+  // The cut at the near plane is where every line ends, not one it passes.
+  if (scene.bodies[p.body].cap || scene.bodies[q.body].cap) return std::nullopt;
   // A line wholly nearer or farther than Q cannot pass through it.
   if (q.dmax < std::min(s.depth, e.depth) - kDepthTie || q.dmin > std::max(s.depth, e.depth) + kDepthTie)
     return std::nullopt;

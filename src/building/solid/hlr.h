@@ -57,6 +57,10 @@ struct HlrBody {
   int vertex_count = 0;
   uint8_t pen = 0;
   uint8_t line_type = 0;
+  // The cut face where the near plane passes through a closed mesh, on
+  // copies of the cut points: it hides what lies behind the cut, and is
+  // neither drawn nor cut with other faces.
+  bool cap = false;
 };
 
 struct HlrFace {
@@ -109,7 +113,11 @@ struct HlrClipPlane {
 // every face is cut at it and only its part on the kept side stays, so
 // that a face reaching past the eye, as the walls, floor and ceiling of a
 // room seen from inside do, still hides and shows with the part in front.
-// Two faces that share an edge share the point where it is cut.
+// Two faces that share an edge share the point where it is cut. A closed
+// mesh the plane passes through is closed again there by a cap body (one
+// face of all its cut loops): the way to the eye from what lies behind
+// the cut ran through the solid, so the cut still hides it, as a wall
+// beside the eye hides what lies beyond it.
 HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
                    const std::function<HlrUvd(const Point3&)>& project,
                    const std::optional<HlrClipPlane>& near = std::nullopt);

@@ -885,6 +885,26 @@ class WallOperands {
 
 bool mesh_boolean_result_sound(const MeshElem& m) { return closed_and_consistent(m); }
 
+namespace {
+
+// An order of solids that does not depend on where they stand in the
+// drawing: by their points, then by their faces.
+bool comes_first(const MeshElem& a, const MeshElem& b) {
+  auto points = [](const MeshElem& m) {
+    std::vector<std::array<double, 3>> p;
+    p.reserve(m.vertices.size());
+    for (const Point3& v : m.vertices) p.push_back({v.x, v.y, v.z});
+    std::sort(p.begin(), p.end());
+    return p;
+  };
+  const auto pa = points(a), pb = points(b);
+  if (pa != pb) return pa < pb;
+  if (a.face_sizes != b.face_sizes) return a.face_sizes < b.face_sizes;
+  return a.indices < b.indices;
+}
+
+}  // namespace
+
 int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::string& folder) {
   if (mode < 0 || mode > 2 || !first || !second || first == second) return 0;
   select_clear_flags();
@@ -926,6 +946,10 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   auto* m2 = elem_as<MeshElem>(operand[1]);
   if (!m1 || !m2) return fail();
   const FixedText<MATERIAL_NAME_LEN> material = m1->material;
+  // Union and intersection do not depend on the operands' order; the tool,
+  // deciding about faces that nearly meet, may. The operands go to it in an
+  // order of their own, so that either order gives the same solid.
+  if (mode != MESH_BOOLEAN_DIFFERENCE && comes_first(*m2, *m1)) std::swap(m1, m2);
 
   if (folder.empty()) return fail();
   // Nothing of an earlier pass may stand in for this one's files.
@@ -1051,6 +1075,27 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   if (sheet(*result)) return least > slack ? broken() : empty();
   const double volume = solid_volume(result->vertices, result->face_sizes, result->indices);
   if (volume < least - slack || volume > most + slack) return broken();
+  // No union is smaller than the larger solid, no intersection larger than
+  // the smaller: where the tool's take on faces that nearly lie on each
+  // other gives that, by no more than a millionth of the smaller solid,
+  // the one solid lies in the other and the result is that solid itself;
+  // by more, the result is refused. A share of the smaller solid, so that
+  // a small solid is never taken for one lying in a large one.
+  const double within = 1e-6 * std::min(std::fabs(v1), std::fabs(v2));
+  const MeshElem* whole = nullptr;
+  if (mode == MESH_BOOLEAN_UNION && volume < least) {
+    if (least - volume > within) return broken();
+    whole = std::fabs(v1 - v2) <= within ? m1 : v1 > v2 ? m1 : m2;
+  }
+  if (mode == MESH_BOOLEAN_INTERSECTION && volume > most) {
+    if (volume - most > within) return broken();
+    whole = std::fabs(v1 - v2) <= within ? m1 : v1 < v2 ? m1 : m2;
+  }
+  if (whole && closed_and_consistent(*whole)) {
+    result->vertices = whole->vertices;
+    result->face_sizes = whole->face_sizes;
+    result->indices = whole->indices;
+  }
   // A result as large as both solids together, or as the first untouched,
   // is right only where they share nothing, which its volume cannot tell:
   // a millimetre's overlap hardly changes it. What the result holds is

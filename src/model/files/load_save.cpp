@@ -243,9 +243,10 @@ void kavfile_refresh_after_read(bool settings_file) {
 int kavfile_load_drawing(int mode, const char* path) {
   layer_remap_old = 0;
   if (drawing_modified) {
+    // Return answers Cancel: it keeps the work.
     const char* answers[] = {nls_translate("Yes"), nls_translate("Cancel")};
-    if (ui().msgbox_ask(nls_translate("Drawing is altered and not saved!\nReally delete all?"), 2, answers) !=
-        1)
+    if (ui().msgbox_ask_focused(nls_translate("Drawing is altered and not saved!\nReally delete all?"), 2,
+                                answers, 2) != 1)
       return 0;
   }
   std::string file;

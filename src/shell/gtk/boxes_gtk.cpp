@@ -68,6 +68,9 @@ GtkWidget* dlg_progress_create(const char* title, bool cancel) {
   progress_cancel_pressed = false;
   GtkWidget* w = window_new(title, 10, false);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  // The title again inside: not every desktop shows a window's title, and
+  // a bar that has not moved yet says nothing on its own.
+  if (*title) gtk_box_pack_start(GTK_BOX(box), gtk_label_new(gui_to_utf8(title).c_str()), FALSE, FALSE, 0);
   GtkWidget* bar = gtk_progress_bar_new();
   gtk_widget_set_size_request(bar, 250, -1);
   gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);

@@ -87,9 +87,10 @@ gboolean on_ask_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // the box is destroyed when its wait is over
 }
 
-// The question box: the message, a spacer and count buttons in one row.
+// The question box: the message, a spacer and count buttons in one row,
+// the button of answer `focus` with the keyboard focus.
 GtkWidget* dlg_ask_create(BoxWait& box, AskButton* buttons, const char* message, int count,
-                          const char* const* labels) {
+                          const char* const* labels, int focus) {
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   box_place(w, nls_translate("Option request"), 10);
   gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
@@ -101,17 +102,17 @@ GtkWidget* dlg_ask_create(BoxWait& box, AskButton* buttons, const char* message,
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 5);
   gtk_box_set_homogeneous(GTK_BOX(row), TRUE);
   gtk_box_pack_start(GTK_BOX(vbox), row, FALSE, FALSE, 0);
-  GtkWidget* first = nullptr;
+  GtkWidget* focused = nullptr;
   for (int i = 0; i < count; ++i) {
     buttons[i] = {&box, i + 1};
     const char* label = labels && labels[i] ? labels[i] : "";
     GtkWidget* b = gtk_button_new_with_label(gui_to_utf8(label).c_str());
     g_signal_connect(b, "clicked", G_CALLBACK(dlg_ask_on_button), &buttons[i]);
     gtk_box_pack_start(GTK_BOX(row), b, TRUE, TRUE, 5);
-    if (!first) first = b;
+    if (i == 0 || i + 1 == focus) focused = b;
   }
   gtk_widget_show_all(vbox);
-  if (first) gtk_widget_grab_focus(first);
+  if (focused) gtk_widget_grab_focus(focused);
   return w;
 }
 
@@ -123,6 +124,10 @@ void show_box(const char* title, const char* text) {
 
 int ui_ask(const char* message, int count, const char* const* labels) {
   return msgbox_ask(message, count, labels);
+}
+
+int ui_ask_focused(const char* message, int count, const char* const* labels, int focus) {
+  return msgbox_ask(message, count, labels, focus);
 }
 
 std::string ui_choose(const char* title, const char* start, int mode, const char* path_folder) {
@@ -155,12 +160,12 @@ void msgbox_message(const char* title, const char* text) {
   show_box(title ? title : nls_translate("Message"), text ? text : "");
 }
 
-int msgbox_ask(const char* message, int count, const char* const* labels) {
+int msgbox_ask(const char* message, int count, const char* const* labels, int focus) {
   count = std::clamp(count, 1, 5);
   msgbox_answer = 0;
   BoxWait box(DLG_ASK);
   AskButton buttons[5];
-  box_run(box, dlg_ask_create(box, buttons, message ? message : "", count, labels));
+  box_run(box, dlg_ask_create(box, buttons, message ? message : "", count, labels, focus));
   // Closing the box, its destruction or a key for someone else answer 0.
   msgbox_answer = static_cast<unsigned char>(box.answer);
   return box.answer;
@@ -172,6 +177,7 @@ void dlg_install_ui() {
   t.msgbox_error = msgbox_error;
   t.msgbox_message = msgbox_message;
   t.msgbox_ask = ui_ask;
+  t.msgbox_ask_focused = ui_ask_focused;
   t.filesel_choose = ui_choose;
   t.gui_progress_open = gui_progress_open;
   t.gui_progress_update = ui_progress_update;
