@@ -659,3 +659,45 @@ TEST_F(ExportCheck, APrintTakesOnlyWhatLandsOnTheSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// SVG readers draw a canvas of up to a million pixels (282 m at 1:1) with
+// the drawing's detail; a larger one is refused before anything is written,
+// with the page's size and what the readers show. The drawing lies at
+// projected coordinates; what counts is the size of the page.
+TEST_F(ExportCheck, SvgPagesBeyondWhatReadersDrawAreRefused) {
+  struct Case {
+    double dx, dy;  // metres at 1:1
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {250, 100, nullptr},
+      {100, 280, nullptr},
+      {300, 200,
+       "error The page would be 30000 x 20000 cm; SVG readers show pages of up to 28222 cm either way. "
+       "Choose a "
+       "smaller scale.\nNothing was written."},
+      {200000, 0.5,
+       "error The page would be 20000000 x 50 cm; SVG readers show pages of up to 28222 cm either way. "
+       "Choose a "
+       "smaller scale.\nNothing was written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    drawing_free();
+    drawing_scale = 1;
+    elem_new_line(0, 0, 0, 2500000, 5600000, 2500000 + c.dx, 5600000 + c.dy);
+    fs::remove(file("wide.svg"));
+    const std::string text = write(writers()[3], "wide");
+    if (c.refusal) {
+      EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{c.refusal});
+      EXPECT_FALSE(fs::exists(file("wide.svg")));
+    } else {
+      EXPECT_TRUE(ui.calls_starting("error").empty());
+      EXPECT_NE(text.find("<svg width=\""), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
