@@ -382,7 +382,7 @@ std::optional<double> typed_value(const InputRequest* r, unsigned kind, const ch
   std::optional<double> v = is_length  ? units_read_length(text)
                             : is_angle ? units_read_angle(text)
                                        : units_read_number(text);
-  if (v && kind == STEP_INTEGER && *v != std::trunc(*v)) v.reset();
+  if (v && kind == STEP_INTEGER && (*v != std::trunc(*v) || std::fabs(*v) > INT32_MAX)) v.reset();
   if (v && !range.holds(*v)) v.reset();
   if (v) return v;
   auto shown = [&](double limit) {
