@@ -8,6 +8,7 @@
 #include "model/geom.h"
 #include "model/nls.h"
 #include "model/settings.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -42,7 +43,7 @@ void tool_3d_cuboid() {
     double zb = r.z[0], zt = r.z[1];
     if (plan) {
       if (geom_eq(zb, 0.0) && geom_eq(zt, 0.0)) {
-        if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:")}}) != INPUT_DONE) return;
+        if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return;
         zb = r.length;
         if (!ask_height(r, zb, zt)) return;
       }

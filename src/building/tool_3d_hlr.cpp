@@ -21,6 +21,7 @@
 #include "model/settings.h"
 #include "model/ui.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "model/view_rec.h"
 #include "tools/tool_common.h"
 
@@ -203,10 +204,13 @@ std::vector<ElemHeader*> appended_after(ElemHeader* before) {
 }
 
 // Asks for a layer 0..999 until one is given; false when cancelled.
+// The layers results can go to.
+constexpr ValueRange LAYERS{0.0, LAYER_COUNT - 1.0, false, 0.0};
+
 bool ask_layer(int& layer) {
   InputRequest r;
   for (;;) {
-    tool_fill_request(r, {{STEP_INTEGER, "Layer:"}});
+    tool_fill_request(r, {{STEP_INTEGER, "Layer:", nullptr, &LAYERS}});
     tool_set_prompt(r.prompt[0], "Layer:");  // the same in every language
     if (input_run_request(&r) != INPUT_DONE) return false;
     if (r.integer >= 0 && r.integer < LAYER_COUNT) {

@@ -8,6 +8,7 @@
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 void tool_3d_line() {
@@ -19,9 +20,11 @@ void tool_3d_line() {
       return;
     Point3 a{r.x[0], r.y[0], r.z[0], 0}, b{r.x[1], r.y[1], r.z[1], 0};
     if (a.z == 0.0 && b.z == 0.0) {
-      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Z - Start point:")}}) != INPUT_DONE) return;
+      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Z - Start point:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE)
+        return;
       a.z = r.length;
-      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Z - End point:")}}) != INPUT_DONE) return;
+      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Z - End point:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE)
+        return;
       b.z = r.length;
     }
     elem_new_line3d(cur_layer, cur_pen, cur_line_type, a.x, a.y, a.z, b.x, b.y, b.z);

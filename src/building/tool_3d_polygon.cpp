@@ -6,6 +6,7 @@
 #include "display/poly_input.h"
 #include "model/nls.h"
 #include "model/settings.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool plan_pass(InputRequest& r) {
   double z = poly_input.z;
   poly_input_free();
   if (z == 0.0) {
-    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:")}}) != INPUT_DONE) return false;
+    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return false;
     z = r.length;
   }
   solid_orient_plan(plan);

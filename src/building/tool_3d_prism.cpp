@@ -9,6 +9,7 @@
 #include "display/poly_input.h"
 #include "model/nls.h"
 #include "model/settings.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool plan_pass(InputRequest& r) {
   double zb = poly_input.z;
   poly_input_free();
   if (zb == 0.0) {
-    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:")}}) != INPUT_DONE) return false;
+    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return false;
     zb = r.length;
   }
   if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:")}}) != INPUT_DONE) return false;

@@ -7,6 +7,7 @@
 #include "building/tool_3d_common.h"
 #include "model/geom.h"
 #include "model/nls.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -15,10 +16,10 @@ enum class Kind { tube, cone, cutcone };
 
 // A radius as the plan distance of a point from solid_centre or a typed
 // length; false when cancelled.
-bool ask_radius(InputRequest& r, const char* prompt, double& radius) {
+bool ask_radius(InputRequest& r, const char* prompt, const ValueRange& range, double& radius) {
   const bool plan = solid_plan_view();
   const int res = tool_ask(
-      r, {{STEP_POINT_OR_LENGTH, prompt, plan ? preview_3d_radius : nullptr},
+      r, {{STEP_POINT_OR_LENGTH, prompt, plan ? preview_3d_radius : nullptr, &range},
           {STEP_CONFIRM, nls_mark("Move XYZ/Confirm:"), plan ? preview_3d_radius_confirm : nullptr}});
   if (res == INPUT_DONE)
     radius = geom_dist(solid_centre.x, solid_centre.y, r.x[0], r.y[0]);
@@ -35,8 +36,8 @@ bool ask_divisions(InputRequest& r, int& n) {
   return true;
 }
 
-bool ask_length(InputRequest& r, const char* prompt, double& value) {
-  if (tool_ask(r, {{STEP_LENGTH, prompt}}) != INPUT_DONE) return false;
+bool ask_length(InputRequest& r, const char* prompt, const ValueRange& range, double& value) {
+  if (tool_ask(r, {{STEP_LENGTH, prompt, nullptr, &range}}) != INPUT_DONE) return false;
   value = r.length;
   return true;
 }
@@ -52,14 +53,15 @@ bool plan_pass(InputRequest& r, Kind kind) {
         INPUT_DONE)
       return false;
     solid_centre = {r.x[0], r.y[0], r.z[0], 0};
-    if (!ask_radius(r, base_radius_prompt(kind), solid_radius)) return false;
+    if (!ask_radius(r, base_radius_prompt(kind), RANGE_LENGTH, solid_radius)) return false;
     solid_top_radius = kind == Kind::tube ? solid_radius : 0.0;
     if (solid_radius > 1e-7) break;
   }
-  if (kind == Kind::cutcone && !ask_radius(r, nls_mark("Top Radius:"), solid_top_radius)) return false;
-  if (solid_centre.z == 0.0 && !ask_length(r, nls_mark("Base:"), solid_centre.z)) return false;
+  if (kind == Kind::cutcone && !ask_radius(r, nls_mark("Top Radius:"), RANGE_DEPTH, solid_top_radius))
+    return false;
+  if (solid_centre.z == 0.0 && !ask_length(r, nls_mark("Base:"), RANGE_LEVEL, solid_centre.z)) return false;
   double height = 0.0;
-  if (!ask_length(r, nls_mark("Height:"), height)) return false;
+  if (!ask_length(r, nls_mark("Height:"), RANGE_LENGTH, height)) return false;
   solid_top = {solid_centre.x, solid_centre.y, solid_centre.z + height, 0};
   int n = 0;
   if (!ask_divisions(r, n)) return false;
@@ -69,10 +71,10 @@ bool plan_pass(InputRequest& r, Kind kind) {
 
 void run_in_view(InputRequest& r, Kind kind) {
   if (kind == Kind::cutcone) {
-    if (!ask_length(r, nls_mark("Base Radius:"), solid_radius)) return;
-    if (!ask_length(r, nls_mark("Top Radius:"), solid_top_radius)) return;
+    if (!ask_length(r, nls_mark("Base Radius:"), RANGE_PART_SIZE, solid_radius)) return;
+    if (!ask_length(r, nls_mark("Top Radius:"), RANGE_DEPTH, solid_top_radius)) return;
   } else {
-    if (!ask_length(r, nls_mark("Radius:"), solid_radius)) return;
+    if (!ask_length(r, nls_mark("Radius:"), RANGE_PART_SIZE, solid_radius)) return;
     solid_top_radius = kind == Kind::tube ? solid_radius : 0.0;
   }
   int n = 0;

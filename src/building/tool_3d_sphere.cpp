@@ -5,6 +5,7 @@
 #include "model/geom.h"
 #include "model/nls.h"
 #include "model/settings.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool pass(InputRequest& r) {
       return false;
   } while (!(solid_radius > 1e-7));
   if (solid_centre.z == 0.0) {
-    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:")}}) != INPUT_DONE) return false;
+    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return false;
     solid_centre.z = r.length;
   }
   solid_append(solid_sphere(solid_centre, solid_radius), cur_pen, 0);

@@ -9,6 +9,7 @@
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "model/view_rec.h"
 #include "tools/tool_common.h"
 
@@ -53,7 +54,7 @@ void tool_3d_camera() {
     return;
   Point3 target{r.x[0], r.y[0], r.z[0], 0};
   if (eye.z == 0.0 && target.z == 0.0) {
-    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:")}}) != INPUT_DONE) return;
+    if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return;
     eye.z = target.z = r.length;
   }
   elem_new_camera(cur_layer, cur_pen, cur_line_type, eye.x, eye.y, eye.z, target.x, target.y, target.z,

@@ -8,6 +8,7 @@
 #include "model/presets.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -32,7 +33,7 @@ void tool_3d_light() {
     // A light clicked in the plan view is raised; a spotlight's target
     // stays on the floor.
     if (p.z == 0.0 && t.z == 0.0) {
-      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:")}}) != INPUT_DONE) return;
+      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return;
       p.z = r.length;
     }
     const LightPreset& l = light_preset;

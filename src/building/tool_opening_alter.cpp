@@ -9,6 +9,7 @@
 #include "model/presets.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -64,9 +65,9 @@ void tool_opening_alter_window() { alter_openings(OPENING_WINDOW, window_preset)
 
 void tool_opening_alter_height() {
   InputRequest r;
-  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:")}}) != INPUT_DONE) return;
+  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return;
   const double base = r.length;
-  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:")}}) != INPUT_DONE) return;
+  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:"), nullptr, &RANGE_PART_HEIGHT}}) != INPUT_DONE) return;
   const double height = r.length;
   for (;;) {
     WallOpening* o = pick_opening();

@@ -14,6 +14,9 @@
 #include "model/undo.h"
 #include "tools/tool_common.h"
 
+// An outline drawn in one piece always makes a whole room.
+static_assert(POLY_INPUT_MAX <= ROOM_MAX_POINTS);
+
 namespace {
 
 void show(RoomElem* r, uint8_t mark) {

@@ -11,6 +11,7 @@
 #include "model/nls.h"
 #include "model/presets.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -81,7 +82,8 @@ void tool_room_alter_number() {
 void tool_room_alter_factor() {
   InputRequest q;
   run_alter_tool([&q](RoomElem&, std::function<void(RoomElem&)>& change) {
-    if (tool_ask(q, {{STEP_NUMBER, nls_mark("Factor:")}}) != INPUT_DONE) return false;
+    if (tool_ask(q, {{STEP_NUMBER, nls_mark("Factor:"), nullptr, &RANGE_AREA_FACTOR}}) != INPUT_DONE)
+      return false;
     const double factor = q.length;
     change = [factor](RoomElem& r) { r.area_factor = factor; };
     return true;
@@ -103,9 +105,10 @@ void tool_room_alter_inscription() {
 void tool_room_alter_height() {
   InputRequest q;
   run_alter_tool([&q](RoomElem&, std::function<void(RoomElem&)>& change) {
-    if (tool_ask(q, {{STEP_LENGTH, nls_mark("Base:")}}) != INPUT_DONE) return false;
+    if (tool_ask(q, {{STEP_LENGTH, nls_mark("Base:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) return false;
     const double base = q.length;
-    if (tool_ask(q, {{STEP_LENGTH, nls_mark("Height:")}}) != INPUT_DONE) return false;
+    if (tool_ask(q, {{STEP_LENGTH, nls_mark("Height:"), nullptr, &RANGE_PART_HEIGHT}}) != INPUT_DONE)
+      return false;
     const double height = q.length;
     change = [base, height](RoomElem& r) {
       r.base_z = base;

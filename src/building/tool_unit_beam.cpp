@@ -27,9 +27,9 @@ void preview_unit_beam_confirm(InputRequest* r, double, double) { preview_unit_b
 
 void tool_unit_beam() {
   double width = 0.0, base = 0.0, height = 0.0;
-  if (!archgen_ask_real(nls_mark("Width:"), width)) return;
-  if (!archgen_ask_real(nls_mark("Base:"), base)) return;
-  if (!archgen_ask_real(nls_mark("Height:"), height)) return;
+  if (!archgen_ask_real(nls_mark("Width:"), RANGE_PART_SIZE, width)) return;
+  if (!archgen_ask_real(nls_mark("Base:"), RANGE_LEVEL, base)) return;
+  if (!archgen_ask_real(nls_mark("Height:"), RANGE_PART_HEIGHT, height)) return;
   beam_half_width = width / 2.0;
   InputRequest r;
   for (;;) {

@@ -10,8 +10,8 @@
 
 void tool_unit_ceiling() {
   double base = 0.0, height = 0.0;
-  if (!archgen_ask_real(nls_mark("Base:"), base)) return;
-  if (!archgen_ask_real(nls_mark("Height:"), height)) return;
+  if (!archgen_ask_real(nls_mark("Base:"), RANGE_LEVEL, base)) return;
+  if (!archgen_ask_real(nls_mark("Height:"), RANGE_PART_HEIGHT, height)) return;
   for (;;) {
     const int count = input_polygon();
     if (count == POLY_INPUT_CANCELLED) break;

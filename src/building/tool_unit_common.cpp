@@ -7,24 +7,16 @@
 #include "model/ui.h"
 #include "tools/tool_common.h"
 
-namespace {
-
-bool ask(uint16_t kind, const char* prompt, InputRequest& r) {
-  return tool_ask(r, {{kind, prompt}}) == INPUT_DONE;
-}
-
-}  // namespace
-
-bool archgen_ask_real(const char* prompt, double& out) {
+bool archgen_ask_real(const char* prompt, const ValueRange& range, double& out) {
   InputRequest r;
-  const bool typed = ask(STEP_LENGTH, prompt, r);
+  const bool typed = tool_ask(r, {{STEP_LENGTH, prompt, nullptr, &range}}) == INPUT_DONE;
   out = typed ? r.length : 0.0;
   return typed;
 }
 
-bool archgen_ask_int(const char* prompt, int& out) {
+bool archgen_ask_int(const char* prompt, const ValueRange& range, int& out) {
   InputRequest r;
-  const bool typed = ask(STEP_INTEGER, prompt, r);
+  const bool typed = tool_ask(r, {{STEP_INTEGER, prompt, nullptr, &range}}) == INPUT_DONE;
   out = typed ? r.integer : 0;
   return typed;
 }

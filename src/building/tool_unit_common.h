@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "building/solid/solid_mesh.h"
+#include "model/value_range.h"
 
-// Asks one typed length (or whole number) with the English prompt; true
-// with the value in out when one was typed, else false with out 0 (the
-// caller ends).
-bool archgen_ask_real(const char* prompt, double& out);
-bool archgen_ask_int(const char* prompt, int& out);
+// Asks one typed length (or whole number) with the English prompt, until
+// one inside range is typed; true with the value in out, else (cancelled)
+// false with out 0 (the caller ends).
+bool archgen_ask_real(const char* prompt, const ValueRange& range, double& out);
+bool archgen_ask_int(const char* prompt, const ValueRange& range, int& out);
 
 // Shows the error box that a stairway or frame would have more than
 // ARCHGEN_MAX_PARTS boxes.

@@ -57,9 +57,9 @@ std::optional<GableWall> archgen_gable_wall(double x0, double y0, double x1, dou
 
 void tool_unit_gablewall() {
   double base = 0.0, wall_height = 0.0, gable_height = 0.0;
-  if (!archgen_ask_real(nls_mark("Base:"), base)) return;
-  if (!archgen_ask_real(nls_mark("Height of wall:"), wall_height)) return;
-  if (!archgen_ask_real(nls_mark("Height of gable wall:"), gable_height)) return;
+  if (!archgen_ask_real(nls_mark("Base:"), RANGE_LEVEL, base)) return;
+  if (!archgen_ask_real(nls_mark("Height of wall:"), RANGE_PART_HEIGHT, wall_height)) return;
+  if (!archgen_ask_real(nls_mark("Height of gable wall:"), RANGE_PART_HEIGHT, gable_height)) return;
   const double top = base + wall_height, ridge = top + gable_height;
   InputRequest r;
   for (;;) {

@@ -54,9 +54,9 @@ void place_each(InputPreviewFn move, InputPreviewFn confirm, Make make) {
 
 void tool_unit_rpillar() {
   double diameter = 0.0, base = 0.0, height = 0.0;
-  if (!archgen_ask_real(nls_mark("Diameter:"), diameter)) return;
-  if (!archgen_ask_real(nls_mark("Base:"), base)) return;
-  if (!archgen_ask_real(nls_mark("Height:"), height)) return;
+  if (!archgen_ask_real(nls_mark("Diameter:"), RANGE_PART_SIZE, diameter)) return;
+  if (!archgen_ask_real(nls_mark("Base:"), RANGE_LEVEL, base)) return;
+  if (!archgen_ask_real(nls_mark("Height:"), RANGE_PART_HEIGHT, height)) return;
   pillar_radius = diameter / 2.0;
   place_each(preview_unit_rpillar, preview_unit_rpillar_confirm, [&](double x, double y) {
     if (pillar_radius > MIN_RADIUS)
@@ -66,10 +66,10 @@ void tool_unit_rpillar() {
 
 void tool_unit_pillar() {
   double width = 0.0, thickness = 0.0, base = 0.0, height = 0.0;
-  if (!archgen_ask_real(nls_mark("Width:"), width)) return;
-  if (!archgen_ask_real(nls_mark("Thickness:"), thickness)) return;
-  if (!archgen_ask_real(nls_mark("Base:"), base)) return;
-  if (!archgen_ask_real(nls_mark("Height:"), height)) return;
+  if (!archgen_ask_real(nls_mark("Width:"), RANGE_PART_SIZE, width)) return;
+  if (!archgen_ask_real(nls_mark("Thickness:"), RANGE_PART_SIZE, thickness)) return;
+  if (!archgen_ask_real(nls_mark("Base:"), RANGE_LEVEL, base)) return;
+  if (!archgen_ask_real(nls_mark("Height:"), RANGE_PART_HEIGHT, height)) return;
   pillar_half_width = width / 2.0;
   pillar_half_thickness = thickness / 2.0;
   place_each(preview_unit_pillar, preview_unit_pillar_confirm, [&](double x, double y) {

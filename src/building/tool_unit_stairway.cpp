@@ -70,13 +70,13 @@ int make_stairway(Point2 s, Point2 e, const ArchgenStair& stair) {
 void tool_unit_stairway() {
   ArchgenStair stair;
   double height = 0.0;
-  if (!archgen_ask_real(nls_mark("Width of stairway:"), stair.width)) return;
-  if (!archgen_ask_real(nls_mark("Steps thickness:"), stair.thickness)) return;
-  if (!archgen_ask_real(nls_mark("Nosing:"), stair.nosing)) return;
-  if (!archgen_ask_int(nls_mark("Number of steps:"), stair.steps)) return;
+  if (!archgen_ask_real(nls_mark("Width of stairway:"), RANGE_PART_SIZE, stair.width)) return;
+  if (!archgen_ask_real(nls_mark("Steps thickness:"), RANGE_PART_SIZE, stair.thickness)) return;
+  if (!archgen_ask_real(nls_mark("Nosing:"), RANGE_NOSING, stair.nosing)) return;
+  if (!archgen_ask_int(nls_mark("Number of steps:"), RANGE_STAIR_STEPS, stair.steps)) return;
   if (stair.steps > ARCHGEN_MAX_PARTS) return archgen_show_too_many_parts();
-  if (!archgen_ask_real(nls_mark("Base:"), stair.base)) return;
-  if (!archgen_ask_real(nls_mark("Height:"), height)) return;
+  if (!archgen_ask_real(nls_mark("Base:"), RANGE_LEVEL, stair.base)) return;
+  if (!archgen_ask_real(nls_mark("Height:"), RANGE_PART_HEIGHT, height)) return;
   stair.top = stair.base + height;
   stair_half_width = stair.width / 2.0;
   InputRequest r;

@@ -7,18 +7,19 @@
 #include "display/select.h"
 #include "model/nls.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "model/wall_outline.h"
 #include "tools/tool_common.h"
 
 void tool_wall_alter_height() {
   if (select_elements(0) != 1) return;
   InputRequest r;
-  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:")}}) != INPUT_DONE) {
+  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Base:"), nullptr, &RANGE_LEVEL}}) != INPUT_DONE) {
     select_clear(0);
     return;
   }
   const double base = r.length;
-  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:")}}) != INPUT_DONE) {
+  if (tool_ask(r, {{STEP_LENGTH, nls_mark("Height:"), nullptr, &RANGE_PART_HEIGHT}}) != INPUT_DONE) {
     select_clear(0);
     return;
   }

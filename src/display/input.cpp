@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "model/settings.h"
 #include "model/ui.h"
 #include "model/units.h"
+#include "model/value_range.h"
 #include "model/view_rec.h"
 
 InputRequest* active_request = nullptr;
@@ -113,25 +115,11 @@ std::string with_arg(const char* format, const char* arg) {
   return s;
 }
 
-// The decimal integer at the start of text; 0 when there is none.
-int32_t leading_integer(const char* text) {
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long long v = 0;
-  while (*p >= '0' && *p <= '9') {
-    v = v * 10 + (*p++ - '0');
-    if (v > INT32_MAX) v = INT32_MAX;
-  }
-  return static_cast<int32_t>(negative ? -v : v);
-}
-
 // A sub-request of one value step; its result and values stay in sub.
 // INPUT_BACK when Escape left its entry.
-int ask_value(InputRequest& sub, uint16_t kind, const char* prompt) {
+int ask_value(InputRequest& sub, uint16_t kind, const char* prompt, const ValueRange* range = nullptr) {
   sub = InputRequest{};
-  input_set_step(&sub, 0, kind, prompt);
+  input_set_step(&sub, 0, kind, prompt, nullptr, range);
   next_request_backs_out = true;
   return input_run_request(&sub);
 }
@@ -288,13 +276,11 @@ int snap_division(Point3* out) {
   InputRequest pts;
   if (ask_two_points(pts) != INPUT_DONE) return INPUT_CANCEL;
   InputRequest sub;
-  int32_t divisions = 0;
-  while (divisions == 0) {
-    if (const int res = ask_value(sub, STEP_INTEGER, nls_translate("Number of divisions:"));
-        res != INPUT_DONE)
-      return res == INPUT_BACK ? INPUT_BACK : INPUT_CANCEL;
-    divisions = sub.integer;
-  }
+  static constexpr ValueRange DIVISIONS{1.0, 1e6, false, 1.0};
+  if (const int res = ask_value(sub, STEP_INTEGER, nls_translate("Number of divisions:"), &DIVISIONS);
+      res != INPUT_DONE)
+    return res == INPUT_BACK ? INPUT_BACK : INPUT_CANCEL;
+  const int32_t divisions = sub.integer;
   if (const int res = ask_value(sub, STEP_INTEGER, nls_translate("Number:")); res != INPUT_DONE)
     return res == INPUT_BACK ? INPUT_BACK : INPUT_CANCEL;
   const double f = static_cast<double>(sub.integer) / divisions;
@@ -382,55 +368,113 @@ void handle_click(InputRequest* r, unsigned kind) {
   }
 }
 
+// The value typed at a value step, read in the step's unit: nothing when the
+// text is not all one number, lies outside the step's range, or is not
+// whole at an integer step; the refusal then names the range.
+std::optional<double> typed_value(const InputRequest* r, unsigned kind, const char* text) {
+  const bool is_length = kind == STEP_LENGTH || kind == STEP_POINT_OR_LENGTH;
+  const bool is_angle = kind == STEP_ANGLE || kind == STEP_POINT_OR_ANGLE;
+  const ValueRange& range = r->range[r->step]      ? *r->range[r->step]
+                            : is_length            ? RANGE_LENGTH
+                            : is_angle             ? RANGE_TURNS
+                            : kind == STEP_INTEGER ? RANGE_WHOLE
+                                                   : RANGE_NUMBER;
+  std::optional<double> v = is_length  ? units_read_length(text)
+                            : is_angle ? units_read_angle(text)
+                                       : units_read_number(text);
+  if (v && kind == STEP_INTEGER && (*v != std::trunc(*v) || std::fabs(*v) > INT32_MAX)) v.reset();
+  if (v && !range.holds(*v)) v.reset();
+  if (v) return v;
+  auto shown = [&](double limit) {
+    return is_length  ? units_format_length(limit)
+           : is_angle ? units_format_angle(limit)
+                      : value_range_plain(limit);
+  };
+  ui().msgbox_error(value_range_refusal(range, shown(range.lo), shown(range.hi)).c_str());
+  return std::nullopt;
+}
+
 int handle_typed_value(InputRequest* r, unsigned kind) {
   const char* text = input_text.c_str();
+  if (kind == STEP_TEXT) {
+    r->text = text;
+    ++r->step;
+    return INPUT_DONE;
+  }
+  if (!is_value_kind(kind)) return INPUT_DONE;
+  // A refused value leaves the step waiting: its entry opens again.
+  const std::optional<double> v = typed_value(r, kind, text);
+  if (!v) return INPUT_DONE;
   switch (kind) {
     case STEP_INTEGER:
-      r->integer = leading_integer(text);
+      r->integer = static_cast<int32_t>(*v);
       ++r->step;
       return INPUT_DONE;
     case STEP_LENGTH:
-      r->length = units_parse_length(text);
-      ++r->step;
-      return INPUT_DONE;
-    case STEP_TEXT:
-      r->text = text;
+    case STEP_NUMBER:
+      r->length = *v;
       ++r->step;
       return INPUT_DONE;
     case STEP_ANGLE:
-      r->angle = units_parse_angle(text);
+      r->angle = *v;
       ++r->step;
       return INPUT_DONE;
-    case STEP_NUMBER:
-      r->length = units_parse_number(text);
-      ++r->step;
-      return INPUT_DONE;
-    case STEP_POINT_OR_LENGTH:
-      r->length = units_parse_length(text);
-      return INPUT_VALUE;
     case STEP_POINT_OR_ANGLE:
-      r->angle = units_parse_angle(text);
+      r->angle = *v;
       return INPUT_VALUE;
-    case STEP_POINT_OR_NUMBER:
-      r->length = units_parse_number(text);
+    default:  // a point or a length, or a point or a number
+      r->length = *v;
       return INPUT_VALUE;
-    default:
-      return INPUT_DONE;
   }
+}
+
+// Up to three lengths separated by ";" as units_parse_xyz reads them
+// (a missing part is 0), each part empty or all one length of a place of
+// the drawing; false for anything else.
+bool read_xyz(std::string_view text, double* x, double* y, double* z) {
+  std::string_view parts[3];
+  int n = 0;
+  for (;;) {
+    const std::size_t at = text.find(';');
+    if (n == 2 || at == std::string_view::npos) {
+      parts[n++] = text;
+      break;
+    }
+    parts[n++] = text.substr(0, at);
+    text = text.substr(at + 1);
+  }
+  double* out[3] = {x, y, z};
+  bool any = false;
+  for (int k = 0; k < 3; ++k) {
+    *out[k] = 0.0;
+    if (parts[k].find_first_not_of(" \t") == std::string_view::npos) continue;
+    const std::optional<double> v = units_read_length(parts[k]);
+    if (!v || !RANGE_COORDINATE.holds(*v)) return false;
+    *out[k] = *v;
+    any = true;
+  }
+  return any;
 }
 
 int handle_absolute(InputRequest* r) {
   if (!has_room(r)) return INPUT_DONE;
   input_text = "";
-  InputRequest sub;
-  // This prompt is shown as it stands in every language.
-  const int res = ask_value(sub, STEP_TEXT, "Abs. X/Y/Z:");
-  if (res == INPUT_BACK) return INPUT_DONE;
-  if (res != INPUT_DONE) return INPUT_CANCEL;
-  double x = 0.0, y = 0.0, z = 0.0;
-  units_parse_xyz(sub.text.view(), &x, &y, &z);
-  append_point(r, x, y, z, false);
-  return INPUT_DONE;
+  // A text that holds no place is refused and asked again, as it was typed.
+  for (;;) {
+    InputRequest sub;
+    // This prompt is shown as it stands in every language.
+    const int res = ask_value(sub, STEP_TEXT, "Abs. X/Y/Z:");
+    if (res == INPUT_BACK) return INPUT_DONE;
+    if (res != INPUT_DONE) return INPUT_CANCEL;
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (read_xyz(sub.text.view(), &x, &y, &z)) {
+      append_point(r, x, y, z, false);
+      return INPUT_DONE;
+    }
+    const std::string refused = value_range_refusal(
+        RANGE_COORDINATE, units_format_length(RANGE_COORDINATE.lo), units_format_length(RANGE_COORDINATE.hi));
+    ui().msgbox_error(refused.c_str());
+  }
 }
 
 void zero_offset(InputRequest* r) {
@@ -617,11 +661,13 @@ const char* button_key(int button) {
 
 }  // namespace
 
-void input_set_step(InputRequest* r, int k, uint16_t kind, const char* prompt, InputPreviewFn preview) {
+void input_set_step(InputRequest* r, int k, uint16_t kind, const char* prompt, InputPreviewFn preview,
+                    const ValueRange* range) {
   if (!r || k < 0 || k >= INPUT_MAX_STEPS) return;
   r->kind[k] = kind;
   r->prompt[k] = prompt ? prompt : "";
   r->preview[k] = preview;
+  r->range[k] = range;
   if (r->nsteps < k + 1) r->nsteps = static_cast<int16_t>(k + 1);
 }
 

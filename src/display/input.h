@@ -66,6 +66,7 @@ enum : int {
 };
 
 struct InputRequest;
+struct ValueRange;
 // A rubber band: draws its figure for the pointer at world (wx, wy) with
 // inverting primitives only, the same figure for the same arguments, so
 // that the second call erases the first.
@@ -80,6 +81,12 @@ struct InputRequest {
   uint16_t kind[INPUT_MAX_STEPS + 1] = {};
   FixedText<INPUT_PROMPT_LEN> prompt[INPUT_MAX_STEPS + 1];  // already translated
   InputPreviewFn preview[INPUT_MAX_STEPS + 1] = {};
+  // What a value step takes; null: a wide range for what it measures
+  // (lengths within 100 km, angles within ten turns, numbers within a
+  // million). A text that is no number, or a number outside the range (or
+  // not whole at an integer step), is refused with a message naming the
+  // range, and the step is asked again.
+  const ValueRange* range[INPUT_MAX_STEPS + 1] = {};
   double x[INPUT_MAX_POINTS] = {};
   double y[INPUT_MAX_POINTS] = {};
   double z[INPUT_MAX_POINTS] = {};
@@ -94,7 +101,7 @@ struct InputRequest {
 // Sets step k (0 .. INPUT_MAX_STEPS - 1) and makes nsteps at least k + 1.
 // The prompt is cut to its field.
 void input_set_step(InputRequest* request, int k, uint16_t kind, const char* prompt,
-                    InputPreviewFn preview = nullptr);
+                    InputPreviewFn preview = nullptr, const ValueRange* range = nullptr);
 
 // The request whose rubber band and markers are on screen; null while the
 // command loop waits or runs a command.

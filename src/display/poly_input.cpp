@@ -156,12 +156,16 @@ int ask_polygon_point(InputRequest& r, InputPreviewFn edge, InputPreviewFn confi
 }
 
 // Whether a click that adds `added` entries fits with the end marker
-// behind them; says so when it does not.
+// behind them.
 bool room_for(std::size_t entries, std::size_t added) {
-  if (entries + added + 1 <= static_cast<std::size_t>(POLY_INPUT_MAX)) return true;
-  ui().msgbox_error(nls_translate("To many points in polygon!"));
-  return false;
+  return entries + added + 1 <= static_cast<std::size_t>(POLY_INPUT_MAX);
 }
+
+// Whether the outline is full: only its end marker fits.
+bool full(std::size_t entries) { return entries + 1 >= static_cast<std::size_t>(POLY_INPUT_MAX); }
+
+// Said once, where an input ends at the limit.
+void tell_limit() { ui().msgbox_error(nls_translate("To many points in polygon!")); }
 
 // The end of both polygon inputs: the outline as the result, or the buffer
 // freed.
@@ -284,7 +288,10 @@ int input_polygon() {
         }
       }
       const bool closing = std::fabs(p.x - pts[0].x) < CLOSE_TOL && std::fabs(p.y - pts[0].y) < CLOSE_TOL;
-      if (!room_for(pts.size(), along.size() + (closing ? 0 : 1))) continue;
+      if (!room_for(pts.size(), along.size() + (closing ? 0 : 1))) {
+        tell_limit();
+        break;
+      }
 
       CursorHidden off;
       for (const Point2& a : along) {
@@ -294,6 +301,10 @@ int input_polygon() {
       if (closing) break;
       guides.add(pts.back(), p);
       pts.push_back(p);
+      if (full(pts.size())) {
+        tell_limit();
+        break;
+      }
     }
     select_clear(0);
   }
@@ -340,13 +351,16 @@ int input_polygon_simple() {
       const Point3& first = pts[0];
       const bool closing = std::fabs(p.x - first.x) < CLOSE_TOL && std::fabs(p.y - first.y) < CLOSE_TOL &&
                            std::fabs(p.z - first.z) < CLOSE_TOL;
-      if (!room_for(pts.size(), closing ? 0 : 1)) continue;
       if (closing) break;
       {
         CursorHidden off;
         guides.add(pts.back(), p);
       }
       pts.push_back(p);
+      if (full(pts.size())) {
+        tell_limit();
+        break;
+      }
     }
     select_clear(0);
   }

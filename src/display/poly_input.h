@@ -22,8 +22,10 @@
 
 struct InputRequest;
 
-// Entries an outline buffer holds at most, the end marker included.
-inline constexpr int POLY_INPUT_MAX = 500;
+// Entries an outline holds at most, the end marker included: as many as a
+// pattern's or a room's contour list takes, so that an outline input in
+// one piece can always become one.
+inline constexpr int POLY_INPUT_MAX = 499;
 // The result of a cancelled input.
 inline constexpr int POLY_INPUT_CANCELLED = 999;
 // The longest outline input_trace_outline builds, in points.
@@ -65,11 +67,12 @@ extern EdgeFollowArc edge_follow_arc;
 
 // Asks "Polygon point:" and "Move/Confirm:" for each point. Returns
 // POLY_INPUT_CANCELLED when a request was cancelled, 0 when the outline
-// closed with fewer than 3 points, else the count (at least 4). A click
-// whose entries and the end marker would not fit into POLY_INPUT_MAX
-// entries is refused with a message, and the input goes on. At the end the
-// selection is cleared, the guide lines are gone and drawing_modified is as
-// it was before the input.
+// closed with fewer than 3 points, else the count (at least 4). When the
+// outline reaches POLY_INPUT_MAX entries with its end marker, a message
+// says so once and the input ends there, the outline closed; a click whose
+// followed curve would pass the limit ends it the same way, without that
+// click's points. At the end the selection is cleared, the guide lines are
+// gone and drawing_modified is as it was before the input.
 int input_polygon();
 
 // Asks two corners; POLY_INPUT_CANCELLED (poly_input left as it was), or 5:

@@ -163,6 +163,9 @@ void outdev_screen_text(const OutdevText& t) {
 void text_draw_glyph(uint8_t pen, uint8_t lt, uint8_t slot, double x, double y, double angle, uint8_t code,
                      double h, double width_factor, double sine, double cosine, double cx, double cy) {
   if (slot >= FONT_SLOT_COUNT || !font_slots[slot].in_use()) return;
+  // A glyph of no height has no extent: no output gets its strokes, whose
+  // ends differ only by rounding (the screen still shows its pixel).
+  if (outdev.active && h == 0.0) return;
   const FontSlot& font = font_slots[slot];
   SlotSink sink(pen, lt, font.outline != 0);
   const GlyphPlace place{x, y, angle, h, width_factor, sine, cosine, cx, cy};

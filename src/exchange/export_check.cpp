@@ -101,6 +101,18 @@ bool export_plot_resolution_ok(double resolution) {
   return refuse_unless_empty(why);
 }
 
+bool export_page_shown(double width, double height, double limit, double units_per_cm, const char* format) {
+  if (width <= limit && height <= limit) return true;
+  if (refusal.empty())
+    refusal =
+        filled(nls_mark("The page would be %s x %s cm; %s readers show pages of up to %s cm either way. "
+                        "Choose a smaller scale."),
+               {number_text(std::round(width / units_per_cm)), number_text(std::round(height / units_per_cm)),
+                format, number_text(std::floor(limit / units_per_cm))}) +
+        "\n" + nls_translate("Nothing was written.");
+  return false;
+}
+
 ExportCoordinates::ExportCoordinates(double limit, const char* format, bool scaled)
     : outer_(writing), limit_(limit), format_(format), scaled_(scaled) {
   writing = this;

@@ -75,6 +75,18 @@ inline constexpr double EXPORT_PS_LIMIT = 100000.0;
 inline constexpr double EXPORT_SVG_LIMIT = 1e9;
 inline constexpr double EXPORT_PDF_LIMIT = 32767.0;
 inline constexpr double EXPORT_HPGL_LIMIT = 1073741823.0;
+// The largest pages readers show, in output units. PDF readers show pages
+// of up to 14,400 units (200 inches) either way; a larger page makes its
+// unit larger than a point. SVG readers draw with cairo's 24.8 fixed-point
+// numbers or in single precision: a canvas of a million pixels (282 m)
+// keeps a step of 0.02 mm, far more loses the drawing's detail or is not
+// drawn at all, and is refused.
+inline constexpr double EXPORT_PDF_PAGE_LIMIT = 14400.0;
+inline constexpr double EXPORT_SVG_PAGE_LIMIT = 1e6;
+// Whether a page of width x height output units (units_per_cm to the
+// centimetre) is one the format's readers show; else the reason is kept
+// for the writing to be refused before a byte is written.
+bool export_page_shown(double width, double height, double limit, double units_per_cm, const char* format);
 // The 3D formats, metres: LightWave and 3DS store single precision floats;
 // GTS files any finite double, which its reader takes. POV-Ray counts a
 // distance from 1e7 on as infinite, so a scene reaching beyond renders

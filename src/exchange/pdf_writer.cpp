@@ -453,24 +453,40 @@ bool pdf_write(std::FILE* f, const PdfJob& job) {
   export_coordinate(job.page.width);
   export_coordinate(job.page.height);
   if (!limits.ok()) return false;
+  // Readers show pages of up to EXPORT_PDF_PAGE_LIMIT units either way. A
+  // larger page counts its units as two or four points (the page's user
+  // unit, a power of two so that the content's scale is exact) and draws
+  // its content at that fraction: it shows at its true size.
+  double unit = 1.0;
+  while (std::max(job.page.width, job.page.height) / unit > EXPORT_PDF_PAGE_LIMIT) unit *= 2.0;
   FileOut out(f);
   const double k = export_pt_per_metre(drawing_scale);
   GlyphForms forms(k);
   std::vector<std::size_t> offset(11);
-  out << "%PDF-1.3\n";
+  out << (unit > 1.0 ? "%PDF-1.6\n" : "%PDF-1.3\n");
   object(out, &offset[1], "1 0 obj\n<<\n/Type /Catalog\n/Outlines 2 0 R\n/Pages 3 0 R\n>>\nendobj\n");
   object(out, &offset[2], "2 0 obj\n<<\n/Type /Outlines\n/Count 0\n>>\nendobj\n");
   object(out, &offset[3], "3 0 obj\n<<\n/Type /Pages\n/Kids [4 0 R]\n/Count 1\n>>\nendobj\n");
   object(out, &offset[4], "4 0 obj\n<<\n/Type /Page\n/Parent 3 0 R\n/MediaBox [0 0 ");
-  out.f2(job.page.width) << ' ';
-  out.f2(job.page.height) << "]\n/Contents 5 0 R\n/Resources << /ProcSet 7 0 R /Font << /F1 8 0 R >> "
-                             "/XObject 10 0 R >>\n>>\nendobj\n";
+  out.f2(job.page.width / unit) << ' ';
+  out.f2(job.page.height / unit) << ']';
+  if (unit > 1.0) {
+    out << "\n/UserUnit ";
+    out.f2(unit);
+  }
+  out << "\n/Contents 5 0 R\n/Resources << /ProcSet 7 0 R /Font << /F1 8 0 R >> "
+         "/XObject 10 0 R >>\n>>\nendobj\n";
   object(out, &offset[5], "5 0 obj\n<<\n/Length 6 0 R\n/Filter /FlateDecode\n>>\nstream\n");
 
   std::size_t compressed = 0;
   bool content_ok = true;
   {
     DeflateOut content(out);
+    if (unit > 1.0) {
+      content << "q ";
+      content.shortest(1.0 / unit, 6) << " 0 0 ";
+      content.shortest(1.0 / unit, 6) << " 0 0 cm\n";
+    }
     content << "1 J\n1 j\n";
     {
       PdfWriter w{job, content, k, &forms};
@@ -484,6 +500,7 @@ bool pdf_write(std::FILE* f, const PdfJob& job) {
       outdev.active = 1;
       draw_scope(DRAW_PLAIN, DrawScope::MARKED);
     }
+    if (unit > 1.0) content << "Q\n";
     compressed = content.finish();
     content_ok = content.ok();
   }

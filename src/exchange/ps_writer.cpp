@@ -245,15 +245,94 @@ struct PsWriter {
 
 PsWriter& writer() { return *outdev_writer<PsWriter>(); }
 
-// A drawing point in points on the page.
-Point2 to_pt(const PsJob& j, double x, double y) {
+// The chords of a curve that reaches far off the sheet.
+constexpr int FAR_CHORDS = 64;
+constexpr int FAR_ARC_CHORDS = 4096;
+
+void ps_out_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, double y2);
+
+// A drawing point in points on the page, unchecked.
+Point2 page_pt(const PsJob& j, double x, double y) {
   if (j.landscape) {
     const double dx = x - j.frame_x, dy = y - j.frame_y;
     x = j.frame_x - dy;
     y = j.frame_y + dx;
   }
-  return Point2{export_coordinate((x - j.origin_x) * j.pt_per_metre),
-                export_coordinate((y - j.origin_y) * j.pt_per_metre), 0};
+  return Point2{(x - j.origin_x) * j.pt_per_metre, (y - j.origin_y) * j.pt_per_metre, 0};
+}
+
+// A drawing point in points on the page.
+Point2 to_pt(const PsJob& j, double x, double y) {
+  const Point2 p = page_pt(j, x, y);
+  return Point2{export_coordinate(p.x), export_coordinate(p.y), 0};
+}
+
+// Whether a drawing point lands where a PostScript file can say.
+bool file_holds(const PsJob& j, double x, double y) {
+  const Point2 p = page_pt(j, x, y);
+  return std::fabs(p.x) <= EXPORT_PS_LIMIT && std::fabs(p.y) <= EXPORT_PS_LIMIT;
+}
+
+// The page grown by its own size on every side. What reaches beyond it
+// lies off the sheet, which cuts it anyway: cut there, a road of the site
+// kilometres long prints its piece on the sheet, and only what lands on
+// the paper counts against what the file can hold.
+ExportPage reach(const PsJob& j) {
+  return ExportPage{j.page.x - j.page.w, j.page.y - j.page.h, 3.0 * j.page.w, 3.0 * j.page.h};
+}
+
+// Cuts the segment to the box (Liang-Barsky); false when nothing of it
+// lies in the box.
+bool clip_to(const ExportPage& b, double& x1, double& y1, double& x2, double& y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0.0, t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - b.x, b.x + b.w - x1, y1 - b.y, b.y + b.h - y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0) {
+      if (q[k] < 0.0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0.0) {
+      if (t > t1) return false;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return false;
+      if (t < t1) t1 = t;
+    }
+  }
+  const double ax = x1 + t0 * dx, ay = y1 + t0 * dy, bx = x1 + t1 * dx, by = y1 + t1 * dy;
+  x1 = ax, y1 = ay, x2 = bx, y2 = by;
+  return true;
+}
+
+// One contour cut to the box (Sutherland-Hodgman), as the part of a
+// filling that lies in it.
+std::vector<Point2> clip_contour(const ExportPage& b, std::vector<Point2> poly) {
+  struct Edge {
+    int axis;    // 0 x, 1 y
+    double at;   // the box's side
+    bool below;  // inside is at or below it
+  };
+  const Edge edges[4] = {{0, b.x, false}, {0, b.x + b.w, true}, {1, b.y, false}, {1, b.y + b.h, true}};
+  for (const Edge& e : edges) {
+    if (poly.empty()) break;
+    auto coord = [&e](const Point2& p) { return e.axis == 0 ? p.x : p.y; };
+    auto inside = [&](const Point2& p) { return e.below ? coord(p) <= e.at : coord(p) >= e.at; };
+    std::vector<Point2> out;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const Point2& a = poly[i];
+      const Point2& c = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(c)) {
+        const double t = (e.at - coord(a)) / (coord(c) - coord(a));
+        out.push_back(Point2{a.x + t * (c.x - a.x), a.y + t * (c.y - a.y), 0});
+      }
+    }
+    poly = std::move(out);
+  }
+  return poly;
 }
 
 // Points to a hundredth, in their shortest form.
@@ -335,6 +414,7 @@ void ps_out_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, doubl
   PsWriter& w = writer();
   const PsJob& j = w.job;
   if (!export_finite({x1, y1, x2, y2}) || !j.page.segment_visible(x1, y1, x2, y2)) return;
+  if ((!file_holds(j, x1, y1) || !file_holds(j, x2, y2)) && !clip_to(reach(j), x1, y1, x2, y2)) return;
   // A line of no length would print nothing; 0.01 point lets the round caps show a dot.
   if (j.kind == PsKind::EPS && x1 == x2 && y1 == y2) x2 += 0.01 / j.pt_per_metre;
   begin_stroke(w, pen, lt, to_pt(j, x1, y1));
@@ -349,6 +429,18 @@ void ps_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, dou
   if (!export_finite({x0, y0, x1, y1, x2, y2, x3, y3})) return;
   if (!j.page.bezier_visible(x0, y0, x1, y1, x2, y2, x3, y3)) return;
   if (outdev_bezier_empty(x0, y0, x1, y1, x2, y2, x3, y3)) return;
+  if (!file_holds(j, x0, y0) || !file_holds(j, x1, y1) || !file_holds(j, x2, y2) || !file_holds(j, x3, y3)) {
+    // Reaching far off the sheet: its chords, each cut at the reach.
+    Point2 prev{x0, y0, 0};
+    for (int i = 1; i <= FAR_CHORDS; ++i) {
+      const double t = static_cast<double>(i) / FAR_CHORDS, u = 1.0 - t;
+      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+      const Point2 p{a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3, 0};
+      ps_out_line(pen, lt, prev.x, prev.y, p.x, p.y);
+      prev = p;
+    }
+    return;
+  }
   begin_stroke(w, pen, lt, to_pt(j, x0, y0));
   put_pt(w.out, to_pt(j, x1, y1)) << ' ';
   put_pt(w.out, to_pt(j, x2, y2)) << ' ';
@@ -362,6 +454,21 @@ void ps_out_arc(uint8_t pen, uint8_t lt, double cx, double cy, double rx, double
   const PsJob& j = w.job;
   if (!export_finite({cx, cy, rx, ry, sweep, start, rotation})) return;
   if (!j.page.arc_visible(cx, cy, rx, ry) || outdev_arc_empty(rx, ry, sweep)) return;
+  const double r = geom_max(rx, ry);
+  if (!file_holds(j, cx - r, cy - r) || !file_holds(j, cx + r, cy + r) || !file_holds(j, cx - r, cy + r) ||
+      !file_holds(j, cx + r, cy - r)) {
+    // Reaching far off the sheet: its chords, each cut at the reach.
+    const int n = std::min(outdev_arc_chord_count(rx, ry, sweep), FAR_ARC_CHORDS);
+    EllipseWalk walk(cx, cy, rx, ry, start, sweep / n, rotation);
+    Point2 prev = walk.point();
+    for (int i = 0; i < n; ++i) {
+      walk.next();
+      const Point2 p = walk.point();
+      ps_out_line(pen, lt, prev.x, prev.y, p.x, p.y);
+      prev = p;
+    }
+    return;
+  }
   if (!geom_eq(rx, ry)) {
     // PostScript has no ellipse arc: the chords the break-down draws of it,
     // as one subpath of its own, so that a dash runs on along it as along a
@@ -393,6 +500,27 @@ void ps_out_fill(double r, double g, double b, int32_t n, const Point2* points) 
   PsWriter& w = writer();
   const PsJob& j = w.job;
   if (n < 1 || !j.page.fill_visible(n, points) || outdev_fill_empty(n, points)) return;
+  std::vector<Point2> cut;
+  for (int32_t i = 0; i < n; ++i)
+    if (!geom_is_end_marker(points[i].x, points[i].y) && !file_holds(j, points[i].x, points[i].y)) {
+      // Reaching far off the sheet: each contour cut at the reach.
+      std::vector<Point2> contour;
+      for (int32_t k = 0; k <= n; ++k) {
+        if (k < n && !geom_is_end_marker(points[k].x, points[k].y)) {
+          contour.push_back(points[k]);
+          continue;
+        }
+        const std::vector<Point2> part = clip_contour(reach(j), std::move(contour));
+        contour.clear();
+        if (part.size() < 3) continue;
+        cut.insert(cut.end(), part.begin(), part.end());
+        cut.push_back(CONTOUR_END);
+      }
+      if (cut.empty()) return;
+      n = static_cast<int32_t>(cut.size());
+      points = cut.data();
+      break;
+    }
   if (j.grey_fills) r = g = b = (r + g + b) / 3.0;
   end_path(w);
   // The filling's colour replaces the pen's.

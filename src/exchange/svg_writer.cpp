@@ -348,6 +348,9 @@ bool svg_write(std::FILE* f, const ExtentsPage& page) {
   export_coordinate(page.width);
   export_coordinate(page.height);
   if (!limits.ok()) return false;
+  if (!export_page_shown(page.width, page.height, EXPORT_SVG_PAGE_LIMIT, export_cm_to_pt(1.0) * SVG_PX_PER_PT,
+                         "SVG"))
+    return false;
   FileOut out(f);
   out << "<?xml version=\"1.0\" standalone=\"no\"?>\n"
          "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\" \n"

@@ -326,3 +326,130 @@ void units_parse_xyz(std::string_view text, double* x, double* y, double* z) {
   }
   *y = units_parse_length(rest);
 }
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trim_space(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The text without the unit's suffix and the blanks before it; the text as
+// it is when it does not end in the suffix.
+std::string_view without_suffix(std::string_view text, std::string_view suffix) {
+  text = trim_space(text);
+  if (!suffix.empty() && text.size() > suffix.size() && text.ends_with(suffix))
+    text = trim_space(text.substr(0, text.size() - suffix.size()));
+  return text;
+}
+
+// A fraction part of feet and inches: "4 1/2", "1/2", "4.5" (with "-" and
+// the inch mark as blanks, as the lenient reader takes them). An empty part
+// is 0 when empty_is_zero, else nothing.
+std::optional<double> read_fraction(std::string_view text, bool empty_is_zero) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '-' || c == INCH_MARK) c = ' ';
+  const std::string_view t = trim_space(s);
+  if (t.empty()) return empty_is_zero ? std::optional<double>(0.0) : std::nullopt;
+  double whole = 0.0;
+  std::string_view rest = t;
+  bool has_whole = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!is_blank(t[i])) continue;
+    const auto w = units_read_decimal(t.substr(0, i));
+    if (!w || *w < 0.0) return std::nullopt;
+    whole = *w;
+    has_whole = true;
+    rest = trim_space(t.substr(i + 1));
+    break;
+  }
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) {
+    // "3 5" is no fraction: a whole number stands only before one.
+    if (has_whole) return std::nullopt;
+    return units_read_decimal(rest);
+  }
+  const auto num = units_read_decimal(rest.substr(0, slash));
+  const auto den = units_read_decimal(rest.substr(slash + 1));
+  if (!num || !den || *num < 0.0 || !(*den > 0.0)) return std::nullopt;
+  const double v = whole + *num / *den;
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> read_feet_and_inches(std::string_view text) {
+  std::string_view t = trim_space(text);
+  double sign = 1.0;
+  if (!t.empty() && t.front() == '-') {
+    sign = -1.0;
+    t = trim_space(t.substr(1));
+  }
+  if (t.empty()) return std::nullopt;
+  double feet = 0.0;
+  const std::size_t mark = t.find('\'');
+  if (mark != std::string_view::npos) {
+    const auto f = read_fraction(t.substr(0, mark), false);
+    if (!f) return std::nullopt;
+    feet = *f;
+    t = t.substr(mark + 1);
+  }
+  const auto inches = read_fraction(t, mark != std::string_view::npos);
+  if (!inches) return std::nullopt;
+  return sign * (feet * UNITS_FOOT + *inches * UNITS_INCH);
+}
+
+// The value the lenient parser reads from a text the strict reader has
+// taken, so that both give the same bits for the same text; nothing when
+// the strict reader took nothing or the unit's factor overflows.
+std::optional<double> taken(const std::optional<double>& strict, double value) {
+  if (!strict || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<double> units_read_decimal(std::string_view text) {
+  std::string s(trim_space(text));
+  for (char& c : s)
+    if (c == ',') c = '.';
+  const char* p = s.data();
+  const char* end = p + s.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // A digit starts the number (".5" too): no second sign, no "inf" or "nan".
+  if (p == end || !(is_digit(*p) || (*p == '.' && p + 1 < end && is_digit(p[1])))) return std::nullopt;
+  double v = 0.0;
+  const auto res = std::from_chars(p, end, v, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v)) return std::nullopt;
+  return negative ? -v : v;
+}
+
+std::optional<double> units_read_number(std::string_view text) { return units_read_decimal(text); }
+
+std::optional<double> units_read_length(std::string_view text) {
+  static constexpr const char* suffix[] = {"m", "cm", "mm", "\"", "'"};
+  if (length_unit == 5) return taken(read_feet_and_inches(text), units_parse_length(trim_space(text)));
+  const std::string_view t =
+      length_unit >= 0 && length_unit < 5 ? without_suffix(text, suffix[length_unit]) : text;
+  return taken(units_read_decimal(t), units_parse_length(t));
+}
+
+std::optional<double> units_read_angle(std::string_view text) {
+  const std::string_view t = without_suffix(text, angle_unit == 0 ? "r" : angle_unit == 2 ? "g" : "");
+  return taken(units_read_decimal(t), units_parse_angle(t));
+}
+
+std::optional<double> units_read_size(std::string_view text) {
+  static constexpr const char* suffix[] = {"mm", "cm", "\"", "pi", "pt"};
+  const std::string_view t = size_unit >= 0 && size_unit < 5 ? without_suffix(text, suffix[size_unit]) : text;
+  return taken(units_read_decimal(t), units_parse_size(t));
+}
+
+std::optional<double> units_read_paper(std::string_view text) {
+  const std::string_view t = without_suffix(text, paper_unit == 1 ? "\"" : "cm");
+  return taken(units_read_decimal(t), units_parse_paper(t));
+}

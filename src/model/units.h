@@ -7,6 +7,7 @@
 // point. Neither direction depends on the C locale.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,3 +59,17 @@ double units_parse_decimal(std::string_view text);
 double units_parse_fraction(std::string_view text);
 // Up to three lengths separated by ";" (x;y;z); missing parts are 0.
 void units_parse_xyz(std::string_view text, double* x, double* y, double* z);
+
+// Whole-text readers for typed values: the text is taken only when all of
+// it, but for blanks around it, is one finite number in the unit (a decimal
+// comma or point, an optional exponent, optionally the unit's own suffix as
+// the formatting writes it: "2,5", " 3.5000m ", "1e-3"). Anything else gives
+// nothing: "", "abc", "12abc", "1.500,5", "5,400,000", "nan", "1e999", and
+// a suffix of another unit. Feet and inches take the forms the length
+// parser reads ("3'-4 1/2\"", "3' 4.5", "-1/2"), each part whole.
+std::optional<double> units_read_decimal(std::string_view text);
+std::optional<double> units_read_length(std::string_view text);  // -> metres
+std::optional<double> units_read_angle(std::string_view text);   // -> radians
+std::optional<double> units_read_size(std::string_view text);    // -> millimetres
+std::optional<double> units_read_paper(std::string_view text);   // -> centimetres
+std::optional<double> units_read_number(std::string_view text);

@@ -6,6 +6,7 @@
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/settings_edit.h"
+#include "model/units.h"
 
 bool ValueRange::holds(double v) const {
   if (!std::isfinite(v) || v > hi) return false;
@@ -79,6 +80,19 @@ const ValueRange RANGE_CHAIN_SPACE{-100.0, 100.0, false, 1.5};
 const ValueRange RANGE_HELP_LINE{0.0, 1000.0, false, 1.0};
 const ValueRange RANGE_AREA_FACTOR{0.0, 10.0, false, 1.0};
 
+const ValueRange RANGE_LENGTH{-LENGTHS_M, LENGTHS_M, false, 0.0};
+const ValueRange RANGE_POSITIVE_LENGTH{0.0, LENGTHS_M, true, 1.0};
+const ValueRange RANGE_TURNS{-20.0 * PI, 20.0 * PI, false, 0.0};
+const ValueRange RANGE_NUMBER{-1e6, 1e6, false, 0.0};
+const ValueRange RANGE_WHOLE{-1e6, 1e6, false, 0.0};
+// The longest flights climb a tower's height in one run; a few hundred
+// steps is more than any building has between two landings.
+const ValueRange RANGE_STAIR_STEPS{0.0, 500.0, false, 16.0};
+// Nosings are a few centimetres; a metre is more than any tread is deep.
+const ValueRange RANGE_NOSING{0.0, 1.0, false, 0.0};
+// A ribbon window along a whole facade has a few dozen fields.
+const ValueRange RANGE_FRAME_BARS{0.0, 100.0, false, 0.0};
+
 namespace {
 
 struct Bound {
@@ -145,6 +159,24 @@ const char* fix_form(RangeFix fix) {
 }
 
 }  // namespace
+
+std::string value_range_plain(double v) {
+  std::string s = units_fixed(v, 6);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string value_range_refusal(const ValueRange& range, const std::string& lo, const std::string& hi) {
+  std::string text = nls_translate(range.above ? nls_mark("Enter a number above %s and at most %s.")
+                                               : nls_mark("Enter a number from %s to %s."));
+  std::size_t at = text.find("%s");
+  if (at == std::string::npos) return text;
+  text.replace(at, 2, lo);
+  at = text.find("%s", at + lo.size());
+  if (at != std::string::npos) text.replace(at, 2, hi);
+  return text;
+}
 
 const ValueRange* value_range_of(const void* var) {
   const Bound* b = bound_of(var);

@@ -81,6 +81,32 @@ extern const ValueRange RANGE_HELP_LINE;
 // The factor a room's area is counted with.
 extern const ValueRange RANGE_AREA_FACTOR;
 
+// Values typed at the tools' prompts, metres unless said otherwise.
+// A length where nothing narrower is known: ±100 km.
+extern const ValueRange RANGE_LENGTH;
+// A length that must be above 0 (radii, a fitted text's width).
+extern const ValueRange RANGE_POSITIVE_LENGTH;
+// An angle typed at a prompt: a direction, or the whole turn of a polar
+// series (a spiral stair of several turns), up to ten turns either way.
+extern const ValueRange RANGE_TURNS;
+// A plain number where nothing narrower is known (factors).
+extern const ValueRange RANGE_NUMBER;
+// A whole number where nothing narrower is known.
+extern const ValueRange RANGE_WHOLE;
+// The steps of a stairway; with 0 it is its plan symbol alone.
+extern const ValueRange RANGE_STAIR_STEPS;
+// How far a tread reaches back over the step below.
+extern const ValueRange RANGE_NOSING;
+// The mullions, or the transoms, of a window frame.
+extern const ValueRange RANGE_FRAME_BARS;
+
+// A limit as a plain number, with as many decimals (up to six) as it needs.
+std::string value_range_plain(double v);
+// The translated message that refuses a typed value, with the range's
+// limits as the entry shows them: "Enter a number from 0 to 500.", or for
+// an "above" range "Enter a number above 0 and at most 1000.".
+std::string value_range_refusal(const ValueRange& range, const std::string& lo, const std::string& hi);
+
 // The range of a global number variable a dialog binds (a setting, a
 // current creation parameter, a working copy); null for any other address.
 const ValueRange* value_range_of(const void* var);

@@ -1,6 +1,5 @@
 #include "shell/bind_kinds.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -33,43 +32,27 @@ constexpr Named named_kinds[] = {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A number starts the text (after blanks and a sign) and is one a double
-// holds: "abc", "", "-" and "1e999" are none, though the unit parsers read
-// them all as 0.
-bool starts_with_number(std::string_view text) {
-  std::string t(text.substr(0, BIND_VALUE_ENTRY_MAX));
-  for (char& c : t)
-    if (c == ',') c = '.';
-  std::size_t i = t.find_first_not_of(" \t");
-  if (i != std::string::npos && (t[i] == '+' || t[i] == '-')) i = t.find_first_not_of(" \t", i + 1);
-  if (i == std::string::npos || !(is_digit(t[i]) || (t[i] == '.' && i + 1 < t.size() && is_digit(t[i + 1]))))
-    return false;
-  double v = 0.0;
-  const auto r = std::from_chars(t.data() + i, t.data() + t.size(), v, std::chars_format::general);
-  return r.ec == std::errc() && std::isfinite(v);
-}
-
-// A plain number with as many decimals (up to six) as it needs.
-std::string plain_text(double v) {
-  std::string s = units_fixed(v, 6);
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
-
 // A limit as the message shows it: in the entry's unit, or as a plain number.
 std::string limit_text(BindKind kind, double v) {
-  return kind == BindKind::FENTRY ? plain_text(v) : bind_value_format(kind, v);
+  return kind == BindKind::FENTRY ? value_range_plain(v) : bind_value_format(kind, v);
 }
 
-// The message's first and second "%s" replaced by a and b.
-std::string fill_two(std::string text, const std::string& a, const std::string& b) {
-  std::size_t at = text.find("%s");
-  if (at == std::string::npos) return text;
-  text.replace(at, 2, a);
-  at = text.find("%s", at + a.size());
-  if (at != std::string::npos) text.replace(at, 2, b);
-  return text;
+// The value of a text that is all one number in kind's unit; nothing else.
+std::optional<double> read_whole(BindKind kind, std::string_view text) {
+  switch (kind) {
+    case BindKind::VENTRY:
+      return units_read_length(text);
+    case BindKind::MENTRY:
+      return units_read_size(text);
+    case BindKind::WENTRY:
+      return units_read_angle(text);
+    case BindKind::PENTRY:
+      return units_read_paper(text);
+    case BindKind::FENTRY:
+      return units_read_number(text);
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -203,11 +186,11 @@ BindValueStore bind_value_check(BindKind kind, const void* var, double current, 
   text = text.substr(0, BIND_VALUE_ENTRY_MAX);
   if (text == bind_value_format(kind, current)) return out;
   const ValueRange range = bind_value_range(kind, var);
-  if (starts_with_number(text)) {
-    double v = bind_value_parse(kind, text);
+  if (const std::optional<double> read = read_whole(kind, text)) {
+    double v = *read;
     // What the message shows as a limit is taken as that limit, though the
     // unit's rounding may have put it a hair outside.
-    if (std::isfinite(v) && !range.holds(v)) {
+    if (!range.holds(v)) {
       const std::string shown = bind_value_format(kind, v);
       if (shown == bind_value_format(kind, range.hi))
         v = range.hi;
@@ -220,15 +203,17 @@ BindValueStore bind_value_check(BindKind kind, const void* var, double current, 
       return out;
     }
   }
-  const char* form = range.above ? nls_translate("Enter a number above %s and at most %s.")
-                                 : nls_translate("Enter a number from %s to %s.");
-  out.refused = fill_two(form, limit_text(kind, range.lo), limit_text(kind, range.hi));
+  out.refused = value_range_refusal(range, limit_text(kind, range.lo), limit_text(kind, range.hi));
   return out;
 }
 
+std::optional<double> bind_spin_read(std::string_view text) {
+  return units_read_decimal(text.substr(0, BIND_VALUE_ENTRY_MAX));
+}
+
 std::string bind_spin_refusal(std::string_view text, double lo, double hi) {
-  if (starts_with_number(text)) return std::string();
-  return fill_two(nls_translate("Enter a number from %s to %s."), plain_text(lo), plain_text(hi));
+  if (bind_spin_read(text)) return std::string();
+  return value_range_refusal(ValueRange{lo, hi, false, lo}, value_range_plain(lo), value_range_plain(hi));
 }
 
 bool bind_is_size_variable(const void* var) {

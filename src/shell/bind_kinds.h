@@ -4,6 +4,7 @@
 // names, and how the value entries turn text into a value and back. The
 // toolkit side (shell/bind.h) only reads the widget and writes the variable.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,17 +67,22 @@ struct BindValueStore {
 std::vector<std::string> bind_value_widest_texts(BindKind kind, const ValueRange& range);
 
 // Reads text in kind's unit for the variable var holding current. Text
-// without a number, and a number outside the variable's range, are
+// that is not all one number in the unit (blanks around it, a decimal comma
+// or point, and the unit's suffix allowed), and a number outside the
+// variable's range, are
 // refused with a message that names the range in the entry's unit; the
 // variable keeps its value. The unchanged text of the current value is
 // left alone, so that leaving an entry stores nothing.
 BindValueStore bind_value_check(BindKind kind, const void* var, double current, std::string_view text);
 
 // What Enter or leaving a spin button over lo..hi does with its text: the
-// toolkit reads text without a number as 0 and stores it, or the lower
-// limit, without a word. Such text is refused: the translated message
-// naming the button's range, empty for text that starts with a number
-// (which the spin button reads and holds within its limits).
+// toolkit reads text without a number as 0 and the leading digits of
+// "12abc" as 12, without a word. A spin button takes only a text that is
+// all one number (blanks around it, a decimal comma or point): its value,
+// which the button holds within its limits; nothing for any other text.
+std::optional<double> bind_spin_read(std::string_view text);
+// Any other text is refused: the translated message naming the button's
+// range; empty for a text bind_spin_read takes.
 std::string bind_spin_refusal(std::string_view text, double lo, double hi);
 
 // Whether var is one of the sizes the tool pages show on their size buttons

@@ -45,6 +45,7 @@ void tool_fill_request(InputRequest& r, std::initializer_list<ToolStep> steps) {
     r.kind[k] = s.kind;
     tool_set_prompt(r.prompt[k], nls_translate(s.prompt));
     r.preview[k] = s.preview;
+    r.range[k] = s.range;
     ++k;
   }
   r.nsteps = static_cast<int16_t>(k);

@@ -29,6 +29,8 @@ struct ToolStep {
   uint16_t kind = STEP_END;
   const char* prompt = "";
   InputPreviewFn preview = nullptr;
+  // What a value step takes (model/value_range.h); null: its kind's wide range.
+  const ValueRange* range = nullptr;
 };
 
 // Copies text into a prompt field. A text longer than the field is cut

@@ -1,7 +1,7 @@
 // The figure size and the current dimension style onto the selected
 // dimensions; one undo step per selection.
 
-#include <cmath>
+#include <optional>
 
 #include "display/draw.h"
 #include "display/input.h"
@@ -9,8 +9,10 @@
 #include "display/select.h"
 #include "model/nls.h"
 #include "model/presets.h"
+#include "model/ui.h"
 #include "model/undo.h"
 #include "model/units.h"
+#include "model/value_range.h"
 #include "tools/dim_tools.h"
 #include "tools/tool_common.h"
 
@@ -38,11 +40,21 @@ void tool_dim_alter_size() {
   undo_record(UNDO_CHANGE, 0);
   InputRequest r;
   input_text = "";
-  const int res = tool_ask(r, {{STEP_TEXT, nls_mark("Size:")}});
-  const double size = res == INPUT_DONE ? units_parse_size(r.text.view()) : 0.0;
-  // A size of nothing (or a text that is no size) would leave figures
-  // nobody can see or pick: the dimensions stay as they are.
-  if (std::isfinite(size) && size > 0.0) for_marked_dims([size](DimElem& d) { d.figure_size = size; });
+  // A size of nothing would leave figures nobody can see or pick, and a
+  // text that is no size in the size unit is no size: such a text is
+  // refused and the size asked again; leaving the prompt keeps the
+  // dimensions as they are.
+  for (;;) {
+    if (tool_ask(r, {{STEP_TEXT, nls_mark("Size:")}}) != INPUT_DONE) break;
+    const std::optional<double> size = units_read_size(r.text.view());
+    if (size && RANGE_PAPER_HEIGHT.holds(*size)) {
+      for_marked_dims([&size](DimElem& d) { d.figure_size = *size; });
+      break;
+    }
+    ui().msgbox_error(value_range_refusal(RANGE_PAPER_HEIGHT, units_format_size(RANGE_PAPER_HEIGHT.lo),
+                                          units_format_size(RANGE_PAPER_HEIGHT.hi))
+                          .c_str());
+  }
   select_clear(0);
 }
 

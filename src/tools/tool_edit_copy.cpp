@@ -13,6 +13,7 @@
 #include "model/geom.h"
 #include "model/nls.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "model/wall_outline.h"
 #include "model/xform.h"
 #include "tools/edit_tools.h"
@@ -37,7 +38,9 @@ void preview_edit_mcopy_confirm(InputRequest* r, double, double) {
 }  // namespace
 
 int edit_ask_copies(InputRequest& r) {
-  if (tool_ask(r, {{STEP_INTEGER, nls_mark("Number of copies:")}}) != INPUT_DONE) return 0;
+  // The count includes the selection itself: 0 and 1 make no copy.
+  static constexpr ValueRange COPIES{0.0, EDIT_SERIES_MAX, false, 0.0};
+  if (tool_ask(r, {{STEP_INTEGER, nls_mark("Number of copies:"), nullptr, &COPIES}}) != INPUT_DONE) return 0;
   if (r.integer <= 1) return 0;
   return r.integer > EDIT_SERIES_MAX ? EDIT_SERIES_MAX : r.integer;
 }

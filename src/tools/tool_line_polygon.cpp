@@ -8,6 +8,7 @@
 #include "model/geom.h"
 #include "model/nls.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "tools/line_tools.h"
 #include "tools/tool_common.h"
 
@@ -46,7 +47,8 @@ std::vector<Point2> line_polygon_corners(double cx, double cy, double px, double
 
 void tool_line_polygon() {
   InputRequest r;
-  if (tool_ask(r, {{STEP_INTEGER, nls_mark("Number of corners:")}}) != INPUT_DONE) return;
+  static constexpr ValueRange CORNERS{3.0, LINE_POLYGON_MAX_CORNERS, false, 3.0};
+  if (tool_ask(r, {{STEP_INTEGER, nls_mark("Number of corners:"), nullptr, &CORNERS}}) != INPUT_DONE) return;
   if (r.integer <= 2) return;
   corners = std::min<int>(r.integer, LINE_POLYGON_MAX_CORNERS);
   for (;;) {

@@ -14,6 +14,9 @@
 #include "tools/pattern_tools.h"
 #include "tools/tool_common.h"
 
+// An outline drawn in one piece always makes a whole pattern.
+static_assert(POLY_INPUT_MAX <= PATTERN_MAX_POINTS);
+
 namespace {
 
 void draw(PatternElem* p, int mode) {

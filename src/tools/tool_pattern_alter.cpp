@@ -14,6 +14,7 @@
 #include "model/presets.h"
 #include "model/ui.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "tools/pattern_tools.h"
 #include "tools/tool_common.h"
 
@@ -118,7 +119,8 @@ void tool_pattern_alter_space() {
   run_alter_tool(
       [](InputRequest& r) {
         for (;;) {
-          if (tool_ask(r, {{STEP_LENGTH, nls_mark("Space:")}}) != INPUT_DONE) return false;
+          if (tool_ask(r, {{STEP_LENGTH, nls_mark("Space:"), nullptr, &RANGE_HATCH_SPACING}}) != INPUT_DONE)
+            return false;
           // Hatch lines need a distance between them to be drawn at all.
           if (std::isfinite(r.length) && r.length > 0.0) return true;
           ui().msgbox_error(nls_translate("The spacing must be greater than zero!"));

@@ -10,6 +10,7 @@
 #include "model/presets.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/value_range.h"
 #include "tools/text_tools.h"
 #include "tools/tool_common.h"
 
@@ -66,7 +67,7 @@ void tool_text_alter_format() {
     // leaves no empty undo step behind.
     InputRequest r;
     for (;;) {
-      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Width:")}}) != INPUT_DONE) {
+      if (tool_ask(r, {{STEP_LENGTH, nls_mark("Width:"), nullptr, &RANGE_POSITIVE_LENGTH}}) != INPUT_DONE) {
         select_clear(0);
         return;
       }

@@ -407,9 +407,10 @@ TEST_F(ArchgenToolTest, StairwayWithoutStepsIsItsSymbolAloneAndTooManyStepsAreRe
   expect_clean_surface();
 
   ui.calls.clear();
-  values({"1", "0.2", "0.03", "100001"});
+  values({"1", "0.2", "0.03", "100001", "501", "1e9", "-1", "2.5"});
+  script.key("p_nop");
   run_tool(tool_unit_stairway);
-  EXPECT_EQ(errors(), (std::vector<std::string>{"error Too many parts!"}));
+  EXPECT_EQ(errors(), std::vector<std::string>(5, "error Enter a number from 0 to 500."));
   EXPECT_EQ(shown().back(), "Number of steps:");
   EXPECT_EQ(elements().size(), 5u);
 }
@@ -472,25 +473,199 @@ TEST_F(ArchgenFrameTest, TheProfileSizeAndGlazingMaterialAreTheCurrentOnes) {
   }
 }
 
-TEST_F(ArchgenFrameTest, NegativeOrTooManyCountsEndTheToolBeforeAnyPick) {
+TEST_F(ArchgenFrameTest, NegativeOrTooManyCountsAreRefusedBeforeAnyPick) {
   struct Case {
     std::vector<const char*> values;
-    std::vector<std::string> errors;
+    std::size_t refused;
   };
   const std::vector<Case> cases = {
-      {{"-1"}, {}},
-      {{"2", "-1"}, {}},
-      {{"50000", "0"}, {"error Too many parts!"}},
+      {{"-1"}, 1},
+      {{"2", "-1"}, 1},
+      {{"50000", "101", "0", "1e9"}, 3},
+      {{"1.5", "abc", ""}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.values.size());
     ui.calls.clear();
     values(c.values);
+    script.key("p_nop");
     run_tool(tool_unit_profile);
-    EXPECT_EQ(errors(), c.errors);
-    EXPECT_EQ(shown().size(), c.values.size());
+    EXPECT_EQ(errors(), std::vector<std::string>(c.refused, "error Enter a number from 0 to 100."));
+    EXPECT_EQ(shown().size(), c.values.size() + 1);
+    EXPECT_NE(shown().back(), "Select Opening:");
     EXPECT_TRUE(all<MeshElem>().empty());
   }
+}
+
+// A frame needs room for each field and row beside its profiles: with
+// profiles as wide as a field, or a row, the opening is refused and another
+// asked for. The opening is 1.2 wide plus two stops of 0.05 (1.3) and 1 high.
+TEST_F(ArchgenFrameTest, ProfilesThatFillAFieldOrARowRefuseTheOpening) {
+  struct Case {
+    const char* mullions;
+    const char* transoms;
+    double profile;
+    bool made;
+  };
+  const Case cases[] = {
+      // 12 fields of (1.3 - 0.1) / 12 = 0.1: no room beside a profile of 0.1.
+      {"11", "0", 0.1, false},
+      {"12", "0", 0.1, false},  // fields of 1.2 / 13 = 0.092
+      {"10", "0", 0.1, true},   // fields of 1.2 / 11 = 0.109
+      // Rows of (1 - 0.2) / 4 = 0.2 beside profiles of 0.2.
+      {"0", "3", 0.2, false},
+      {"0", "4", 0.2, false},  // rows of 0.16
+      {"0", "2", 0.2, true},   // rows of 0.267
+      {"0", "0", 1.0, false},  // a profile as high as the opening
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mullions) + " " + c.transoms);
+    ui.calls.clear();
+    profile_size = c.profile;
+    values({c.mullions, c.transoms});
+    script.click_world(1, 1.6, 0).key("p_nop");
+    run_tool(tool_unit_profile);
+    EXPECT_EQ(all<MeshElem>().empty(), !c.made);
+    EXPECT_EQ(errors(), c.made
+                            ? std::vector<std::string>{}
+                            : std::vector<std::string>{"error The profiles do not fit into this opening."});
+    expect_meshes_closed_and_inward();
+    elem_free_all();
+    wall = with_opening(axis_wall(0, 0, 5, 0), 1, 2.2, 0.05, 0.1);
+    redraw();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every value a generator asks once refuses what no building part can be
+// and asks again; the part is then made from the values finally taken.
+TEST_F(ArchgenToolTest, EveryValueRefusesWhatNoPartCanBeAndAsksAgain) {
+  const char* const size = "error Enter a number above 0.0000m and at most 1000.0000m.";
+  const char* const level = "error Enter a number from -100000.0000m to 100000.0000m.";
+  const char* const height = "error Enter a number above 0.0000m and at most 100000.0000m.";
+  const char* const nosing = "error Enter a number from 0.0000m to 1.0000m.";
+  const char* const steps = "error Enter a number from 0 to 500.";
+  // Texts no prompt takes: no number, part of one, or none a double holds.
+  const std::vector<const char*> garbage = {"", "abc", "nan", "1e999", "12abc", "1.500,5", "5,400,000"};
+  struct Prompt {
+    const char* refused_message;
+    std::vector<const char*> refused;  // besides the garbage
+    const char* taken;
+  };
+  struct Case {
+    const char* name;
+    void (*tool)();
+    std::vector<Prompt> prompts;
+    std::function<void()> points;
+    std::function<SolidMesh()> want;  // the first mesh made
+  };
+  const std::vector<Case> cases = {
+      {"round pillar",
+       tool_unit_rpillar,
+       {{size, {"0", "-0.4", "1001", "1e9"}, "0.4"},
+        {level, {"100001", "-1e9"}, "0.5"},
+        {height, {"0", "-1", "1e9"}, "3"}},
+       [this] {
+         typed("1;1;0");
+         script.key("z_enter");
+       },
+       [] { return archgen_round_pillar(1, 1, 0.2, 0.5, 3.5); }},
+      {"pillar",
+       tool_unit_pillar,
+       {{size, {"0", "-1", "5400000"}, "0.3"},
+        {size, {"-0.2", "1000.5"}, "0.2"},
+        {level, {"1e9"}, "-2"},
+        {height, {"0", "-1"}, "3"}},
+       [this] {
+         typed("2;1;0");
+         script.key("z_enter");
+       },
+       [] { return archgen_pillar(2, 1, 0.3, 0.2, -2, 1); }},
+      {"beam",
+       tool_unit_beam,
+       {{size, {"-1", "0"}, "0,2"}, {level, {"1e9"}, "2.5"}, {height, {"-0.3", "0"}, " 0.3 "}},
+       [this] {
+         typed("0;0;0");
+         typed("4;3;0");
+         script.key("z_enter");
+       },
+       [] { return archgen_beam(Q(0, 0), Q(4, 3), 0.2, 2.5, 2.8); }},
+      {"stairway",
+       tool_unit_stairway,
+       {{size, {"-1", "0"}, "1"},
+        {size, {"-0.2", "0"}, "0.2"},
+        {nosing, {"-1", "1.5"}, "0.03"},
+        {steps, {"-1", "501", "1e9", "2.5", "10.5"}, "10"},
+        {level, {"1e9", "-100000.5"}, "100"},
+        {height, {"0", "-1.75"}, "1.75"}},
+       [this] {
+         typed("0;0;0");
+         typed("3;0;0");
+         script.key("z_enter");
+       },
+       [] {
+         return archgen_stair_steps(Q(0, 0), Q(3, 0), ArchgenStair{1.0, 0.2, 0.03, 10, 100.0, 101.75})[0];
+       }},
+      {"ceiling",
+       tool_unit_ceiling,
+       {{level, {"1e9"}, "2.75"}, {height, {"0", "-0.2"}, "0.2"}},
+       [this] {
+         for (Point2 q : {Q(0, 0), Q(4, 0), Q(4, 4), Q(0, 4), Q(0, 0)}) click_confirm(q.x, q.y);
+       },
+       [] {
+         return archgen_ceiling({Q(0, 0), Q(4, 0), Q(4, 4), Q(0, 4)}, 2.75, 2.95);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.calls.clear();
+    std::vector<std::string> want_errors;
+    std::vector<std::string> want_prompts;
+    for (const Prompt& p : c.prompts) {
+      std::vector<const char*> refused = garbage;
+      refused.insert(refused.end(), p.refused.begin(), p.refused.end());
+      values(refused);
+      script.value(p.taken);
+      want_errors.insert(want_errors.end(), refused.size(), p.refused_message);
+    }
+    c.points();
+    script.key("p_nop");
+    run_tool(c.tool);
+    EXPECT_EQ(errors(), want_errors);
+    const auto m = all<MeshElem>();
+    ASSERT_FALSE(m.empty());
+    expect_mesh(m[0], c.want());
+    expect_meshes_closed_and_inward();
+    expect_clean_surface();
+    elem_free_all();
+    redraw();
+  }
+}
+
+TEST_F(ArchgenToolTest, AGableWallRefusesABaseOrHeightsNoWallCanHave) {
+  const std::vector<const char*> refused = {"", "abc", "nan", "1e999", "12abc", "-1", "0", "1e9"};
+  values({"abc", "1e9", "-100001", "0"});
+  values(refused);
+  script.value("2.5");
+  values(refused);
+  script.value("1.5");
+  typed("0;0;0");
+  typed("6;4;0");
+  script.key("z_enter").key("p_nop");
+  run_tool(tool_unit_gablewall);
+  std::vector<std::string> want(3, "error Enter a number from -100000.0000m to 100000.0000m.");
+  want.insert(want.end(), 2 * refused.size(), "error Enter a number above 0.0000m and at most 100000.0000m.");
+  EXPECT_EQ(errors(), want);
+  const auto w = walls();
+  ASSERT_EQ(w.size(), 1u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(w[0]->corner[k].z, 0.0);
+    EXPECT_EQ(w[0]->corner[k + 4].z, 2.5);
+  }
+  expect_point3(w[0]->gable_a, 3, 0, 4);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "display/key_state.h"
 #include "input_fixture.h"
 #include "model/units.h"
+#include "model/value_range.h"
 
 namespace {
 
@@ -254,9 +255,10 @@ TEST_F(InputEngineTest, TypedValuesByKind) {
     int integer;
   };
   const Case cases[] = {
-      {STEP_INTEGER, "12abc", INPUT_DONE, 1, 0, 0, 12},
-      {STEP_INTEGER, "x", INPUT_DONE, 1, 0, 0, 0},
+      {STEP_INTEGER, "12", INPUT_DONE, 1, 0, 0, 12},
+      {STEP_INTEGER, " +3 ", INPUT_DONE, 1, 0, 0, 3},
       {STEP_INTEGER, "-7", INPUT_DONE, 1, 0, 0, -7},
+      {STEP_INTEGER, "4.0", INPUT_DONE, 1, 0, 0, 4},
       {STEP_LENGTH, "1,5", INPUT_DONE, 1, 1.5, 0, 0},
       {STEP_ANGLE, "90", INPUT_DONE, 1, 0, 3.141592653589793 / 2, 0},
       {STEP_NUMBER, "0.25", INPUT_DONE, 1, 0.25, 0, 0},
@@ -283,6 +285,102 @@ TEST_F(InputEngineTest, TypedValuesByKind) {
   EXPECT_EQ(run(r), INPUT_DONE);
   EXPECT_EQ(r.npoints, 0);
   EXPECT_EQ(r.length, 4.0);
+  expect_clean_surface();
+}
+
+// A value step takes a text only when it is all one number in the step's
+// unit, inside the step's range (or its kind's wide one) and, at an integer
+// step, whole; anything else is refused with a message naming the range,
+// and the step waits on with its entry open again.
+TEST_F(InputEngineTest, TypedValuesAreTakenWholeAndInRangeOrAskedAgain) {
+  static constexpr ValueRange STEPS{0.0, 500.0, false, 0.0};
+  static constexpr ValueRange SIZES{0.0, 1000.0, true, 1.0};
+  struct Case {
+    uint16_t kind;
+    const ValueRange* range;
+    std::vector<const char*> refused;
+    const char* taken;
+    double value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {STEP_INTEGER,
+       &STEPS,
+       {"", "abc", "nan", "1e999", "12abc", "1e9", "501", "-1", "2.5", "1,5"},
+       "16",
+       16,
+       "Enter a number from 0 to 500."},
+      {STEP_INTEGER,
+       nullptr,
+       {"x", "2000000000", "0.5"},
+       "-1000000",
+       -1e6,
+       "Enter a number from -1000000 to 1000000."},
+      {STEP_LENGTH,
+       &SIZES,
+       {"", "abc", "nan", "inf", "1e999", "12abc", "1.500,5", "0", "-1", "1000.5", "5,400,000"},
+       " 1,25 ",
+       1.25,
+       "Enter a number above 0.0000m and at most 1000.0000m."},
+      {STEP_LENGTH,
+       nullptr,
+       {"1e9", "-100001", "1m5"},
+       "-100000m",
+       -1e5,
+       "Enter a number from -100000.0000m to 100000.0000m."},
+      {STEP_POINT_OR_LENGTH,
+       nullptr,
+       {"1e9", "7abc"},
+       "7",
+       7,
+       "Enter a number from -100000.0000m to 100000.0000m."},
+      {STEP_NUMBER, nullptr, {"1e7", "--2", "2,5,"}, "2,5", 2.5, "Enter a number from -1000000 to 1000000."},
+      {STEP_ANGLE,
+       nullptr,
+       {"3601", "90deg"},
+       "-3600",
+       -20 * 3.141592653589793,
+       "Enter a number from -3600.000 to 3600.000."},
+      {STEP_POINT_OR_ANGLE,
+       nullptr,
+       {"1e9"},
+       "450",
+       2.5 * 3.141592653589793,
+       "Enter a number from -3600.000 to 3600.000."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + c.taken);
+    ui.calls.clear();
+    InputRequest r;
+    input_set_step(&r, 0, c.kind, "Value:", nullptr, c.range);
+    for (const char* text : c.refused) script.value(text);
+    script.value(c.taken);
+    const bool point_or = c.kind == STEP_POINT_OR_LENGTH || c.kind == STEP_POINT_OR_ANGLE;
+    EXPECT_EQ(run(r), point_or ? INPUT_VALUE : INPUT_DONE);
+    EXPECT_EQ(ui.calls_starting("error"),
+              std::vector<std::string>(c.refused.size(), std::string("error ") + c.message));
+    EXPECT_EQ(ui.calls_starting("prompt Value:").size(), c.refused.size() + 1);
+    const double got = c.kind == STEP_INTEGER                                  ? r.integer
+                       : c.kind == STEP_ANGLE || c.kind == STEP_POINT_OR_ANGLE ? r.angle
+                                                                               : r.length;
+    EXPECT_NEAR(got, c.value, 1e-12);
+    expect_clean_surface();
+  }
+}
+
+// The engine's own prompts check as well: the count of the division snap
+// and the typed absolute coordinates.
+TEST_F(InputEngineTest, TheEnginesOwnPromptsRefuseWhatCannotBeAPlaceOrACount) {
+  InputRequest r;
+  input_set_step(&r, 0, STEP_POINT, "Point:");
+  script.key("z_abs").value("abc").value("1;2x").value("1e9;0").value("").value(";;").value("3;4;5");
+  EXPECT_EQ(run(r), INPUT_DONE);
+  EXPECT_EQ(r.npoints, 1);
+  EXPECT_EQ(r.x[0], 3.0);
+  EXPECT_EQ(r.y[0], 4.0);
+  EXPECT_EQ(r.z[0], 5.0);
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>(5, "error Enter a number from -10000000.0000m to 10000000.0000m."));
   expect_clean_surface();
 }
 

@@ -275,38 +275,48 @@ class PolygonLimitTest : public PolygonTest {
   }
 };
 
-TEST_F(PolygonLimitTest, AClickThatDoesNotFitIsRefusedAndTheInputGoesOn) {
+// An outline holds 499 entries with its end marker, as many as a pattern's
+// or a room's contour list: reaching them is said once and ends the input
+// with the outline closed.
+TEST_F(PolygonLimitTest, TheInputEndsOnceTheOutlineIsFull) {
   point(0, 0);
   for (int k = 1; k <= 6; ++k) point(5.0 * k, 0);    // 1 + 6 x 73 = 439 entries
-  point(35, 0);                                      // 73 more do not fit
-  for (int k = 0; k < 60; ++k) point(-40 + k, -20);  // 499 entries
-  point(25, -25);                                    // a 500th point leaves no room for the end marker
-  point(0, 0);                                       // closing needs none
-  EXPECT_EQ(run_input(input_polygon), POLY_INPUT_MAX);
+  for (int k = 0; k < 59; ++k) point(-40 + k, -20);  // 498: only the end marker fits
+  EXPECT_EQ(run_input(input_polygon), 499);
 
-  EXPECT_EQ(errors(), (std::vector<std::string>{"error To many points in polygon!",
-                                                "error To many points in polygon!"}));
-  ASSERT_EQ(poly_input.points.size(), static_cast<std::size_t>(POLY_INPUT_MAX));
+  EXPECT_EQ(errors(), (std::vector<std::string>{"error To many points in polygon!"}));
+  ASSERT_EQ(poly_input.points.size(), 499u);
   expect_point(poly_input.points[438], 30, 0);
   expect_point(poly_input.points[439], -40, -20);
-  expect_point(poly_input.points[498], 19, -20);
-  EXPECT_TRUE(is_end_marker(poly_input.points[499]));
+  expect_point(poly_input.points[497], 18, -20);
+  EXPECT_TRUE(is_end_marker(poly_input.points[498]));
   EXPECT_TRUE(guides().empty());
   EXPECT_EQ(elements().size(), 7u);
   expect_clean_surface();
 }
 
+TEST_F(PolygonLimitTest, AFollowedCurveThatDoesNotFitEndsTheInputWithoutIt) {
+  point(0, 0);
+  for (int k = 1; k <= 6; ++k) point(5.0 * k, 0);  // 439 entries
+  point(35, 0);                                    // the curve would bring 73 more
+  EXPECT_EQ(run_input(input_polygon), 440);
+  EXPECT_EQ(errors(), (std::vector<std::string>{"error To many points in polygon!"}));
+  expect_point(poly_input.points[438], 30, 0);
+  EXPECT_TRUE(is_end_marker(poly_input.points[439]));
+  EXPECT_TRUE(guides().empty());
+  expect_clean_surface();
+}
+
 TEST_F(PolygonLimitTest, TheClosingClickFitsWhereAFurtherPointWouldNot) {
-  // 1 + 6 x 73 + 59 = 498 entries: one more point and the marker fit.
+  // 1 + 6 x 73 + 58 = 497 entries: the closing click adds only the marker.
   point(0, 0);
   for (int k = 1; k <= 6; ++k) point(5.0 * k, 0);
-  for (int k = 0; k < 59; ++k) point(-40 + k, -20);
-  point(25, -25);
-  point(26, -25);
+  for (int k = 0; k < 58; ++k) point(-40 + k, -20);
   point(0, 0);
-  EXPECT_EQ(run_input(input_polygon), POLY_INPUT_MAX);
-  EXPECT_EQ(errors().size(), 1u);
-  expect_point(poly_input.points[498], 25, -25);
+  EXPECT_EQ(run_input(input_polygon), 498);
+  EXPECT_TRUE(errors().empty());
+  expect_point(poly_input.points[496], 17, -20);
+  EXPECT_TRUE(is_end_marker(poly_input.points[497]));
 }
 
 }  // namespace

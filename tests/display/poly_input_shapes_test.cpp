@@ -196,18 +196,17 @@ TEST_F(SimplePolygonTest, InAnElevationTheRubberBandIsProjected) {
   expect_clean_surface();
 }
 
-TEST_F(SimplePolygonTest, AClickThatLeavesNoRoomForTheEndMarkerIsRefused) {
-  // 499 points on the plane z = 0 along a zigzag, one more refused, then closing.
-  for (int k = 0; k < 499; ++k) point(-45 + 0.18 * k, k % 2 ? -10 : -20);
-  point(30, 25);
-  point(-45, -20);
+TEST_F(SimplePolygonTest, TheInputEndsOnceTheOutlineIsFull) {
+  // 498 points on the plane z = 0 along a zigzag: with the end marker the
+  // outline is full, which is said once and ends the input.
+  for (int k = 0; k < 498; ++k) point(-45 + 0.18 * k, k % 2 ? -10 : -20);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(run_input(input_polygon_simple), POLY_INPUT_MAX);
+  EXPECT_EQ(run_input(input_polygon_simple), 499);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(errors(), std::vector<std::string>{"error To many points in polygon!"});
-  ASSERT_EQ(poly_input.points3.size(), static_cast<std::size_t>(POLY_INPUT_MAX));
-  expect_point3(poly_input.points3[498], -45 + 0.18 * 498, -20, 0, 1e-9);
-  expect_point3(poly_input.points3[499], 999, 999, 999);
+  ASSERT_EQ(poly_input.points3.size(), 499u);
+  expect_point3(poly_input.points3[497], -45 + 0.18 * 497, -10, 0, 1e-9);
+  expect_point3(poly_input.points3[498], 999, 999, 999);
   EXPECT_TRUE(elements().empty());
   expect_clean_surface();
 }

@@ -288,6 +288,8 @@ TEST_F(ExportCheck, CoordinatesNoFormatHoldsWriteNothing) {
       SCOPED_TRACE(std::string(c.what) + ", " + w.name);
       if (std::string(w.suffix) == ".dxf" && std::string(c.what).find("number") == std::string::npos)
         continue;  // DXF writes drawing units in any double: only no number is refused
+      if (std::string(w.suffix) == ".ps" && std::string(c.what).find("number") == std::string::npos)
+        continue;  // a print takes only the piece on its sheet (APrintTakesOnlyWhatLandsOnTheSheet)
       drawing_free();
       drawing_scale = print_settings.scale = plot_settings.scale = 100;
       c.make();
@@ -302,9 +304,10 @@ TEST_F(ExportCheck, CoordinatesNoFormatHoldsWriteNothing) {
 }
 
 // PostScript and EPS hold coordinates up to 100,000 pt either way of the
-// page's corner. At 1:1 a line from the printed page to 30 m reaches at
-// most 31 m (87,874 pt) and is written; one to 40 m reaches at least 39.5 m
-// (111,969 pt) and nothing is written.
+// page's corner. At 1:1 a line from the page to 30 m reaches at most 31 m
+// (87,874 pt) and is written; in EPS, whose page holds the whole drawing,
+// one to 40 m reaches at least 39.5 m (111,969 pt) and nothing is written.
+// A print takes only what lands on its sheet: there it is written too.
 TEST_F(ExportCheck, PostScriptCoordinatesStayWithinAHundredThousandPoints) {
   struct Case {
     double reach;  // metres
@@ -319,7 +322,7 @@ TEST_F(ExportCheck, PostScriptCoordinatesStayWithinAHundredThousandPoints) {
       const std::string name = std::string("far") + w.suffix;
       fs::remove(file(name));
       write(w, "far");
-      if (c.written) {
+      if (c.written || std::string(w.suffix) == ".ps") {
         EXPECT_TRUE(ui.calls_starting("error").empty());
         EXPECT_TRUE(ghostscript_takes(name));
       } else {
@@ -390,6 +393,7 @@ TEST_F(ExportCheck, EveryWriterWritesASoundFileOrNothingWhateverTheDrawingHolds)
     const char* what;
     Outcome outcome;
     std::function<void()> make;
+    bool printed = false;  // a print takes its piece on the sheet
   };
   auto text = [](double height, double width) {
     elem_new_text(0, 0, 0, 0, 0, 0, height, width, 0.1, 1.5, "Kavro", 0, "Simpel", 0);
@@ -399,9 +403,9 @@ TEST_F(ExportCheck, EveryWriterWritesASoundFileOrNothingWhateverTheDrawingHolds)
       {"a circle of radius 0", WRITTEN, [] { elem_new_arc(0, 0, 0, 0.2, 0.2, 0, 0, 2 * M_PI, 0, 0); }},
       {"a circle of radius -1", WRITTEN, [] { elem_new_arc(0, 0, 0, 0.2, 0.2, -1, -1, 2 * M_PI, 0, 0); }},
       {"an arc of radius 1e308", REFUSED_BUT_IN_DXF,
-       [] { elem_new_arc(0, 0, 0, 0.2, 0.2, 1e308, 1e308, 1, 0, 0); }},
+       [] { elem_new_arc(0, 0, 0, 0.2, 0.2, 1e308, 1e308, 1, 0, 0); }, true},
       {"an arc sweeping no number", REFUSED, [nan] { elem_new_arc(0, 0, 0, 0.2, 0.2, 1, 1, nan, 0, 0); }},
-      {"a line to 1e308", REFUSED_BUT_IN_DXF, [] { elem_new_line(0, 0, 0, 0.2, 0.2, 1e308, -1e308); }},
+      {"a line to 1e308", REFUSED_BUT_IN_DXF, [] { elem_new_line(0, 0, 0, 0.2, 0.2, 1e308, -1e308); }, true},
       {"a text of height 0", WRITTEN, [text] { text(0, 1); }},
       {"a text of height -2.5", WRITTEN, [text] { text(-2.5, 1); }},
       // 1e305 m high: its width overflows every double.
@@ -423,7 +427,8 @@ TEST_F(ExportCheck, EveryWriterWritesASoundFileOrNothingWhateverTheDrawingHolds)
       write(w, "held");
       const auto errors = ui.calls_starting("error");
       const bool dxf = std::string(w.suffix) == ".dxf";
-      if (c.outcome == WRITTEN || (c.outcome == REFUSED_BUT_IN_DXF && dxf)) {
+      const bool printed = c.printed && std::string(w.suffix) == ".ps";
+      if (c.outcome == WRITTEN || (c.outcome == REFUSED_BUT_IN_DXF && dxf) || printed) {
         ASSERT_TRUE(fs::exists(file(name)));
         EXPECT_TRUE(errors.empty()) << errors[0];
         EXPECT_EQ(readers_complaint(w.suffix, name), "");
@@ -578,6 +583,121 @@ TEST_F(ExportCheck, TheTextModeQuestionIsTranslated) {
                                        "[<Export text(For later editing)>] [<Cancel>]"});
   }
   nls_set_lookup(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A print takes what lands on the sheet: a road of the site running
+// kilometres off an A4 sheet at 1:100, or 706 m at 1:20, prints its piece
+// on the paper as a line that ends just off the sheet does, with the sheet
+// at the origin or at projected coordinates. Curves and fillings reaching
+// as far off print too.
+TEST_F(ExportCheck, APrintTakesOnlyWhatLandsOnTheSheet) {
+  struct Case {
+    const char* what;
+    double scale;
+    std::function<void(double, double)> far;   // the element, sheet corner at (x, y)
+    std::function<void(double, double)> near;  // the same as far as the sheet shows it; none: not compared
+  };
+  const Case cases[] = {
+      {"a road 5 km off at 1:100", 100,
+       [](double x, double y) { elem_new_line(0, 0, 0, x + 5, y + 5, x + 5005, y + 5); },
+       [](double x, double y) { elem_new_line(0, 0, 0, x + 5, y + 5, x + 30, y + 5); }},
+      {"both ends off the sheet at 1:100", 100,
+       [](double x, double y) { elem_new_line(0, 0, 0, x - 4000, y + 10, x + 4000, y + 12); },
+       [](double x, double y) { elem_new_line(0, 0, 0, x - 10, y + 10.9975, x + 30, y + 11.0075); }},
+      {"706 m at 1:20", 20, [](double x, double y) { elem_new_line(0, 0, 0, x + 1, y + 1, x + 707, y + 1); },
+       [](double x, double y) { elem_new_line(0, 0, 0, x + 1, y + 1, x + 10, y + 1); }},
+      {"a circle of 5 km through the sheet", 100,
+       [](double x, double y) { elem_new_arc(0, 0, 0, x + 10, y - 4990, 5000, 5000, GEOM_TWO_PI, 0, 0); },
+       nullptr},
+      {"a filling reaching 5 km off", 100,
+       [](double x, double y) {
+         Point2 p[] = {{x + 2, y + 2, 0}, {x + 15, y + 2, 0}, {x + 5000, y + 4000, 0}, CONTOUR_END};
+         elem_new_pattern(0, 1, 0, x, y, 0, 0.01, 0, 0, 0, 0, 0, 0, 4, p, 0.5, 0.5, 0.5, PATTERN_FILLING);
+       },
+       nullptr},
+      {"a curve reaching 5 km off", 100,
+       [](double x, double y) {
+         elem_new_spline(0, 0, 0, x + 5, y + 5, x + 2000, y + 3000, x + 4000, y - 3000, x + 5000, y + 5);
+       },
+       nullptr},
+  };
+  for (const Point2 corner : {Point2{0, 0, 0}, Point2{2500000, 5600000, 0}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(corner.x));
+      std::string shown[2];
+      for (int pass = 0; pass < (c.near ? 2 : 1); ++pass) {
+        drawing_free();
+        drawing_scale = print_settings.scale = c.scale;
+        (pass == 0 ? c.far : c.near)(corner.x, corner.y);
+        const std::string name = pass == 0 ? "road_far.ps" : "road_near.ps";
+        fs::remove(file(name));
+        ui.calls.clear();
+        ui.answers = {2};
+        ui.paths = {file(name)};
+        ps_print_at(corner.x, corner.y);
+        EXPECT_TRUE(ui.calls_starting("error").empty()) << ui.calls_starting("error")[0];
+        ASSERT_TRUE(fs::exists(file(name)));
+        EXPECT_TRUE(ghostscript_takes(name));
+        const std::string png = file(name + ".pbm");
+        const ToolRun gs = tool({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pbmraw", "-r36",
+                                 "-sOutputFile=" + png, file(name)});
+        ASSERT_EQ(gs.status, 0) << gs.out;
+        shown[pass] = read_file(png);
+        EXPECT_NE(shown[pass].find_first_not_of('\0', shown[pass].find('\n', shown[pass].find('\n') + 1)),
+                  std::string::npos)
+            << "no ink on the sheet";
+      }
+      if (c.near) {
+        EXPECT_EQ(shown[0], shown[1]) << "the sheets differ";
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// SVG readers draw a canvas of up to a million pixels (282 m at 1:1) with
+// the drawing's detail; a larger one is refused before anything is written,
+// with the page's size and what the readers show. The drawing lies at
+// projected coordinates; what counts is the size of the page.
+TEST_F(ExportCheck, SvgPagesBeyondWhatReadersDrawAreRefused) {
+  struct Case {
+    double dx, dy;  // metres at 1:1
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {250, 100, nullptr},
+      {100, 280, nullptr},
+      {300, 200,
+       "error The page would be 30000 x 20000 cm; SVG readers show pages of up to 28222 cm either way. "
+       "Choose a "
+       "smaller scale.\nNothing was written."},
+      {200000, 0.5,
+       "error The page would be 20000000 x 50 cm; SVG readers show pages of up to 28222 cm either way. "
+       "Choose a "
+       "smaller scale.\nNothing was written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    drawing_free();
+    drawing_scale = 1;
+    elem_new_line(0, 0, 0, 2500000, 5600000, 2500000 + c.dx, 5600000 + c.dy);
+    fs::remove(file("wide.svg"));
+    const std::string text = write(writers()[3], "wide");
+    if (c.refusal) {
+      EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{c.refusal});
+      EXPECT_FALSE(fs::exists(file("wide.svg")));
+    } else {
+      EXPECT_TRUE(ui.calls_starting("error").empty());
+      EXPECT_NE(text.find("<svg width=\""), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -296,3 +296,23 @@ TEST_F(HpglPlotCommand, ScopeFrameAndFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of height 0 has no extent: no stroke of any character, "ß" with
+// its strokes of curves included, reaches the paper, as in every other
+// writer. A text beside it of height 3.5 is plotted.
+TEST_F(HpglPlot, ATextOfNoHeightPlotsNothing) {
+  for (const char* content : {"\xDF", "A", "\xDF\xE4x|o"}) {
+    SCOPED_TRACE(content);
+    elem_free_all();
+    elem_new_text(0, 0, 0, 2, 3, 0, 0, 1, 0.1, 1.5, content, 0, "Simpel", TEXT_LEFT);
+    elem_new_text(0, 0, 0, 2000, 3000, 0.5, 0, 1, 0.1, 1.5, content, 0, "Simpel", TEXT_LEFT);
+    const std::string flat = passes(plot("flat.hpgl"));
+    EXPECT_EQ(lines_with(flat, "PD").size(), 0u) << flat;
+    elem_new_text(0, 0, 0, 2, 3, 0, 3.5, 1, 0.1, 1.5, content, 0, "Simpel", TEXT_LEFT);
+    EXPECT_GT(lines_with(passes(plot("tall.hpgl")), "PD").size(), 0u);
+  }
+}
+
+}  // namespace

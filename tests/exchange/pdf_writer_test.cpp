@@ -247,3 +247,57 @@ TEST_F(PdfExport, ADecimalCommaLocaleStillWritesPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers show pages of up to 14,400 units either way. At 1:1 a line of 6 m
+// makes a page of 17,008 pt and one of 10 m 28,346 pt (a metre is 2,834.6
+// pt): their pages count their units as 2 pt, so that they keep their true
+// size; a page of 4 m stays in points. A line of 12 m (34,016 pt) passes
+// the 32,767 units the content holds and is refused as before.
+TEST_F(PdfExport, PagesBeyondWhatReadersShowCountLargerUnits) {
+  struct Case {
+    double length;  // metres at 1:1
+    int unit;       // points to the page's unit; 0: refused
+    double width;   // the page's true width in points, at least
+  };
+  const Case cases[] = {{4, 1, 11338.6}, {6, 2, 17007.9}, {10, 2, 28346.5}, {12, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    drawing_free();
+    drawing_scale = 1;
+    // Far from the origin, as a site lies.
+    elem_new_line(0, 0, 0, 2500000, 5600000, 2500000 + c.length, 5600000.5);
+    fs::remove(file("wide.pdf"));
+    ui.calls.clear();
+    const std::string bytes = pdf("wide.pdf");
+    if (c.unit == 0) {
+      EXPECT_FALSE(fs::exists(file("wide.pdf")));
+      EXPECT_EQ(ui.calls_starting("error").size(), 1u);
+      continue;
+    }
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.substr(0, 8), c.unit == 1 ? "%PDF-1.3" : "%PDF-1.6");
+    const std::size_t box = bytes.find("/MediaBox [0 0 ");
+    ASSERT_NE(box, std::string::npos);
+    const double w = std::strtod(bytes.c_str() + box + 15, nullptr);
+    EXPECT_LE(w, 14400.0);
+    EXPECT_GE(w * c.unit, c.width);
+    EXPECT_LE(w * c.unit, c.width + 20.0);
+    const std::size_t user_unit = bytes.find("/UserUnit ");
+    if (c.unit == 1) {
+      EXPECT_EQ(user_unit, std::string::npos);
+    } else {
+      ASSERT_NE(user_unit, std::string::npos);
+      EXPECT_EQ(std::strtod(bytes.c_str() + user_unit + 10, nullptr), c.unit);
+      const Stream s = stream_of(bytes);
+      ASSERT_TRUE(s.inflated);
+      const std::string start = "q 0.5 0 0 0.5 0 0 cm\n";
+      EXPECT_EQ(s.content.substr(0, start.size()), start);
+      EXPECT_EQ(s.content.substr(s.content.size() - 2), "Q\n");
+    }
+    EXPECT_TRUE(qpdf_accepts("wide.pdf"));
+  }
+}
+
+}  // namespace

@@ -449,6 +449,26 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
        },
        {2000.0, 2000.0, -498000.0, 5402000.0},
        ""},
+      // Numbers no field can keep come into range as the others do, and
+      // the lines after them are read.
+      {PresetKind::WALL,
+       "Default\nnan\ninf\n-1e999\n3\n1\n",
+       [] {
+         return std::vector<double>{wall_preset.thickness, wall_preset.base, wall_preset.height,
+                                    static_cast<double>(wall_preset.pen),
+                                    static_cast<double>(wall_preset.line_type)};
+       },
+       {1.0, 0.0, 1.0, 3.0, 1.0},
+       "error Preset wall/P:\nWall thickness, Base, Height: brought into range."},
+      {PresetKind::OPENING,
+       "2\n1e999\nNAN\n-nan\n0.02\n",
+       [] {
+         return std::vector<double>{static_cast<double>(opening_preset.symbol_variant), opening_preset.base,
+                                    opening_preset.height, opening_preset.stop_width,
+                                    opening_preset.stop_depth};
+       },
+       {2.0, 0.0, 1.0, 0.0, 0.02},
+       "error Preset opening/P:\nBase, Height, Stop width: brought into range."},
       {PresetKind::DOOR,
        "1\n0\n2.01\n0\n0.1\n",
        [] {

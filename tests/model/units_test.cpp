@@ -250,3 +250,95 @@ TEST_F(Units, ParseXyz) {
 }
 
 }  // namespace
+
+// What a person types, read as a whole: a number in the unit, blanks
+// around it, a decimal comma or point and the unit's own suffix; nothing
+// for a text of which only a part is a number.
+TEST_F(Units, WholeTextReadersTakeOneNumberOrNothing) {
+  struct Case {
+    int unit;
+    const char* text;
+    bool taken;
+    double value;  // metres
+  };
+  const Case cases[] = {
+      {0, "2,5", true, 2.5},
+      {0, "  -3.25\t", true, -3.25},
+      {0, "1e-3", true, 0.001},
+      {0, "+7", true, 7},
+      {0, ".5", true, 0.5},
+      {0, "3.5000m", true, 3.5},
+      {0, "3.5 m", true, 3.5},
+      {1, "250cm", true, 2.5},
+      {1, "0,5", true, 0.005},
+      {2, "12.00mm", true, 0.012},
+      {3, "10\"", true, 0.254},
+      {4, "2'", true, 0.6096},
+      {5, "3'-4 1/2\"", true, 3 * 0.3048 + 4.5 * 0.0254},
+      {5, "3' 4.5", true, 3 * 0.3048 + 4.5 * 0.0254},
+      {5, "-1/2", true, -0.0127},
+      {5, "4,5", true, 4.5 * 0.0254},
+      {5, "3'", true, 0.9144},
+      {5, "-1'-6\"", true, -0.4572},
+      {0, "", false, 0},
+      {0, "   ", false, 0},
+      {0, "abc", false, 0},
+      {0, "12abc", false, 0},
+      {0, "1.500,5", false, 0},
+      {0, "1,500.5", false, 0},
+      {0, "5,400,000", false, 0},
+      {0, "nan", false, 0},
+      {0, "inf", false, 0},
+      {0, "-inf", false, 0},
+      {0, "1e999", false, 0},
+      {0, "-", false, 0},
+      {0, "--1", false, 0},
+      {0, "1e", false, 0},
+      {0, "0x10", false, 0},
+      {0, "1 2", false, 0},
+      {0, "3mm", false, 0},  // another unit's suffix
+      {1, "3m", false, 0},
+      {2, "3cm", false, 0},
+      {5, "", false, 0},
+      {5, "abc", false, 0},
+      {5, "3 5", false, 0},
+      {5, "1/0", false, 0},
+      {5, "3'abc", false, 0},
+      {5, "3'4'", false, 0},
+      {5, "x'4", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\" unit " + std::to_string(c.unit));
+    length_unit = c.unit;
+    const std::optional<double> v = units_read_length(c.text);
+    ASSERT_EQ(v.has_value(), c.taken);
+    if (c.taken) {
+      EXPECT_NEAR(*v, c.value, 1e-12);
+    }
+  }
+}
+
+TEST_F(Units, WholeTextReadersOfAnglesSizesPaperAndNumbers) {
+  angle_unit = 1;
+  EXPECT_NEAR(*units_read_angle(" 90 "), UNITS_PI / 2, 1e-15);
+  EXPECT_FALSE(units_read_angle("90abc"));
+  EXPECT_FALSE(units_read_angle("90g"));
+  angle_unit = 2;
+  EXPECT_NEAR(*units_read_angle("100g"), UNITS_PI / 2, 1e-15);
+  angle_unit = 0;
+  EXPECT_NEAR(*units_read_angle("1,5r"), 1.5, 1e-15);
+  size_unit = 4;
+  EXPECT_NEAR(*units_read_size("72pt"), 25.4, 1e-12);
+  EXPECT_FALSE(units_read_size("72mm"));
+  size_unit = 0;
+  EXPECT_NEAR(*units_read_size("3,5mm"), 3.5, 1e-15);
+  EXPECT_FALSE(units_read_size("3.5.5"));
+  paper_unit = 1;
+  EXPECT_NEAR(*units_read_paper("1\""), 2.54, 1e-15);
+  paper_unit = 0;
+  EXPECT_NEAR(*units_read_paper("21cm"), 21.0, 1e-15);
+  EXPECT_FALSE(units_read_paper("21 cm x"));
+  EXPECT_EQ(*units_read_number("-0,25"), -0.25);
+  for (const char* text : {"", "abc", "12abc", "nan", "1e999", "1.500,5", "1e9x"})
+    EXPECT_FALSE(units_read_number(text)) << text;
+}

@@ -178,6 +178,21 @@ TEST_F(BindValueEntry, TextOutsideTheFieldsRangeIsRefusedWithTheRange) {
        "Enter a number from 1.00mm to 1000000.00mm."},
       // A variable without a range of its own takes its kind's.
       {BindKind::WENTRY, nullptr, 1, "400", false, 0, "Enter a number from -360.000 to 360.000."},
+      // Only a text that is all one number: no leading digits of "12abc",
+      // no thousands points or commas read as the decimal point.
+      {BindKind::FENTRY, &drawing_scale, 0, "12abc", false, 0, scale},
+      {BindKind::FENTRY, &drawing_scale, 0, "1.500,5", false, 0, scale},
+      {BindKind::FENTRY, &drawing_scale, 0, "1,500.5", false, 0, scale},
+      {BindKind::FENTRY, &drawing_scale, 0, "100 1", false, 0, scale},
+      {BindKind::FENTRY, &drawing_scale, 0, " 1500,5 ", true, 1500.5, nullptr},
+      {BindKind::MENTRY, &settings_pen_edit.width, 0, "0.35abc", false, 0, pen_mm},
+      {BindKind::MENTRY, &settings_pen_edit.width, 0, "0,5 mm", true, 0.5, nullptr},
+      {BindKind::MENTRY, &settings_pen_edit.width, 0, "0.5cm", false, 0, pen_mm},
+      {BindKind::PENTRY, &print_settings.paper_width, 0, "21x", false, 0, paper_cm},
+      {BindKind::PENTRY, &print_settings.paper_width, 0, "29,7cm", true, 29.7, nullptr},
+      {BindKind::VENTRY, &pattern_preset.spacing1, 0, "2.5000m", true, 2.5, nullptr},
+      {BindKind::VENTRY, &pattern_preset.spacing1, 0, "2.5m5", false, 0,
+       "Enter a number from 0.0010m to 1000.0000m."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -221,6 +236,9 @@ TEST_F(BindValueEntry, ASpinButtonRefusesTextWithoutANumber) {
       {"nan", 0, 3, "Enter a number from 0 to 3."},
       {".", 0, 3, "Enter a number from 0 to 3."},
       {"x5", 0.00001f, 0.01f, "Enter a number from 0.00001 to 0.01."},
+      {"12abc", 0, 100, "Enter a number from 0 to 100."},
+      {"1.500,5", 0, 3000, "Enter a number from 0 to 3000."},
+      {"5 5", 0, 10, "Enter a number from 0 to 10."},
       {"5", 0, 3, ""},
       {"-1e9", 0, 3, ""},
       {" +2,5", 0, 3, ""},
@@ -230,6 +248,10 @@ TEST_F(BindValueEntry, ASpinButtonRefusesTextWithoutANumber) {
     SCOPED_TRACE(std::string("\"") + c.typed + "\"");
     EXPECT_EQ(bind_spin_refusal(c.typed, c.lo, c.hi), c.message);
   }
+  // What a spin button takes is read here, a decimal comma included.
+  EXPECT_EQ(bind_spin_read(" +2,5"), 2.5);
+  EXPECT_EQ(bind_spin_read("0.0025"), 0.0025);
+  EXPECT_FALSE(bind_spin_read("12abc"));
 }
 
 TEST_F(BindValueEntry, TheSizeVariablesAreKnown) {

@@ -188,4 +188,26 @@ TEST_F(NlsTest, ShippedTableLoads) {
   EXPECT_EQ(printed([] { nls_translate("Layer"); }), "");
 }
 
+// Refusals a German user meets while drawing, as whole sentences.
+TEST_F(NlsTest, RefusalsReadAsGermanSentences) {
+  fs::copy_file(fs::path(KAVRO_SOURCE_DIR) / "nls" / "kav.nls", dir_ / "nls" / "kav.nls");
+  choose_language("german");
+  printed([] { nls_load(); });
+  struct Case {
+    const char* english;
+    const char* german;
+  };
+  const Case cases[] = {
+      {"The opening was not moved: its stop is as deep as the wall where it would go is thick, or deeper.",
+       "Die \xC3\x96"
+       "ffnung wurde nicht verschoben: ihr Anschlag ist mindestens so tief, wie die Wand an der "
+       "neuen Stelle dick ist."},
+      {"The profiles do not fit into this opening.",
+       "Die Profile passen nicht in diese \xC3\x96"
+       "ffnung."},
+      {"Enter a number from %s to %s.", "Geben Sie eine Zahl von %s bis %s ein."},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(nls_translate(c.english), c.german);
+}
+
 }  // namespace

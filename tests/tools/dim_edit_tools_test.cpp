@@ -198,21 +198,45 @@ TEST_F(DimSizeTest, ATypedSizeGoesIntoEverySelectedDimension) {
 }
 
 TEST_F(DimSizeTest, NoSizeOrACancelLeavesTheDimensions) {
-  for (const char* typed : {"abc", "0", "-3", static_cast<const char*>(nullptr)}) {
+  // A text that is no size in millimetres, or a size outside 0 (not
+  // included) to 1000 mm, is refused and asked again; the cancel then
+  // leaves the dimensions.
+  for (const char* typed :
+       {"abc", "0", "-3", "1e9", "1001", "12abc", "nan", "2.5cm", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(typed ? typed : "cancel");
+    ui.calls.clear();
+    pending_command = "nop";
     a->mark = b->mark = 1;
     script.key("s_deffi_ok");
-    if (typed)
-      script.value(typed);
-    else
-      script.key("p_nop");
+    if (typed) script.value(typed);
+    script.key("p_nop");
     run_tool(tool_dim_alter_size);
     EXPECT_EQ(a->figure_size, 2.5);
     EXPECT_EQ(b->figure_size, 2.5);
     EXPECT_EQ(elem_count_marked(), 0);
+    EXPECT_EQ(ui.calls_starting("error"),
+              typed ? std::vector<std::string>{"error Enter a number above 0.00mm and at most 1000.00mm."}
+                    : std::vector<std::string>{});
+    EXPECT_EQ(ui.calls_starting("prompt Size:").size(), typed ? 2u : 1u);
     expect_clean_surface();
   }
-  EXPECT_EQ(undo_used, 4) << "the step of each selection stays, empty";
+  EXPECT_EQ(undo_used, 9) << "the step of each selection stays, empty";
+}
+
+TEST_F(DimSizeTest, ASizeIsTakenOnlyWhenTheWholeTextIsOne) {
+  struct Case {
+    const char* typed;
+    double size;  // millimetres
+  };
+  const Case cases[] = {{" 3,5 ", 3.5}, {"4.25mm", 4.25}, {"1000", 1000}, {"0.01", 0.01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    a->mark = b->mark = 1;
+    script.key("s_deffi_ok").value(c.typed);
+    run_tool(tool_dim_alter_size);
+    EXPECT_EQ(a->figure_size, c.size);
+    EXPECT_EQ(b->figure_size, c.size);
+  }
 }
 
 TEST_F(DimSizeTest, TheStyleLeavesFigureSizeAndPens) {

@@ -315,14 +315,19 @@ TEST_F(EditToolTest, SeriesOfTheMixedDrawingAndCountsThatMakeNothing) {
   make_mixed_drawing();
   const auto before = chunks();
   const std::size_t n = elements().size();
+  // 1 and 0 make no copy; a negative count is refused and asked again.
   for (const char* count : {"1", "0", "-3"}) {
     SCOPED_TRACE(count);
+    pending_command = "nop";
     select_all();
     script.value(count);
+    if (count[0] == '-') script.key("p_nop");
     run_tool(tool_edit_series);
     EXPECT_EQ(chunks(), before);
     EXPECT_EQ(undo_used, 0);
   }
+  EXPECT_EQ(ui.calls_starting("error"), (std::vector<std::string>{"error Enter a number from 0 to 1000."}));
+  pending_command = "nop";
   select_all();
   script.value("3").click_world(1, 30, 25).click_world(1, 30, 17).key("z_enter");
   run_tool(tool_edit_series);
@@ -337,8 +342,12 @@ TEST_F(EditToolTest, ASeriesHoldsItsCountToTheLimit) {
   elem_new_line(0, 0, 0, 0, 0, 0.001, 0);
   redraw();
   select_all();
-  script.value("2000000000").click_world(1, 30, 25).click_world(1, 30, 20).key("z_enter");
+  // Counts beyond the limit, and texts that are no whole number, are
+  // refused and asked again.
+  for (const char* refused : {"2000000000", "1001", "1e9", "2.5", "12abc", ""}) script.value(refused);
+  script.value("1000").click_world(1, 30, 25).click_world(1, 30, 20).key("z_enter");
   run_tool(tool_edit_series);
+  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>(6, "error Enter a number from 0 to 1000."));
   EXPECT_EQ(lines().size(), static_cast<std::size_t>(EDIT_SERIES_MAX));
   undo_step_back();
   EXPECT_EQ(lines().size(), 1u);

@@ -295,10 +295,11 @@ TEST_F(LineToolTest, HexagonIsSixLinesInOneUndoStep) {
 }
 
 TEST_F(LineToolTest, PolygonCornerCountsAndACornerOnTheCentre) {
-  // Two corners or fewer end the tool at once.
-  script.value("2");
+  // Two corners or fewer make no polygon: refused and asked again.
+  script.value("2").value("-5").key("p_nop");
   run_tool(tool_line_polygon);
-  EXPECT_EQ(prompts_of(ui), (std::vector<std::string>{"prompt Number of corners:"}));
+  EXPECT_EQ(prompts_of(ui), std::vector<std::string>(3, "prompt Number of corners:"));
+  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>(2, "error Enter a number from 3 to 10000."));
 
   // A corner on the centre makes nothing and asks for the next polygon.
   ui.calls.clear();
@@ -314,10 +315,20 @@ TEST_F(LineToolTest, PolygonCornerCountsAndACornerOnTheCentre) {
 }
 
 TEST_F(LineToolTest, AHugeCornerCountIsHeldToTheLimit) {
-  script.value("2000000000").key("z_abs").value("0;0").key("z_abs").value("20;0").key("z_enter").key("p_nop");
+  script.value("2000000000")
+      .value("10001")
+      .value("1e9")
+      .value("10000")
+      .key("z_abs")
+      .value("0;0")
+      .key("z_abs")
+      .value("20;0")
+      .key("z_enter")
+      .key("p_nop");
   run_tool(tool_line_polygon);
   EXPECT_EQ(lines().size(), static_cast<std::size_t>(LINE_POLYGON_MAX_CORNERS));
   EXPECT_EQ(undo_used, 1);
+  EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>(3, "error Enter a number from 3 to 10000."));
 }
 
 // Every tool once: the lines it creates go on the current layer with the

@@ -455,3 +455,29 @@ TEST_F(PatternDissolveTest, AskedAgainBeforeAMillionLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A polygon clicked point by point stops where a pattern's contour list is
+// full: said once, and the pattern holds the 498 points and the end marker,
+// no more than the add tools let a list grow to.
+TEST_F(PatternToolTest, APolygonOfManyClicksEndsAtTheLimitOfAPattern) {
+  // Points on a circle of radius 12 about (20, 15).
+  for (int k = 0; k < 498; ++k) {
+    const double a = 2.0 * 3.141592653589793 * k / 498.0;
+    polygon_point(20 + 12 * std::cos(a), 15 + 12 * std::sin(a));
+  }
+  script.key("p_nop");
+  run_tool(tool_pattern_poly);
+  EXPECT_EQ(ui.calls_starting("error "), Strings{"error To many points in polygon!"});
+  const auto all_patterns = patterns();
+  ASSERT_EQ(all_patterns.size(), 1u);
+  EXPECT_EQ(all_patterns[0]->points.size(), 499u);
+  EXPECT_TRUE(geom_is_end_marker(all_patterns[0]->points[498].x, all_patterns[0]->points[498].y));
+  EXPECT_NEAR(all_patterns[0]->points[497].x, 20 + 12 * std::cos(2.0 * 3.141592653589793 * 497 / 498.0),
+              1e-9);
+  EXPECT_EQ(undo_used, 1);
+  expect_clean_surface();
+}
+
+}  // namespace

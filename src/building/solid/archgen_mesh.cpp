@@ -105,6 +105,16 @@ int64_t archgen_frame_box_count(int mullions, int transoms) {
   return 1 + fields * per_field;
 }
 
+bool archgen_frame_fits(const WallOpening& o, int mullions, int transoms, double p) {
+  const Point3 &c0 = o.corner[0], &c1 = o.corner[1];
+  const double length = geom_dist(c0.x, c0.y, c1.x, c1.y);
+  const double v = (2.0 * o.stop_width + length - p) / (mullions + 1);
+  const double u = (o.corner[4].z - c0.z - p) / (transoms + 1);
+  // A hair above p is no room: rails of a rounding error's width.
+  const double room = p * (1.0 + 1e-9);
+  return v > room && u > room;
+}
+
 std::vector<ArchgenFramePart> archgen_window_frame(const WallOpening& o, int mullions, int transoms,
                                                    double p) {
   const Point3 &c0 = o.corner[0], &c1 = o.corner[1];

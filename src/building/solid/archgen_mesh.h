@@ -95,6 +95,9 @@ struct ArchgenFramePart {
 // The number of boxes of a frame: 1 + (mullions + 1) (2 transoms + 4), for
 // counts of 0 or more; INT64_MAX when that would not fit.
 int64_t archgen_frame_box_count(int mullions, int transoms);
+// Whether the profiles of size p leave room in every field and row of the
+// frame in o: each field wider and each row taller than one profile.
+bool archgen_frame_fits(const WallOpening& o, int mullions, int transoms, double p);
 std::vector<ArchgenFramePart> archgen_window_frame(const WallOpening& o, int mullions, int transoms,
                                                    double p);
 

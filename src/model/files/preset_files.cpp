@@ -91,6 +91,28 @@ bool parse_real(std::string_view line, double& out) {
   return true;
 }
 
+// A number line whose number no double holds: "nan", "inf", "-inf",
+// "1e999" (read as the infinity of its sign). Such a number was written,
+// only not one a field can keep.
+bool parse_non_finite(std::string_view line, double& out) {
+  std::string_view s = trim(line);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  double v = 0.0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (end != s.data() + s.size()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small to hold reads as 0 and is no such number.
+    const std::size_t e = s.find_first_of("eE");
+    if (e == std::string_view::npos || s.substr(e + 1).starts_with('-')) return false;
+    out = s.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    return true;
+  }
+  if (ec != std::errc() || std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
 void set_text(const PresetField& f, std::string_view s) {
   char* buf = static_cast<char*>(f.var);
   if (!buf || f.size == 0) return;
@@ -165,7 +187,10 @@ bool read_field(const PresetField& f, std::string_view line, RangeNotes& notes, 
     case PresetFieldType::DEGREES:
     case PresetFieldType::ONE: {
       double v = 0.0;
-      if (!parse_real(line, v)) return false;
+      // A field with a range brings a number it cannot keep into it, as any
+      // other number outside, and the lines after it are read on.
+      if (!parse_real(line, v) && !(f.range && f.type != PresetFieldType::ONE && parse_non_finite(line, v)))
+        return false;
       if (f.type == PresetFieldType::REAL) *static_cast<double*>(f.var) = within_range(f, v, notes, clamped);
       if (f.type == PresetFieldType::DEGREES)
         *static_cast<double*>(f.var) = within_range(f, v / 180.0 * PI, notes, clamped);

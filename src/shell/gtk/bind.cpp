@@ -139,17 +139,21 @@ GtkWidget* bound_toggle(GtkWidget* button, int* var, const char* kind, const cha
   return button;
 }
 
-// Text without a number is refused before the toolkit reads it as 0: the
-// button keeps its value, shows it again before the box takes the focus
-// (so that leaving the button afterwards stores nothing), and says what it
-// takes.
+// The text is read here, not by the toolkit (which reads "12abc" as 12 and
+// a decimal comma as the number's end): a text that is all one number is
+// the value; any other is refused: the button keeps its value, shows it
+// again before the box takes the focus (so that leaving the button
+// afterwards stores nothing), and says what it takes.
 gint spin_input(GtkSpinButton* spin, gdouble* new_value, gpointer) {
   char text[BIND_VALUE_ENTRY_MAX + 1];
   utf8_to_latin1(gtk_entry_get_text(GTK_ENTRY(spin)), text, sizeof text);
+  if (const std::optional<double> v = bind_spin_read(text)) {
+    *new_value = *v;
+    return TRUE;
+  }
   double lo = 0.0, hi = 0.0;
   gtk_spin_button_get_range(spin, &lo, &hi);
   const std::string refused = bind_spin_refusal(text, lo, hi);
-  if (refused.empty()) return FALSE;
   *new_value = gtk_spin_button_get_value(spin);
   gtk_spin_button_set_value(spin, *new_value);
   ui().msgbox_error(refused.c_str());
