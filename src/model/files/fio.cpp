@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "model/elem.h"
 #include "model/files/bytes.h"
@@ -200,6 +204,79 @@ std::optional<std::string> final_target(const std::string& path, int& err) {
   return std::nullopt;
 }
 
+// The user's folder for copies of old contents that cannot lie beside
+// their file; made on first use, private to the user. Empty when there
+// is no home folder or it cannot be made.
+std::string recovery_folder() {
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) return std::string();
+  const std::string folder = home + "/.kavro3/recovery";
+  std::error_code ec;
+  std::filesystem::create_directories(home + "/.kavro3", ec);
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+  return folder;
+}
+
+// The path of a file from the root, its folder's links resolved, so that
+// every name that leads to one folder gives the same text.
+std::string full_path(const std::string& path) {
+  const std::string folder = folder_of(path);
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (!real) return path;
+  std::string full = real;
+  std::free(real);
+  if (full != "/") full += "/";
+  return full + base_of(path);
+}
+
+// The name a copy of full's old contents takes in the recovery folder:
+// the whole path, its slashes written as %2F (and % as %25); a path too
+// long for one name keeps its start and ends in a sum of the whole.
+std::string recovery_base(const std::string& full) {
+  std::string name;
+  for (const char c : full) {
+    if (c == '/')
+      name += "%2F";
+    else if (c == '%')
+      name += "%25";
+    else
+      name += c;
+  }
+  constexpr std::size_t KEEP = 200;
+  if (name.size() <= KEEP) return name;
+  uint64_t sum = 14695981039346656037ull;  // FNV-1a
+  for (const char c : full) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(sum));
+  return name.substr(0, KEEP - std::strlen(tail)) + tail;
+}
+
+// The whole copies of old contents in folder whose names begin with
+// prefix; the newest first.
+void add_old_copies(const std::string& folder, const std::string& prefix,
+                    std::vector<std::pair<long long, std::string>>& found) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // An empty one is a name taken for a copy that never arrived.
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) continue;
+    found.emplace_back(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                       folder + "/" + std::string(name));
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 int fio_read_f64be(std::FILE* f, double* v) {
@@ -349,6 +426,9 @@ int fio_shell_rm(const char* path) {
 }
 
 FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links) : path_(path) {
+  // A write past the file size limit must fail here, not end the program
+  // with the drawing unsaved.
+  process_ignore_file_size_signal();
   if (path.empty()) {
     fail(ENOENT);
     return;
@@ -368,9 +448,11 @@ FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links) : path_(pa
     fail(EISDIR);
     return;
   }
+  if (exists && S_ISREG(st.st_mode) && !lock_target(st)) return;
   const bool old_file = exists && S_ISREG(st.st_mode);
   if (old_file && st.st_nlink > 1) {
-    open_in_place();  // a rename would take this name away from the file's other names
+    open_in_place(st.st_mode, st.st_uid,
+                  st.st_gid);  // a rename would take this name away from the file's other names
     return;
   }
   if (old_file) {
@@ -390,7 +472,7 @@ void FioSafeWriter::open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid) 
     // A folder where no file can be made may still hold a file the user
     // may write: write that one in place.
     if (old_file && ::access(target_.c_str(), W_OK) == 0) {
-      open_in_place();
+      open_in_place(mode, uid, gid);
       return;
     }
     fail(err);
@@ -409,7 +491,7 @@ void FioSafeWriter::open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid) 
       ::close(fd);
       ::unlink(tmp_.c_str());
       tmp_.clear();
-      open_in_place();
+      open_in_place(mode, uid, gid);
       return;
     }
   }
@@ -427,31 +509,63 @@ void FioSafeWriter::open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid) 
   }
 }
 
-void FioSafeWriter::open_in_place() {
+void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
   // The old contents first, beside the target where a file can be made
-  // there, else in the program's own temporary folder.
+  // there, else in the user's recovery folder, which outlives the program
+  // and is searched when the drawing is opened again. The copy is written
+  // under a temporary name and takes its own name only once it is whole on
+  // disk, so a copy under that name is always whole, and one cut short by
+  // a kill goes as any abandoned temporary file.
   int err = 0;
+  std::string part = temp_pattern(target_, TEMP_MARK, true);
   std::string copy = temp_pattern(target_, OLD_MARK, false);
-  int copy_fd = ::mkostemp(copy.data(), O_CLOEXEC);
-  if (copy_fd < 0 && !temp_folder().empty()) {
-    copy = temp_pattern(temp_folder() + "/" + base_of(target_), OLD_MARK, false);
-    copy_fd = ::mkostemp(copy.data(), O_CLOEXEC);
+  int part_fd = ::mkostemp(part.data(), O_CLOEXEC);
+  if (part_fd < 0) {
+    err = errno;
+    const std::string folder = recovery_folder();
+    if (!folder.empty()) {
+      const std::string base = folder + "/" + recovery_base(full_path(target_));
+      part = temp_pattern(base, TEMP_MARK, true);
+      copy = temp_pattern(base, OLD_MARK, false);
+      part_fd = ::mkostemp(part.data(), O_CLOEXEC);
+      err = errno;
+    }
   }
-  if (copy_fd < 0) {
-    fail(errno);
-    return;
+  if (part_fd < 0 && !temp_folder().empty()) {
+    // No home to keep it in: the program's own folder still serves while
+    // the program runs.
+    const std::string base = temp_folder() + "/" + base_of(target_);
+    part = temp_pattern(base, TEMP_MARK, true);
+    copy = temp_pattern(base, OLD_MARK, false);
+    part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   }
-  const int old_fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (old_fd < 0 || !copy_bytes(old_fd, copy_fd, err) || ::fsync(copy_fd) != 0) {
-    if (err == 0) err = errno;
-    if (old_fd >= 0) ::close(old_fd);
-    ::close(copy_fd);
-    ::unlink(copy.c_str());
+  if (part_fd < 0) {
     fail(err);
     return;
   }
-  ::close(old_fd);
-  ::close(copy_fd);
+  // The file's owner may read the copy as they read the file, where this
+  // process may give it their owner and group; it can always read it back.
+  if (::fchown(part_fd, uid, gid) != 0) (void)::fchown(part_fd, static_cast<uid_t>(-1), gid);
+  ::fchmod(part_fd, (mode & 0777) | S_IRUSR);
+  const int old_fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  bool whole = old_fd >= 0 && copy_bytes(old_fd, part_fd, err) && ::fsync(part_fd) == 0;
+  if (!whole && err == 0) err = errno;
+  if (old_fd >= 0) ::close(old_fd);
+  ::close(part_fd);
+  if (whole) {
+    const int name_fd = ::mkostemp(copy.data(), O_CLOEXEC);  // a name of its own, never another's
+    whole = name_fd >= 0 && ::close(name_fd) == 0 && std::rename(part.c_str(), copy.c_str()) == 0 &&
+            sync_folder_of(copy);
+    if (!whole) {
+      err = errno;
+      if (name_fd >= 0) ::unlink(copy.c_str());
+    }
+  }
+  if (!whole) {
+    ::unlink(part.c_str());
+    fail(err);
+    return;
+  }
   const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
     err = errno;
@@ -486,6 +600,39 @@ void FioSafeWriter::put_old_back() {
   old_copy_.clear();
 }
 
+// Two saves of one file at once (two windows, or two names of one file)
+// would mix their bytes where the file is written in place and take each
+// other's copy of the old contents: the file itself is locked for as long
+// as the save runs, and a second save is refused while it is. A rename
+// by a save that ended just before puts another file at the name: the
+// lock is then taken again on that one. st describes the target and is
+// brought up to date.
+bool FioSafeWriter::lock_target(struct stat& st) {
+  for (int tries = 0; tries < 8; ++tries) {
+    int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return true;  // a file this user can neither read nor write: the save fails on its own
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err != EWOULDBLOCK) return true;  // a file system without locks: saved as before
+      fail(EWOULDBLOCK);
+      return false;
+    }
+    struct stat locked;
+    struct stat now;
+    if (::fstat(fd, &locked) == 0 && ::stat(target_.c_str(), &now) == 0 && locked.st_dev == now.st_dev &&
+        locked.st_ino == now.st_ino) {
+      lock_fd_ = fd;
+      st = now;
+      return true;
+    }
+    ::close(fd);
+  }
+  fail(EWOULDBLOCK);
+  return false;
+}
+
 // A failure the system gave no cause for (the caller's writing stopped
 // without one) is kept as -1: it says no more than that the write failed.
 void FioSafeWriter::fail(int err) {
@@ -493,13 +640,15 @@ void FioSafeWriter::fail(int err) {
 }
 
 FioSafeWriter::~FioSafeWriter() {
-  if (done_) return;
-  stream_.close();
-  if (in_place_) {
-    put_old_back();
-  } else if (!tmp_.empty()) {
-    ::unlink(tmp_.c_str());
+  if (!done_) {
+    stream_.close();
+    if (in_place_) {
+      put_old_back();
+    } else if (!tmp_.empty()) {
+      ::unlink(tmp_.c_str());
+    }
   }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void FioSafeWriter::abandon(int err) {
@@ -602,9 +751,30 @@ const char* fio_write_error_text(int err) {
       return nls_mark("The name leads through too many symbolic links.");
     case EIO:
       return nls_mark("The disk reported an error.");
+    case EWOULDBLOCK:
+      return nls_mark("Another save of this file is under way; save again when it has ended.");
     default:
       return "";
   }
 }
 
 void fio_remove_abandoned_temps(const std::string& folder) { remove_abandoned_temps(folder); }
+
+std::vector<std::string> fio_old_copies(const std::string& path) {
+  int err = 0;
+  const std::string target = final_target(path, err).value_or(path);
+  std::vector<std::pair<long long, std::string>> found;
+  std::string beside = temp_pattern(target, OLD_MARK, false);
+  beside.resize(beside.size() - 6);
+  add_old_copies(folder_of(target), base_of(beside), found);
+  if (const std::string folder = recovery_folder(); !folder.empty()) {
+    remove_abandoned_temps(folder);
+    std::string kept = temp_pattern(folder + "/" + recovery_base(full_path(target)), OLD_MARK, false);
+    kept.resize(kept.size() - 6);
+    add_old_copies(folder, base_of(kept), found);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> copies;
+  for (auto& f : found) copies.push_back(std::move(f.second));
+  return copies;
+}

@@ -194,6 +194,52 @@ class DrawingAside {
   bool done_ = false;
 };
 
+// The drawing opened from a copy of its old contents, and that copy: the
+// copy goes once the drawing is saved under its own name again.
+std::string drawing_from_copy;
+std::string copy_of_drawing;
+
+// Asks what to do when a save of file ended before its write did and left
+// a whole copy of what the file held before: 1 open the copy, 2 put it
+// back in place of the file and open it, 3 open the file as it is, 0 open
+// nothing.
+int ask_about_old_copy(const std::string& copy) {
+  std::string text = nls_translate(
+      "A save of this drawing did not end. The drawing as it was before that save is kept in\n%s\n"
+      "Open that copy, put it back in place of the drawing, or open the drawing as it is now?");
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, copy);
+  const char* answers[] = {nls_translate("Open the copy"), nls_translate("Put it back"),
+                           nls_translate("Open the drawing")};
+  return ui().msgbox_ask(text.c_str(), 3, answers);
+}
+
+std::FILE* copy_source = nullptr;
+
+int write_copy_source(std::FILE* f) {
+  char buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, copy_source)) > 0)
+    if (std::fwrite(buf, 1, n, f) != n) return 0;
+  return std::ferror(copy_source) ? 0 : 1;
+}
+
+// Writes the copy's bytes over file (as any save does, so a failure leaves
+// the file as it is) and removes the copy once they are there.
+bool put_copy_back(const std::string& copy, const std::string& file) {
+  FioFile source(copy.c_str(), "rb");
+  if (!source) {
+    ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + copy).c_str());
+    return false;
+  }
+  copy_source = source.get();
+  const int written = kavfile_write_file(file, write_copy_source, "Cannot open file", "Cannot write file");
+  copy_source = nullptr;
+  source.close();
+  if (!written) return false;
+  fio_shell_rm(copy.c_str());
+  return true;
+}
+
 }  // namespace
 
 struct KavSettingsSnapshot::Copy {
@@ -258,11 +304,30 @@ int kavfile_load_drawing(int mode, const char* path) {
     file = path ? path : "";
   }
 
+  // A save of this file that ended before its write did (a kill, a crash)
+  // may have left the drawing cut short and its old contents beside it or
+  // in the recovery folder: the user chooses which to open.
+  std::string read_from = file;
+  if (const std::vector<std::string> copies = fio_old_copies(file); !copies.empty()) {
+    switch (ask_about_old_copy(copies.front())) {
+      case 1:
+        read_from = copies.front();
+        break;
+      case 2:
+        if (!put_copy_back(copies.front(), file)) return 0;
+        break;
+      case 3:
+        break;
+      default:
+        return 0;
+    }
+  }
+
   FioReadError open_error = FioReadError::NONE;
-  FioFile in = fio_open_read(file, open_error);
+  FioFile in = fio_open_read(read_from, open_error);
   if (in && fio_bytes_left(in.get()) == 0) open_error = FioReadError::EMPTY;
   if (open_error != FioReadError::NONE) {
-    ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + file + "\n" +
+    ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + read_from + "\n" +
                        nls_translate(fio_read_error_text(open_error)))
                           .c_str());
     return 0;
@@ -305,7 +370,10 @@ int kavfile_load_drawing(int mode, const char* path) {
 
   kavfile_refresh_after_read(false);
   undo_record(UNDO_CLEAR, 0);
-  drawing_modified = 0;
+  // A drawing opened from a copy is not yet in its file again.
+  drawing_modified = read_from != file ? 1 : 0;
+  drawing_from_copy = read_from != file ? file : std::string();
+  copy_of_drawing = read_from != file ? read_from : std::string();
   // The drawing is what was read: its highest group is known without a
   // walk over it.
   group_counter = static_cast<uint16_t>(report.max_group);
@@ -332,6 +400,11 @@ int kavfile_save_drawing(int mode) {
   if (!kavfile_write_file(path, kavfile_write_drawing, "Cannot open file", "Cannot write file")) return 0;
   drawing_file = path;
   drawing_modified = 0;
+  if (!drawing_from_copy.empty() && path == drawing_from_copy) {
+    fio_shell_rm(copy_of_drawing.c_str());
+    drawing_from_copy.clear();
+    copy_of_drawing.clear();
+  }
   ui().mainwin_update_title();
   return 1;
 }

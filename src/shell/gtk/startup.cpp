@@ -30,6 +30,7 @@
 #include "model/settings.h"
 #include "model/ui.h"
 #include "platform/own_folder.h"
+#include "platform/process.h"
 #include "shell/cmd_buttons.h"
 #include "shell/cmd_commands.h"
 #include "shell/cmd_loop.h"
@@ -256,6 +257,9 @@ int main_exit_free_drawing(int) {
 }
 
 int kavro_main(int argc, char** argv, const std::string& install) {
+  // A file that outgrows the size limit fails its write (and says so)
+  // instead of ending the program with the drawing unsaved.
+  process_ignore_file_size_signal();
   const std::string home = prefs_home();
   base_dir = startup_read_base_dir(home);
 
