@@ -304,7 +304,7 @@ int kavro_main(int argc, char** argv, const std::string& install) {
   export_file = export_path.view();
   if (const std::string tmp = home + "/.kavro3/tmp/"; tmp.size() < PATH_LEN) tmp_dir = tmp;
 
-  if (drawing && !drawing->empty()) {
+  {
     // The command loop fits the view to the drawing and draws it as it
     // starts: the load leaves both to it, since a pass over a large drawing
     // for a fit that is taken again at once costs a noticeable part of the
@@ -313,7 +313,10 @@ int kavro_main(int argc, char** argv, const std::string& install) {
     quiet.view_zoom_to_extents = redraw_silent::mode;
     const RedrawTable before = redraw_install(quiet);
     view_redraw_hold();
-    kavfile_load_start_drawing(*drawing);
+    const bool loaded = drawing && !drawing->empty() && kavfile_load_start_drawing(*drawing);
+    // Work an earlier session lost in a crash is offered before any new
+    // backup is written.
+    if (!loaded) kavfile_offer_start_backup();
     view_redraw_release(true);
     redraw_install(before);
   }
