@@ -374,6 +374,39 @@ TEST_F(SafeSave, AWritableFileInAReadOnlyFolderIsSaved) {
   EXPECT_EQ(names_in(locked), std::vector<std::string>{"plan.kav"});
 }
 
+// A file the saving user may not write is refused, also in a folder of
+// theirs where the file could be replaced, and stays as it was.
+TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
+  if (!running_as_root()) GTEST_SKIP() << "a file of another owner needs the tests to run as root";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"another user's file, read-only for others", 0, 0, 0644},
+      {"another user's file of the user's group, read-only for the group", 0, NOGROUP, 0664 & ~0020},
+      {"the user's own read-only file", NOBODY, NOGROUP, 0444},
+  };
+  const fs::path mine = folder("mine", true);
+  const std::string path = (mine / "plan.kav").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(path, bytes_of("old"));
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(as_plain_user([&] { return outcome(write_text(path, "new"), ui); }),
+              "0error Cannot open file\n" + path + "\nYou have no permission to write there.|");
+    EXPECT_EQ(file_bytes(path), bytes_of("old"));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(names_in(mine), std::vector<std::string>{"plan.kav"});
+  }
+}
+
 // A failed save names the file and the cause the system gave, in the
 // language shown; the old file stays whole and nothing is left beside it.
 TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {

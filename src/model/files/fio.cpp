@@ -450,6 +450,12 @@ FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links) : path_(pa
   }
   if (exists && S_ISREG(st.st_mode) && !lock_target(st)) return;
   const bool old_file = exists && S_ISREG(st.st_mode);
+  // A file this user may not write is not replaced behind its owner's
+  // back, whatever the folder allows.
+  if (old_file && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    fail(errno);
+    return;
+  }
   if (old_file && st.st_nlink > 1) {
     open_in_place(st.st_mode, st.st_uid,
                   st.st_gid);  // a rename would take this name away from the file's other names
