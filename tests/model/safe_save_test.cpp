@@ -262,6 +262,42 @@ TEST_F(SafeSave, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
   EXPECT_EQ(file_bytes(victim), bytes_of("new"));
 }
 
+// The same for such a link among the folders of the path, at any depth,
+// and when the user's own link leads through it.
+TEST_F(SafeSave, ALinkOfAnotherUserAmongTheFoldersIsNotFollowed) {
+  if (!running_as_root()) GTEST_SKIP() << "a link of another user needs the tests to run as root";
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms(01777));
+  const fs::path priv = dir.path() / "priv";
+  fs::create_directories(priv / "sub");
+  const std::string link = (shared / "ld").string();
+  fs::create_symlink(priv, link);
+  ASSERT_EQ(::lchown(link.c_str(), NOBODY, NOGROUP), 0);
+  fs::create_symlink(shared / "ld/plan.kav", dir.path() / "mine.kav");
+  fs::create_symlink("ld/sub", shared / "mine-too");  // root's own link, through the other one
+  const std::string paths[] = {
+      link + "/plan.kav",
+      link + "/sub/plan.kav",
+      (dir / "mine.kav"),
+      (shared / "mine-too/plan.kav").string(),
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ui.calls.clear();
+    EXPECT_EQ(write_text(path, "new"), 0);
+    EXPECT_EQ(errors(ui), "error Cannot open file\n" + path + "\nYou have no permission to write there.|");
+  }
+  EXPECT_EQ(names_in(priv), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(names_in(priv / "sub").empty());
+
+  // The user's own link there is followed.
+  ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+  ui.calls.clear();
+  EXPECT_EQ(write_text(link + "/sub/plan.kav", "new"), 1) << errors(ui);
+  EXPECT_EQ(file_bytes(priv / "sub/plan.kav"), bytes_of("new"));
+}
+
 // The drawing's own save, as the user does it: open the link, Save.
 TEST_F(SafeSave, TheDrawingSavedThroughALinkStaysWhereTheLinkPoints) {
   put_file(dir.path() / "real/house.kav", written_by(kavfile_write_drawing));

@@ -180,6 +180,43 @@ bool untrusted_link(const std::string& path, const struct stat& st) {
   return shared && folder.st_uid != st.st_uid;
 }
 
+// Whether the folders of path lead through a link the system would not
+// follow for this user (as untrusted_link says), at any depth and through
+// links that lead to other links; err says why when they do, or that the
+// links go round in a loop.
+bool folders_lead_through_untrusted_link(const std::string& path, int& err) {
+  std::string todo = folder_of(path);
+  for (int hops = 0; hops <= 40; ++hops) {
+    std::string at = todo[0] == '/' ? "" : ".";
+    std::size_t from = 0;
+    bool replaced = false;
+    while (from < todo.size() && !replaced) {
+      std::size_t slash = todo.find('/', from);
+      if (slash == std::string::npos) slash = todo.size();
+      const std::string part = todo.substr(from, slash - from);
+      from = slash + 1;
+      if (part.empty() || part == ".") continue;
+      at += "/" + part;
+      struct stat st;
+      if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+      if (untrusted_link(at, st)) {
+        err = EACCES;
+        return true;
+      }
+      std::string to(PATH_MAX, '\0');
+      const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+      if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return false;
+      to.resize(static_cast<std::size_t>(n));
+      if (to[0] != '/') to = folder_of(at) + "/" + to;
+      todo = to + (from < todo.size() ? "/" + todo.substr(from) : "");
+      replaced = true;
+    }
+    if (!replaced) return false;
+  }
+  err = ELOOP;
+  return true;
+}
+
 // Where the symbolic links of path end: the file a write must replace so
 // that the links keep pointing at it. Nothing when they go round in a
 // loop (or further than the system would follow) or when one of them is
@@ -189,6 +226,8 @@ std::optional<std::string> final_target(const std::string& path, int& err) {
   err = ELOOP;
   for (int hops = 0; hops <= 40; ++hops) {
     struct stat st;
+    if (folders_lead_through_untrusted_link(at, err)) return std::nullopt;
+    err = ELOOP;
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
     if (untrusted_link(at, st)) {
       err = EACCES;
