@@ -13,9 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -654,13 +658,10 @@ TEST_F(SafeSave, AKilledSaveInPlaceIsOfferedWhenTheDrawingIsOpened) {
 // were being copied, or a name taken for a copy that never came) are never
 // offered; the first go once their writer no longer runs.
 TEST_F(SafeSave, ACopyThatIsNotWholeIsNeverOffered) {
-  char host[HOST_NAME_MAX + 1] = {};
-  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string tail =
-      std::string(".kavro-tmp.") + (host[0] ? host : "localhost") + "." + std::to_string(gone) + ".77.AbC123";
+  const std::string tail = this_machine_temp_mark() + std::to_string(gone) + ".77.AbC123";
   const fs::path drawings = dir.path() / "drawings";
   put_file(drawings / "plan.kav", written_by(kavfile_write_drawing));
   std::string encoded;
@@ -693,22 +694,51 @@ TEST(SafeSaveCauses, EveryCommonCauseIsNamed) {
 // folder or the settings that name the drawing folder; a running writer's
 // file and the copy of a file written in place stay.
 TEST_F(SafeSave, OpeningAFolderRemovesWhatKilledWritesLeftThere) {
-  char host[HOST_NAME_MAX + 1] = {};
-  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string mark = std::string(".kavro-tmp.") + (host[0] ? host : "localhost") + ".";
+  const std::string mark = this_machine_temp_mark();
   const std::string dead = "plan.kav" + mark + std::to_string(gone) + ".77.AbC123";
   const std::string live = "plan.kav" + mark + std::to_string(::getpid()) + "." +
                            std::to_string(process_start_ticks(::getpid())) + ".x1y2z3";
   const std::string old_copy = "plan.kav.kavro-old.q1w2e3";
+  // The same dead process id on other machines, or on this one before it
+  // last started: the mark's host part, and its host and machine id part.
+  char host_name[HOST_NAME_MAX + 1] = {};
+  ASSERT_EQ(::gethostname(host_name, sizeof host_name - 1), 0);
+  const std::string host = std::string(".kavro-tmp.") + (host_name[0] ? host_name : "localhost") + ".";
+  const std::string machine_id = this_machine_id();
+  const std::string boot_id = this_boot_id();
+  const std::string tail = "." + std::to_string(gone) + ".77.Zz9Yy8";
+  struct Other {
+    const char* what;
+    std::string name;
+    bool stays;
+  };
+  const Other others[] = {
+      {"another machine of the same name",
+       "plan.kav" + host + "0123456789abcdef0123456789abcdef." + boot_id + tail, true},
+      {"a clone of this machine, written since it started",
+       "plan.kav" + host + machine_id + ".feedc0de" + tail, true},
+      {"this machine before it last started", "plan.kav" + host + machine_id + ".feedc0df" + tail, false},
+      {"a name that does not say the machine's ids", "plan.kav" + host.substr(0, host.size() - 1) + tail,
+       true},
+  };
 
   const fs::path drawings = dir.path() / "drawings";
   put_file(drawings / "plan.kav", written_by(kavfile_write_drawing));
   for (const std::string& name : {dead, live, old_copy}) put_file(drawings / name, ByteVec(1000, 'x'));
+  for (const Other& o : others) put_file(drawings / o.name, ByteVec(10, 'x'));
+  // Last written long before the machine started: a day after 1970.
+  fs::last_write_time(
+      drawings / others[2].name,
+      fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(std::chrono::hours(24))));
   ui.answers = {3};  // the copy is offered: open the drawing as it is
   ASSERT_EQ(kavfile_load_drawing(1, (drawings / "plan.kav").c_str()), 1);
+  for (const Other& o : others) {
+    EXPECT_EQ(fs::exists(drawings / o.name), o.stays) << o.what;
+    fs::remove(drawings / o.name);
+  }
   EXPECT_EQ(names_in(drawings), (std::vector<std::string>{"plan.kav", old_copy, live}));
 
   // The settings loaded at start name the drawing folder.

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -45,11 +47,13 @@ bool sync_folder_of(const std::string& path) {
 }
 
 // A temporary file of the safe writer is named
-//   TARGET.kavro-tmp.HOST.PID.START.XXXXXX
-// after the machine and the process (its id and start time) that write it,
-// so that one left behind by a writer that was killed can be told from the
-// user's own files and from those of writers that still run, here or on
-// another machine sharing the folder.
+//   TARGET.kavro-tmp.HOST.MACHINE.BOOT.PID.START.XXXXXX
+// after the machine (its name, its machine id and the id of its current
+// boot: two machines may share a name, cloned ones even a machine id) and
+// the process (its id and start time) that write it, so that one left
+// behind by a writer that was killed can be told from the user's own files
+// and from those of writers that still run, here or on another machine
+// sharing the folder.
 constexpr std::string_view TEMP_MARK = ".kavro-tmp.";
 // The copy of a file's old contents while it is written in place. Never
 // removed by other writers: after a crash it may be all that is left of
@@ -67,13 +71,47 @@ std::string host_name() {
   return name;
 }
 
+// The first line of a small system file, only its hexadecimal digits
+// (a machine id, or a boot id without its dashes); "0" when there is none.
+std::string hex_id_from(std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    FioFile in(path, "rb");
+    if (!in) continue;
+    char line[128] = {};
+    if (!std::fgets(line, sizeof line, in.get())) continue;
+    std::string id;
+    for (const char* c = line; *c && *c != '\n'; ++c)
+      if (std::isxdigit(static_cast<unsigned char>(*c))) id += static_cast<char>(std::tolower(*c));
+    if (!id.empty()) return id.substr(0, 32);
+  }
+  return "0";
+}
+
+// The machine part of a temporary file's name: HOST.MACHINE.BOOT.
+const std::string& writer_machine() {
+  static const std::string machine = host_name() + "." +
+                                     hex_id_from({"/etc/machine-id", "/var/lib/dbus/machine-id"}) + "." +
+                                     hex_id_from({"/proc/sys/kernel/random/boot_id"});
+  return machine;
+}
+
+// When this machine started, in seconds of the system clock; 0 when the
+// system does not say.
+long long boot_time() {
+  FioFile in("/proc/stat", "rb");
+  char line[256];
+  while (in && std::fgets(line, sizeof line, in.get()))
+    if (std::strncmp(line, "btime ", 6) == 0) return std::strtoll(line + 6, nullptr, 10);
+  return 0;
+}
+
 bool all_digits(std::string_view s) {
   return !s.empty() && s.size() <= 20 && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The writer's id and start time from a temporary file's name, when the
-// name is one of ours and from this machine.
-bool temp_writer(std::string_view name, const std::string& host, int& pid, unsigned long long& start) {
+// The writer's machine (HOST.MACHINE.BOOT), id and start time from a
+// temporary file's name, when the name is one of ours.
+bool temp_writer(std::string_view name, std::string& machine, int& pid, unsigned long long& start) {
   const std::size_t mark = name.rfind(TEMP_MARK);
   if (mark == std::string_view::npos) return false;
   std::string_view rest = name.substr(mark + TEMP_MARK.size());  // HOST.PID.START.XXXXXX
@@ -86,7 +124,7 @@ bool temp_writer(std::string_view name, const std::string& host, int& pid, unsig
   rest = rest.substr(0, dot_start);
   const std::size_t dot_pid = rest.rfind('.');
   if (dot_pid == std::string_view::npos || !all_digits(rest.substr(dot_pid + 1))) return false;
-  if (rest.substr(0, dot_pid) != host) return false;
+  machine = rest.substr(0, dot_pid);
   const unsigned long long id = std::strtoull(std::string(rest.substr(dot_pid + 1)).c_str(), nullptr, 10);
   if (id == 0 || id > static_cast<unsigned long long>(INT_MAX)) return false;
   pid = static_cast<int>(id);
@@ -96,19 +134,30 @@ bool temp_writer(std::string_view name, const std::string& host, int& pid, unsig
 
 // Removes the temporary files in folder that writers of this program on
 // this machine left behind when they ended before renaming them: plain
-// files of this user whose writer no longer runs. Nothing else is touched.
+// files of this user whose writer no longer runs, or that were last written
+// before the machine last started. Nothing else is touched.
 void remove_abandoned_temps(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
-  const std::string host = host_name();
+  const std::string& here = writer_machine();
+  // The same machine before its last start: HOST.MACHINE. and another boot.
+  const std::string before_boot = here.substr(0, here.rfind('.') + 1);
+  const long long booted = boot_time();
   const uid_t me = ::getuid();
   while (const dirent* entry = ::readdir(dir)) {
     int pid = 0;
     unsigned long long start = 0;
-    if (!temp_writer(entry->d_name, host, pid, start)) continue;
-    if (process_is_running(pid, start)) continue;
+    std::string machine;
+    if (!temp_writer(entry->d_name, machine, pid, start)) continue;
     struct stat st;
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (machine == here) {
+      if (process_is_running(pid, start)) continue;
+    } else if (machine.rfind(before_boot, 0) != 0 || booted <= 0 || st.st_mtime >= booted) {
+      // Another machine's, or one of a machine of the same name and id
+      // (a clone) that may still be written: nothing proves its writer gone.
+      continue;
+    }
     if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
     ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
@@ -124,12 +173,13 @@ std::string base_of(const std::string& path) {
 // The pattern of a new file beside path (mkostemp fills the Xs), marked as
 // ours; a temporary file's name also says which process writes it. A long
 // target name is cut so that the name stays within the file system's limit
-// (a host name is at most 64 bytes, so the tail always fits).
+// (a host name is at most 64 bytes and each id 32, so the tail always fits).
 std::string temp_pattern(const std::string& path, std::string_view mark, bool with_writer) {
   std::string tail(mark);
   if (with_writer) {
     const int pid = static_cast<int>(::getpid());
-    tail += host_name() + "." + std::to_string(pid) + "." + std::to_string(process_start_ticks(pid)) + ".";
+    tail +=
+        writer_machine() + "." + std::to_string(pid) + "." + std::to_string(process_start_ticks(pid)) + ".";
   }
   tail += "XXXXXX";
   const std::size_t slash = path.rfind('/');
