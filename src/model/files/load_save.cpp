@@ -255,6 +255,10 @@ struct Backup {
   struct timespec time {};
 };
 
+bool newer(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
 // The backups of the drawing file (its ".bak", and those an earlier
 // session kept aside as "<file>.bak.XXXXXX" so as not to write over them),
 // the newest first.
@@ -274,14 +278,9 @@ std::vector<Backup> backups_of(const std::string& file) {
     if (::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
     found.push_back({n == name ? bak : entry.path().string(), st.st_mtim});
   }
-  std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) {
-    return a.time.tv_sec != b.time.tv_sec ? a.time.tv_sec > b.time.tv_sec : a.time.tv_nsec > b.time.tv_nsec;
-  });
+  std::sort(found.begin(), found.end(),
+            [](const Backup& a, const Backup& b) { return newer(a.time, b.time); });
   return found;
-}
-
-bool newer(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 // Whether a backup holds work that its drawing file does not: it is
