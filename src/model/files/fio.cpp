@@ -294,9 +294,9 @@ std::optional<std::string> final_target(const std::string& path, int& err) {
 }
 
 // The user's folder for copies of old contents that cannot lie beside
-// their file; made on first use, private to the user. Empty when there
-// is no home folder or it cannot be made.
-std::string recovery_folder() {
+// their file, private to the user; made when make is set. Empty when there
+// is no home folder or no such folder.
+std::string recovery_folder(bool make) {
   std::string home;
   if (const char* h = std::getenv("HOME"); h && *h) {
     home = h;
@@ -305,9 +305,11 @@ std::string recovery_folder() {
   }
   if (home.empty()) return std::string();
   const std::string folder = home + "/.kavro3/recovery";
-  std::error_code ec;
-  std::filesystem::create_directories(home + "/.kavro3", ec);
-  ::mkdir(folder.c_str(), 0700);
+  if (make) {
+    std::error_code ec;
+    std::filesystem::create_directories(home + "/.kavro3", ec);
+    ::mkdir(folder.c_str(), 0700);
+  }
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
   return folder;
@@ -617,7 +619,7 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
   int part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   if (part_fd < 0) {
     err = errno;
-    const std::string folder = recovery_folder();
+    const std::string folder = recovery_folder(true);
     if (!folder.empty()) {
       const std::string base = folder + "/" + recovery_base(full_path(target_));
       part = temp_pattern(base, TEMP_MARK, true);
@@ -862,7 +864,7 @@ std::vector<std::string> fio_old_copies(const std::string& path) {
   std::string beside = temp_pattern(target, OLD_MARK, false);
   beside.resize(beside.size() - 6);
   add_old_copies(folder_of(target), base_of(beside), found);
-  if (const std::string folder = recovery_folder(); !folder.empty()) {
+  if (const std::string folder = recovery_folder(false); !folder.empty()) {
     remove_abandoned_temps(folder);
     std::string kept = temp_pattern(folder + "/" + recovery_base(full_path(target)), OLD_MARK, false);
     kept.resize(kept.size() - 6);
