@@ -477,6 +477,22 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
   EXPECT_EQ(names_in(open), std::vector<std::string>{"plan.kav"});
   EXPECT_TRUE(names_in(locked).empty());
 
+  // The drawing's own save: the program goes on, the drawing stays
+  // modified under its name, the old file whole.
+  for (int i = 0; i < 300; ++i) elem_new_line(0, 1, 0, i, 0, i, 7);
+  drawing_file = old_path;
+  drawing_modified = 1;
+  EXPECT_EQ(as_plain_user(
+                [&] {
+                  ui.paths = {old_path};
+                  const int saved = kavfile_save_drawing(0);
+                  return outcome(saved, ui) + (drawing_modified ? " modified" : " saved");
+                },
+                4096),
+            "0error Cannot write file\n" + old_path +
+                "\nThe file is larger than the file system allows.| modified");
+  EXPECT_EQ(file_bytes(old_path), bytes_of("old"));
+
   // The same in German.
   const std::string german = as_plain_user(
       [&] {
