@@ -1,8 +1,12 @@
 #include "exchange/export_2d.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "display/draw.h"
@@ -156,6 +160,37 @@ bool export_write_file(const std::string& path, const std::function<bool(std::FI
   return true;
 }
 
+namespace {
+
+// Waits for the spooler to end: a moment without a word (a spooler hands
+// a file over at once), then with a box whose Cancel stops the waiting
+// and leaves the spooler to its work. Nothing when it was not waited for
+// to its end.
+std::optional<int> wait_for_spooler(int pid) {
+  constexpr int kMoment = 500, kTick = 100;  // milliseconds
+  std::optional<int> status = process_background_wait_for(pid, kMoment);
+  if (status) return status;
+  ui().gui_progress_open_cancel(nls_translate("Waiting for the print command..."));
+  while (!ui().gui_progress_cancelled() && !(status = process_background_wait_for(pid, kTick)))
+    ui().gui_progress_update(0.0);
+  ui().gui_progress_finish("");
+  return status;
+}
+
+// At most the first lines of what the command wrote on its error output.
+std::string spooler_said(const std::string& path) {
+  std::string text;
+  if (path.empty()) return text;
+  if (FioFile in(path.c_str(), "rb"); in) {
+    char buf[2048];
+    text.assign(buf, std::fread(buf, 1, sizeof buf, in.get()));
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
 bool export_spool(const char* command, const std::string& path, const char* error_text) {
   auto words = process_split_command(command ? command : "");
   ProcessRequest request;
@@ -163,7 +198,27 @@ bool export_spool(const char* command, const std::string& path, const char* erro
     request.argv = std::move(*words);
     request.argv.push_back(path);
     request.wait = false;
-    if (process_start(request).started) return true;
+    // What a spooler that refuses the file says (no such printer, no
+    // rights) is shown to the user.
+    request.stderr_path = export_spool_path("spooler-said.txt");
+    if (!request.stderr_path.empty()) ::unlink(request.stderr_path.c_str());
+    const ProcessResult ran = process_start(request);
+    if (ran.started) {
+      // A starter that waited for the end gives the status at once.
+      const std::optional<int> status = ran.exit_status >= 0 ? std::optional<int>(ran.exit_status)
+                                        : ran.pid > 0        ? wait_for_spooler(ran.pid)
+                                                             : std::optional<int>(0);
+      if (!status || *status == 0) return true;
+      std::string text = nls_translate(*status > 0 ? "The command %s ended with exit status %d."
+                                                   : "The command %s did not end normally.");
+      if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, request.argv[0]);
+      if (const std::size_t at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(*status));
+      if (const std::string said = spooler_said(request.stderr_path); !said.empty()) text += "\n" + said;
+      ui().msgbox_error(text.c_str());
+      return false;
+    }
   }
   ui().msgbox_error(nls_translate(error_text));
   return false;

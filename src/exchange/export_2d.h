@@ -121,7 +121,10 @@ bool export_write_file(const std::string& path, const std::function<bool(std::FI
 
 // Starts the configured print or plot command in the background with the
 // file as one more argument of its own, never through a shell. A command
-// that cannot be split or started shows the error text (translated).
+// that cannot be split or started shows the error text (translated); one
+// that ends with another exit status than 0 shows that status and what
+// the command wrote on its error output. Returns whether the command took
+// the file.
 bool export_spool(const char* command, const std::string& path, const char* error_text);
 
 // The frame request of printing and plotting: "Set frame:" with the first

@@ -43,6 +43,7 @@ void model_state_reset() {
   loaded_count = 0;
   kavfile_read_buffer_bytes = KAV_READ_PIECE_BYTES;
   drawing_file.clear();
+  kavfile_session_reset();
 
   main_init_defaults();
 }

@@ -161,6 +161,7 @@ void chain_open(int fd, const std::string& path, int flags) {
       chain_open(0, r.stdin_path, O_RDONLY);
       chain_open(1, r.stdout_path, r.stdout_append ? APPEND_FLAGS : WRITE_FLAGS);
       chain_open(2, r.stderr_path, WRITE_FLAGS);
+      ::signal(SIGXFSZ, SIG_DFL);
       ::execve(step.program.c_str(), step.argv.data(), environ);
       ::_exit(127);
     }
@@ -218,9 +219,16 @@ ProcessResult start_one(const ProcessRequest& request) {
       redirect(&actions, 2, request.stderr_path, WRITE_FLAGS);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  const bool attributes_ok =
-      !request.own_group || (posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP) == 0 &&
-                             posix_spawnattr_setpgroup(&attributes, 0) == 0);
+  // The program gets the file size signal as any program does, whatever
+  // this one made of it.
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGXFSZ);
+  const short flags =
+      static_cast<short>(POSIX_SPAWN_SETSIGDEF | (request.own_group ? POSIX_SPAWN_SETPGROUP : 0));
+  const bool attributes_ok = posix_spawnattr_setflags(&attributes, flags) == 0 &&
+                             posix_spawnattr_setsigdefault(&attributes, &default_signals) == 0 &&
+                             (!request.own_group || posix_spawnattr_setpgroup(&attributes, 0) == 0);
   pid_t pid = 0;
   const int rc =
       ok && attributes_ok ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) : -1;
@@ -413,6 +421,13 @@ std::optional<std::vector<std::string>> process_split_command(const std::string&
   }
   if (in_word) words.push_back(std::move(word));
   return words;
+}
+
+void process_ignore_file_size_signal() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 unsigned long long process_start_ticks(int pid) {

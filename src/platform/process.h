@@ -83,6 +83,12 @@ unsigned long long process_start_ticks(int pid);
 // is 0, started at start_ticks; false for one that has ended.
 bool process_is_running(int pid, unsigned long long start_ticks);
 
+// Makes a write past the file size limit (ulimit -f, or the largest file a
+// file system holds) fail with EFBIG instead of ending the program, so the
+// save that met it can say so and the drawing stays. Programs started
+// afterwards get the default back.
+void process_ignore_file_size_signal();
+
 // The full path of an executable program on PATH (or name itself when it
 // holds a slash and is executable); empty when there is none.
 std::string process_find_program(const std::string& name);

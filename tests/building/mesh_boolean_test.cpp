@@ -314,9 +314,8 @@ TEST_F(MeshBooleanTest, ConesPyramidsFlushCutsAndTouchingSolidsGiveTheRightSolid
     const int made = mesh_boolean(c.mode, a, b, folder());
     testing::internal::GetCapturedStdout();
     auto unchanged = [&] {
-      EXPECT_EQ(elements().size(), 2u);
-      EXPECT_EQ(elements().back(), c.wall ? elem_list_tail : b);
-      EXPECT_EQ(elements().back()->kind, c.wall ? ELEM_WALL : ELEM_MESH);
+      // Both operands where they were, the wall too.
+      EXPECT_EQ(elements(), (std::vector<ElemHeader*>{a, b}));
       EXPECT_EQ(drawing_state(), before);
       EXPECT_EQ(undo_used, steps);
       EXPECT_EQ(undo_undone, 0);
@@ -430,7 +429,8 @@ TEST_F(MeshBooleanTest, BoxesFaceToFaceAndThinCutsGiveExactSolids) {
 }
 
 // A wall is turned into a mesh for the operation; when nothing is left of
-// it the wall comes back, and no undo step is left for the conversion.
+// it the wall stays as and where it was, and no undo step is left for the
+// conversion.
 TEST_F(MeshBooleanTest, AnEmptyResultGivesTheWallBack) {
   SetUpFolder();
   WallElem* w = axis_wall(0, 0, 4, 0);
@@ -444,8 +444,8 @@ TEST_F(MeshBooleanTest, AnEmptyResultGivesTheWallBack) {
   EXPECT_EQ(ui.calls_starting("message"), std::vector<std::string>({"message Message: The result is empty"}));
   const auto e = elements();
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[0], box);
-  EXPECT_EQ(e[1]->kind, ELEM_WALL);
+  EXPECT_EQ(e[0], w);
+  EXPECT_EQ(e[1], box);
   EXPECT_EQ(drawing_state(), before);
   EXPECT_EQ(undo_used, steps);
   EXPECT_EQ(undo_undone, 0);
@@ -612,10 +612,10 @@ TEST_F(MeshBooleanTest, TheToolStartsFromAnArgumentVectorOnFreshFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir / "tmp dir" / "kav1.gts"));
   EXPECT_FALSE(std::filesystem::exists(dir / "tmp dir" / "1in2.gts"));
   EXPECT_EQ(errors(), std::vector<std::string>({"error ***ERROR*** Boolean operation failed\n"}));
-  // The wall comes back as it was, and no undo step is left of its
+  // The wall stays as and where it was, and no undo step is left of its
   // conversion.
   ASSERT_EQ(elements().size(), 2u);
-  EXPECT_EQ(elements()[1]->kind, ELEM_WALL);
+  EXPECT_EQ(elements()[0], w);
   EXPECT_EQ(drawing_state(), before);
   EXPECT_EQ(undo_used, steps);
   EXPECT_EQ(undo_undone, 0);
@@ -876,7 +876,7 @@ TEST_F(MeshBooleanTest, ASkinAcrossAnOpeningIsRefused) {
     EXPECT_TRUE(ui.calls_starting("ask").empty());
     EXPECT_EQ(drawing_state(), before);
     EXPECT_EQ(undo_used, steps);
-    EXPECT_EQ(elements().back()->kind, wall ? ELEM_WALL : ELEM_MESH);
+    EXPECT_EQ(elements(), (std::vector<ElemHeader*>{a, b}));
     ui.calls.clear();
     ui.answers.clear();
     undo_record(UNDO_CLEAR, 0);
@@ -961,11 +961,11 @@ TEST_F(MeshBooleanTest, TheTestProgramOperatesOnTheFirstTwoSolidsOfAFile) {
     double volume;           // of the last one, 0 when it is no result
   } cases[] = {
       {"difference", 0, "", {ELEM_LINE, ELEM_MESH, ELEM_MESH}, 9},
-      {"intersection", 1, "The result is empty\n", {ELEM_LINE, ELEM_MESH, ELEM_MESH, ELEM_WALL}, 0},
+      {"intersection", 1, "The result is empty\n", {ELEM_LINE, ELEM_WALL, ELEM_MESH, ELEM_MESH}, 0},
       {"union",
        1,
        "The boolean operation gave no closed solid; the elements are left as they were.\n",
-       {ELEM_LINE, ELEM_MESH, ELEM_MESH, ELEM_WALL},
+       {ELEM_LINE, ELEM_WALL, ELEM_MESH, ELEM_MESH},
        0},
   };
   for (const auto& c : cases) {

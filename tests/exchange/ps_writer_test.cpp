@@ -406,6 +406,36 @@ TEST_F(PsPrint, ToPrinterHandsTheFileToTheCommandAsOneArgument) {
   EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{"error Cannot start the print command"});
 }
 
+// A print command that refuses the file (no such printer, no rights, a
+// spooler that dies) says so with its exit status and what it wrote on its
+// error output; one that takes it says nothing.
+TEST_F(PsPrint, APrintCommandThatFailsSaysHowAndWhy) {
+  elem_new_line(0, 0, 0, 1, 1, 3, 2);
+  struct Case {
+    const char* what;
+    std::string script;  // run by sh with the file as $1; no single quotes
+    std::string said;
+  };
+  const Case cases[] = {
+      {"no such printer", "echo \"lpr: The printer or class does not exist.\" >&2; exit 1",
+       "error The command sh ended with exit status 1.\nlpr: The printer or class does not exist."},
+      {"two lines of complaint and status 3", "printf \"lp: Error - no access\\nsee the log\\n\" >&2; exit 3",
+       "error The command sh ended with exit status 3.\nlp: Error - no access\nsee the log"},
+      {"no word of why", "exit 2", "error The command sh ended with exit status 2."},
+      {"killed", "kill -9 $$", "error The command sh did not end normally."},
+      {"the file taken", "test -s \"$1\"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    print_settings.command = "sh -c '" + c.script + "' sh";
+    ui.calls.clear();
+    ui.answers = {1};
+    ps_print_at(0, 0);
+    const std::vector<std::string> errors = ui.calls_starting("error");
+    EXPECT_EQ(errors, c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said});
+  }
+}
+
 // The frame is placed by a click and confirmed; cancelling either step or
 // the output method writes nothing.
 class PsPrintFrame : public InputTest {

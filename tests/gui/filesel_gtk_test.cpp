@@ -93,7 +93,7 @@ TEST_F(FileselTest, AFolderOutsideFolderModeIsCancelWithAMessage) {
        [folder] { gtk_file_chooser_select_filename(chooser(), folder.c_str()); });
   then(named, click_ok);
   EXPECT_EQ(filesel_choose("Load Drawing...", (dir_.string() + "/").c_str(), 0, ""), "cancel");
-  EXPECT_EQ(error_shown(), "Cannot open file\nThis is a folder, not a file.|Close|");
+  EXPECT_EQ(error_shown(), "Cannot open file\n" + folder + "/\nThis is a folder, not a file.|Close|");
 }
 
 TEST_F(FileselTest, FolderModeReturnsTheFolderWithItsSlash) {
@@ -167,7 +167,8 @@ TEST_F(FileselTest, ATooLongPathIsRefusedNotCut) {
          click_ok();
        });
   EXPECT_EQ(filesel_choose("Export SVG...", (deep.string() + "/").c_str(), 1, ""), "cancel");
-  EXPECT_EQ(error_shown(), "Cannot open file|Close|");
+  // The message names what was typed and why it was refused.
+  EXPECT_EQ(error_shown(), "Cannot open file\n" + (deep / name).string() + "\nThe name is too long.|Close|");
 }
 
 TEST_F(FileselTest, AKeyPostedWhileTheChooserWaitsIsCancel) {

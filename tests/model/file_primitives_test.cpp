@@ -236,7 +236,7 @@ TEST(FilePrimitives, SafeWriterRemovesWhatKilledWritersLeft) {
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
   const std::string me = std::to_string(::getpid());
   const std::string my_start = std::to_string(process_start_ticks(::getpid()));
-  const std::string mark = ".kavro-tmp." + host + ".";
+  const std::string mark = this_machine_temp_mark();
   struct Case {
     std::string name;
     bool stays;
@@ -248,7 +248,9 @@ TEST(FilePrimitives, SafeWriterRemovesWhatKilledWritersLeft) {
       {"plan.kav" + mark + me + ".1" + my_start + ".r1t2y3", false},       // the id now names another process
       {"plan.kav.123456", true},                                           // a user's own
       {"plan.kav.kavro-tmp.elsewhere." + std::to_string(gone) + ".1.a1b2c3", true},  // another machine's
-      {"plan.kav" + mark + std::to_string(gone) + ".1.a1b2c", true},                 // not quite the pattern
+      // one of a machine of the same name, which may have other ids
+      {"plan.kav.kavro-tmp." + host + "." + std::to_string(gone) + ".1.a1b2c3", true},
+      {"plan.kav" + mark + std::to_string(gone) + ".1.a1b2c", true},  // not quite the pattern
       {"plan.kav" + mark + "x" + std::to_string(gone) + ".1.a1b2c3", true},
   };
   for (const Case& c : cases) put_file(dir / c.name, {'t'});

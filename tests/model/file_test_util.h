@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -294,4 +296,31 @@ inline ReadResult read_file_bytes(const ByteVec& file, int mark = 0, int flags =
   if (r.version) r.result = kavfile_read_chunks(f, mark, flags, &r.report);
   std::fclose(f);
   return r;
+}
+
+// The first line of the first of these files that exists, only its
+// hexadecimal digits, in lower case; "0" when none.
+inline std::string hex_id_of(std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    std::string id;
+    for (const char c : line)
+      if (std::isxdigit(static_cast<unsigned char>(c))) id += static_cast<char>(std::tolower(c));
+    if (!id.empty()) return id;
+  }
+  return "0";
+}
+inline std::string this_machine_id() { return hex_id_of({"/etc/machine-id", "/var/lib/dbus/machine-id"}); }
+inline std::string this_boot_id() { return hex_id_of({"/proc/sys/kernel/random/boot_id"}); }
+inline std::string this_host_name() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || !host[0]) return "localhost";
+  return host;
+}
+// How the name of a temporary file written on this machine goes on after
+// its target's name: the mark, the host name, the machine id, the boot id.
+inline std::string this_machine_temp_mark() {
+  return ".kavro-tmp." + this_host_name() + "." + this_machine_id() + "." + this_boot_id() + ".";
 }

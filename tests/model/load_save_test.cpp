@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -405,6 +406,167 @@ TEST_F(LoadSave, BackupHoldsMarkedElementsAndLeavesTheDrawingModified) {
   EXPECT_EQ(ui.calls_starting("error"),
             std::vector<std::string>{"error Cannot open Backup File\n" + (dir / "gone/plan.kav.bak") +
                                      "\nThe folder does not exist."});
+}
+
+// A drawing of n lines on layer 1, as the backup writes it, then an empty
+// drawing again.
+ByteVec backup_of_lines(int n) {
+  for (int i = 0; i < n; ++i) elem_new_line(1, 0, 0, i, 0, i, 5);
+  const ByteVec bytes = written_by(kavfile_write_backup);
+  drawing_free();
+  drawing_init();
+  return bytes;
+}
+
+// Makes path's time of last change `seconds` after a moment a day ago.
+void set_time(const fs::path& path, int seconds) {
+  static const fs::file_time_type day_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(path, day_ago + std::chrono::seconds(seconds));
+}
+
+// The backup of a drawing that was never saved, left by a session that
+// ended without saving, is offered at the next start, once.
+TEST_F(LoadSave, TheBackupOfAnUnsavedDrawingIsOfferedAtStart) {
+  const std::string expected_question = "ask A backup of a drawing that was not saved is there:\n" +
+                                        (dir / "Unnamed.kav.bak") + "\nOpen it? [Open the backup] [Not now]";
+  for (const int answer : {1, 2, 0}) {
+    SCOPED_TRACE(answer);
+    kavfile_session_reset();
+    drawing_free();
+    drawing_init();
+    drawing_modified = 0;
+    drawing_file = dir / "Unnamed.kav";
+    put_file(dir / "Unnamed.kav.bak", backup_of_lines(94));
+    drawing_modified = 0;
+    ui.calls.clear();
+    ui.answers = {answer};
+    EXPECT_EQ(kavfile_offer_start_backup(), answer == 1 ? 1 : 0);
+    EXPECT_EQ(ui.calls_starting("ask"), std::vector<std::string>{expected_question});
+    EXPECT_EQ(elem_count(), answer == 1 ? 94 : 0);
+    EXPECT_EQ(drawing_modified, answer == 1 ? 1 : 0);
+    EXPECT_EQ(drawing_file, dir / "Unnamed.kav");
+    // Offered once: the session's own backups now go over it.
+    EXPECT_EQ(kavfile_offer_start_backup(), 0);
+    EXPECT_EQ(ui.calls_starting("ask").size(), 1u);
+    elem_new_line(1, 0, 0, 0, 0, 1, 1);
+    drawing_modified = 1;
+    EXPECT_EQ(kavfile_save_drawing(1), 1);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"Unnamed.kav.bak"});
+  }
+  // Nothing to offer: no question.
+  kavfile_session_reset();
+  fs::remove(dir / "Unnamed.kav.bak");
+  ui.calls.clear();
+  EXPECT_EQ(kavfile_offer_start_backup(), 0);
+  EXPECT_TRUE(ui.calls_starting("ask").empty());
+}
+
+// A backup the user was not offered is never written over: the first
+// backup of the session keeps it aside under a name of its own, and the
+// next session offers the newest backup.
+TEST_F(LoadSave, TheFirstBackupOfASessionKeepsAnUnofferedBackupAside) {
+  drawing_file = dir / "Unnamed.kav";
+  const ByteVec lost_work = backup_of_lines(94);
+  put_file(dir / "Unnamed.kav.bak", lost_work);
+  set_time(dir / "Unnamed.kav.bak", 0);
+  elem_new_line(1, 0, 0, 0, 0, 1, 1);
+  drawing_modified = 1;
+  ASSERT_EQ(kavfile_save_drawing(1), 1) << ::testing::PrintToString(ui.calls);
+  const std::vector<std::string> names = names_in(dir.path());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "Unnamed.kav.bak");
+  EXPECT_EQ(names[1].rfind("Unnamed.kav.bak.", 0), 0u) << names[1];
+  EXPECT_EQ(names[1].size(), std::string("Unnamed.kav.bak.XXXXXX").size());
+  EXPECT_EQ(file_bytes(dir / names[1]), lost_work);
+  // Later backups of the session go over its own.
+  EXPECT_EQ(kavfile_save_drawing(1), 1);
+  EXPECT_EQ(names_in(dir.path()), names);
+
+  // The next session offers the newest, its own last one.
+  kavfile_session_reset();
+  drawing_free();
+  drawing_init();
+  drawing_modified = 0;
+  ui.calls.clear();
+  ui.answers = {1};
+  EXPECT_EQ(kavfile_offer_start_backup(), 1);
+  EXPECT_EQ(elem_count(), 1);
+  EXPECT_EQ(ui.calls_starting("ask").size(), 1u);
+  // The older one, kept aside, is offered when the newest is gone.
+  kavfile_session_reset();
+  fs::remove(dir / "Unnamed.kav.bak");
+  drawing_free();
+  drawing_init();
+  drawing_modified = 0;
+  ui.answers = {1};
+  EXPECT_EQ(kavfile_offer_start_backup(), 1);
+  EXPECT_EQ(elem_count(), 94);
+}
+
+// Opening a drawing whose backup holds newer work offers the backup; one
+// older than the drawing is not offered.
+TEST_F(LoadSave, OpeningADrawingOffersItsNewerBackup) {
+  const std::string path = dir / "plan.kav";
+  put_file(path, backup_of_lines(3));
+  put_file(dir / "plan.kav.bak", backup_of_lines(5));
+  struct Case {
+    int backup_time;  // seconds after the drawing's
+    int answer;
+    bool asked;
+    int lines;
+    int modified;
+  };
+  const Case cases[] = {
+      {60, 1, true, 5, 1},   {60, 2, true, 3, 0}, {1, 0, true, 3, 0},
+      {-60, 1, false, 3, 0}, {0, 1, false, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.backup_time) + " s, answer " + std::to_string(c.answer));
+    kavfile_session_reset();
+    set_time(path, 100);
+    set_time(dir / "plan.kav.bak", 100 + c.backup_time);
+    drawing_modified = 0;
+    ui.calls.clear();
+    ui.answers = {c.answer};
+    EXPECT_EQ(kavfile_load_drawing(1, path.c_str()), 1);
+    EXPECT_EQ(ui.calls_starting("ask"),
+              c.asked
+                  ? std::vector<std::string>{"ask This drawing has a backup with newer work than the drawing "
+                                             "itself:\n" +
+                                             (dir / "plan.kav.bak") +
+                                             "\nOpen the backup? [Open the backup] [Open the drawing]"}
+                  : std::vector<std::string>{});
+    EXPECT_EQ(elem_count(), c.lines);
+    EXPECT_EQ(drawing_modified, c.modified);
+    EXPECT_EQ(drawing_file, path);
+    EXPECT_TRUE(fs::exists(dir / "plan.kav.bak"));
+  }
+}
+
+// Saved under another name, the drawing's work is in the new file: the
+// backup of the old name goes, unless it is one the user was never
+// offered.
+TEST_F(LoadSave, SavingUnderAnotherNameRemovesTheOldNamesBackup) {
+  drawing_file = dir / "Unnamed.kav";
+  elem_new_line(1, 0, 0, 0, 0, 1, 1);
+  drawing_modified = 1;
+  ASSERT_EQ(kavfile_save_drawing(1), 1);
+  ui.paths = {dir / "plan.kav"};
+  ASSERT_EQ(kavfile_save_drawing(0), 1);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"plan.kav"});
+  // Saved again under its own name: its backup stays.
+  ASSERT_EQ(kavfile_save_drawing(1), 1);
+  ui.paths = {dir / "plan.kav"};
+  ASSERT_EQ(kavfile_save_drawing(0), 1);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"plan.kav", "plan.kav.bak"}));
+
+  // A backup of another session that was never offered stays.
+  kavfile_session_reset();
+  put_file(dir / "other.kav.bak", backup_of_lines(2));
+  drawing_file = dir / "other.kav";
+  ui.paths = {dir / "third.kav"};
+  ASSERT_EQ(kavfile_save_drawing(0), 1);
+  EXPECT_TRUE(fs::exists(dir / "other.kav.bak"));
 }
 
 TEST_F(LoadSave, HandOffFileHoldsTheMarkedElementsOnly) {

@@ -13,9 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +52,10 @@ bool running_as_root() { return ::geteuid() == 0; }
 uid_t plain_uid() { return running_as_root() ? NOBODY : ::getuid(); }
 gid_t plain_gid() { return running_as_root() ? NOGROUP : ::getgid(); }
 
+// The plain user's home folder while a test runs (where its program keeps
+// its recovery copies).
+std::string plain_home;
+
 // Runs body in a child process as the plain user and returns what it
 // returned ("child failed ..." when it could not run). The child gets a
 // temporary folder of its own, as the program of that user would.
@@ -62,12 +71,15 @@ std::string as_plain_user(const std::function<std::string()>& body, rlim_t file_
         (::setgroups(0, nullptr) != 0 || ::setgid(NOGROUP) != 0 || ::setuid(NOBODY) != 0))
       ::_exit(3);
     if (file_size_limit != RLIM_INFINITY) {
-      // Writes beyond the limit fail with EFBIG instead of ending the process.
-      ::signal(SIGXFSZ, SIG_IGN);
+      // The signal a write past the limit raises is left as any process
+      // starts with it: the writer itself must keep it from ending the
+      // program.
+      ::signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{file_size_limit, file_size_limit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(4);
     }
     temp_folder_remove();  // the parent's folder is not this user's
+    if (!plain_home.empty()) ::setenv("HOME", plain_home.c_str(), 1);
     const std::string said = body();
     temp_folder_remove();
     for (std::size_t done = 0; done < said.size();) {
@@ -127,7 +139,18 @@ class SafeSave : public ModelTest {
     ModelTest::SetUp();
     // The plain user of the folder tests must reach the test's folder.
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    // Each user's program keeps its recovery copies in its home folder.
+    const char* home = std::getenv("HOME");
+    kept_home_ = home ? std::optional<std::string>(home) : std::nullopt;
+    fs::permissions(homes.path(), fs::perms(0711));
+    fs::create_directories(homes.path() / "root");
+    ::setenv("HOME", (homes.path() / "root").c_str(), 1);
+    plain_home = (homes.path() / "plain").string();
+    fs::create_directories(plain_home);
+    if (::chown(plain_home.c_str(), plain_uid(), plain_gid()) != 0 && running_as_root())
+      ADD_FAILURE() << "chown";
   }
+  std::optional<std::string> kept_home_;
   // A folder the plain user may write into, or not.
   fs::path folder(const std::string& name, bool writable) {
     const fs::path p = dir.path() / name;
@@ -147,9 +170,15 @@ class SafeSave : public ModelTest {
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir.path(), ec))
       if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::all, ec);
+    if (kept_home_)
+      ::setenv("HOME", kept_home_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
+    plain_home.clear();
     ModelTest::TearDown();
   }
   TempDir dir;
+  TempDir homes;
   RecordingUi ui;
 };
 
@@ -235,6 +264,42 @@ TEST_F(SafeSave, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
   ui.calls.clear();
   EXPECT_EQ(write_text(link, "new"), 1) << errors(ui);
   EXPECT_EQ(file_bytes(victim), bytes_of("new"));
+}
+
+// The same for such a link among the folders of the path, at any depth,
+// and when the user's own link leads through it.
+TEST_F(SafeSave, ALinkOfAnotherUserAmongTheFoldersIsNotFollowed) {
+  if (!running_as_root()) GTEST_SKIP() << "a link of another user needs the tests to run as root";
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms(01777));
+  const fs::path priv = dir.path() / "priv";
+  fs::create_directories(priv / "sub");
+  const std::string link = (shared / "ld").string();
+  fs::create_symlink(priv, link);
+  ASSERT_EQ(::lchown(link.c_str(), NOBODY, NOGROUP), 0);
+  fs::create_symlink(shared / "ld/plan.kav", dir.path() / "mine.kav");
+  fs::create_symlink("ld/sub", shared / "mine-too");  // root's own link, through the other one
+  const std::string paths[] = {
+      link + "/plan.kav",
+      link + "/sub/plan.kav",
+      (dir / "mine.kav"),
+      (shared / "mine-too/plan.kav").string(),
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ui.calls.clear();
+    EXPECT_EQ(write_text(path, "new"), 0);
+    EXPECT_EQ(errors(ui), "error Cannot open file\n" + path + "\nYou have no permission to write there.|");
+  }
+  EXPECT_EQ(names_in(priv), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(names_in(priv / "sub").empty());
+
+  // The user's own link there is followed.
+  ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+  ui.calls.clear();
+  EXPECT_EQ(write_text(link + "/sub/plan.kav", "new"), 1) << errors(ui);
+  EXPECT_EQ(file_bytes(priv / "sub/plan.kav"), bytes_of("new"));
 }
 
 // The drawing's own save, as the user does it: open the link, Save.
@@ -349,6 +414,39 @@ TEST_F(SafeSave, AWritableFileInAReadOnlyFolderIsSaved) {
   EXPECT_EQ(names_in(locked), std::vector<std::string>{"plan.kav"});
 }
 
+// A file the saving user may not write is refused, also in a folder of
+// theirs where the file could be replaced, and stays as it was.
+TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
+  if (!running_as_root()) GTEST_SKIP() << "a file of another owner needs the tests to run as root";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"another user's file, read-only for others", 0, 0, 0644},
+      {"another user's file of the user's group, read-only for the group", 0, NOGROUP, 0664 & ~0020},
+      {"the user's own read-only file", NOBODY, NOGROUP, 0444},
+  };
+  const fs::path mine = folder("mine", true);
+  const std::string path = (mine / "plan.kav").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(path, bytes_of("old"));
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(as_plain_user([&] { return outcome(write_text(path, "new"), ui); }),
+              "0error Cannot open file\n" + path + "\nYou have no permission to write there.|");
+    EXPECT_EQ(file_bytes(path), bytes_of("old"));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(names_in(mine), std::vector<std::string>{"plan.kav"});
+  }
+}
+
 // A failed save names the file and the cause the system gave, in the
 // language shown; the old file stays whole and nothing is left beside it.
 TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
@@ -379,6 +477,22 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
   EXPECT_EQ(names_in(open), std::vector<std::string>{"plan.kav"});
   EXPECT_TRUE(names_in(locked).empty());
 
+  // The drawing's own save: the program goes on, the drawing stays
+  // modified under its name, the old file whole.
+  for (int i = 0; i < 300; ++i) elem_new_line(0, 1, 0, i, 0, i, 7);
+  drawing_file = old_path;
+  drawing_modified = 1;
+  EXPECT_EQ(as_plain_user(
+                [&] {
+                  ui.paths = {old_path};
+                  const int saved = kavfile_save_drawing(0);
+                  return outcome(saved, ui) + (drawing_modified ? " modified" : " saved");
+                },
+                4096),
+            "0error Cannot write file\n" + old_path +
+                "\nThe file is larger than the file system allows.| modified");
+  EXPECT_EQ(file_bytes(old_path), bytes_of("old"));
+
   // The same in German.
   const std::string german = as_plain_user(
       [&] {
@@ -402,6 +516,183 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
   EXPECT_FALSE(fs::exists(preset));
 }
 
+// While one save of a file runs, a second one of the same file, by any of
+// its names, is refused and changes nothing; the first ends as if alone,
+// and a save after it goes through.
+TEST_F(SafeSave, ASecondSaveOfAFileBeingSavedIsRefused) {
+  struct Case {
+    const char* what;
+    const char* second;  // the name the second save uses
+  };
+  const Case cases[] = {
+      {"the same name", "plan.kav"},
+      {"another name of the same file", "same.kav"},
+      {"a symbolic link to it", "link.kav"},
+  };
+  for (const bool several_names : {false, true}) {
+    for (const Case& c : cases) {
+      if (!several_names && std::string_view(c.second) == "same.kav") continue;
+      SCOPED_TRACE(std::string(c.what) + (several_names ? ", written in place" : ", renamed over"));
+      put_file(dir.path() / "plan.kav", bytes_of("old"));
+      if (several_names) fs::create_hard_link(dir.path() / "plan.kav", dir.path() / "same.kav");
+      fs::create_symlink("plan.kav", dir.path() / "link.kav");
+      ui.calls.clear();
+      {
+        FioSafeWriter first(dir / "plan.kav");
+        ASSERT_NE(first.stream(), nullptr);
+        std::fputs("first save, ", first.stream());
+        std::fflush(first.stream());
+        EXPECT_EQ(write_text(dir / c.second, "second save"), 0);
+        EXPECT_EQ(errors(ui), "error Cannot open file\n" + (dir / c.second) +
+                                  "\nAnother save of this file is under way; save again when it has ended.|");
+        std::fputs("whole", first.stream());
+        EXPECT_TRUE(first.commit()) << first.cause();
+      }
+      EXPECT_EQ(file_bytes(dir.path() / "plan.kav"), bytes_of("first save, whole"));
+      ui.calls.clear();
+      EXPECT_EQ(write_text(dir / c.second, "second save"), 1) << errors(ui);
+      EXPECT_EQ(file_bytes(dir.path() / "plan.kav"), bytes_of("second save"));
+      EXPECT_EQ(names_in(dir.path()).size(), several_names ? 3u : 2u) << "something left beside the file";
+      for (const char* name : {"plan.kav", "same.kav", "link.kav"}) fs::remove(dir.path() / name);
+    }
+  }
+}
+
+// A drawing whose save was killed while the file was written in place:
+// the next open tells where the old drawing is kept and offers it, and
+// each answer leaves one whole drawing. The copy lies beside a file with
+// two names, and in the user's recovery folder, under the drawing's whole
+// path, for a file in a folder where nothing can be made; either way it
+// has the drawing's mode and owner.
+TEST_F(SafeSave, AKilledSaveInPlaceIsOfferedWhenTheDrawingIsOpened) {
+  elem_new_line(0, 1, 0, 1.5, 2.5, 3.5, 4.5);
+  const ByteVec old_drawing = written_by(kavfile_write_drawing);
+  for (int i = 0; i < 200; ++i) elem_new_line(0, 1, 0, i, 0, i, 7);
+  static ByteVec new_drawing;
+  new_drawing = written_by(kavfile_write_drawing);
+  drawing_free();
+  drawing_init();
+  // The killed save wrote the header, the settings and part of the lines.
+  const auto killed_save = [](const std::string& path) {
+    return kavfile_write_file(
+        path,
+        [](std::FILE* f) -> int {
+          std::fwrite(new_drawing.data(), 1, new_drawing.size() - 1000, f);
+          std::fflush(f);
+          ::raise(SIGKILL);
+          return 1;
+        },
+        "Cannot open file", "Cannot write file");
+  };
+
+  struct Setup {
+    const char* what;
+    bool read_only_folder;
+  };
+  struct Answer {
+    int answer;
+    // The load's result and messages (the question aside), whether the
+    // drawing then counts as modified and has the old drawing's line,
+    // whether the file holds the old drawing, whether the copy is still
+    // there, and after a save of the drawing, whether the copy is.
+    std::string said;
+  };
+  const std::string copy_marker = ".kavro-old.";
+  for (const Setup setup : {Setup{"a file with two names", false}, Setup{"a read-only folder", true}}) {
+    const fs::path drawings = folder(setup.read_only_folder ? "locked" : "open", true);
+    const std::string path = (drawings / "plan.kav").string();
+    const fs::path recovery = fs::path(plain_home) / ".kavro3/recovery";
+    std::string encoded;
+    for (const char ch : fs::canonical(drawings).string() + "/plan.kav")
+      encoded += ch == '/' ? "%2F" : std::string(1, ch);
+    const Answer answers[] = {
+        {1, "1 modified line cut-file copy-kept saved copy-gone"},
+        {2, "1 saved line old-file copy-gone saved copy-gone"},
+        {3, "0error The file is damaged; the drawing was not loaded.| modified - cut-file copy-kept"},
+        {0, "0 modified - cut-file copy-kept"},
+    };
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(std::string(setup.what) + ", answer " + std::to_string(a.answer));
+      fs::permissions(drawings, fs::perms::all);
+      for (const auto& e : fs::directory_iterator(drawings)) fs::remove(e.path());
+      fs::remove_all(recovery);
+      plain_file(path, std::string(old_drawing.begin(), old_drawing.end()));
+      ::chmod(path.c_str(), 0640);
+      if (setup.read_only_folder)
+        fs::permissions(drawings, fs::perms(0555));
+      else
+        fs::create_hard_link(path, drawings / "other-name.kav");
+      EXPECT_EQ(as_plain_user([&] { return outcome(killed_save(path), ui); }),
+                "child failed with status 9: ");
+      EXPECT_NE(file_bytes(path), old_drawing);
+
+      const fs::path kept_in = setup.read_only_folder ? recovery : drawings;
+      const std::string kept_as = setup.read_only_folder ? encoded : "plan.kav";
+      std::string copy;
+      for (const auto& e : fs::directory_iterator(kept_in))
+        if (e.path().filename().string().rfind(kept_as + copy_marker, 0) == 0) copy = e.path().string();
+      ASSERT_FALSE(copy.empty()) << "no copy in " << kept_in;
+      EXPECT_EQ(file_bytes(copy), old_drawing);
+      struct stat st;
+      ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(st.st_uid, plain_uid());
+      EXPECT_EQ(st.st_gid, plain_gid());
+
+      const std::string said = as_plain_user([&] {
+        ui.answers = {a.answer};
+        drawing_modified = 1;
+        ui.answers.push_front(1);  // yes, the drawing open now may go
+        const int loaded = kavfile_load_drawing(1, path.c_str());
+        std::string out = std::to_string(loaded) + errors(ui);
+        out += drawing_modified ? " modified" : " saved";
+        out += elements().size() == 1 ? " line" : " -";
+        out += file_bytes(path) == old_drawing ? " old-file" : " cut-file";
+        out += fs::exists(copy) ? " copy-kept" : " copy-gone";
+        if (loaded) {
+          ui.paths = {path};
+          out += kavfile_save_drawing(0) ? " saved" : " not-saved" + errors(ui);
+          out += fs::exists(copy) ? " copy-kept" : " copy-gone";
+        }
+        std::string asked;
+        for (const std::string& q : ui.calls_starting("ask A save")) asked += q;
+        return out + "|" + asked;
+      });
+      EXPECT_EQ(
+          said,
+          a.said +
+              "|ask A save of this drawing did not end. The drawing as it was before that save is kept in\n" +
+              copy +
+              "\nOpen that copy, put it back in place of the drawing, or open the drawing as it is now? "
+              "[Open the copy] [Put it back] [Open the drawing]");
+    }
+    fs::permissions(drawings, fs::perms::all);
+  }
+}
+
+// Copies that are not whole (cut short by a kill while the old contents
+// were being copied, or a name taken for a copy that never came) are never
+// offered; the first go once their writer no longer runs.
+TEST_F(SafeSave, ACopyThatIsNotWholeIsNeverOffered) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string tail = this_machine_temp_mark() + std::to_string(gone) + ".77.AbC123";
+  const fs::path drawings = dir.path() / "drawings";
+  put_file(drawings / "plan.kav", written_by(kavfile_write_drawing));
+  std::string encoded;
+  for (const char ch : fs::canonical(drawings).string() + "/plan.kav")
+    encoded += ch == '/' ? "%2F" : std::string(1, ch);
+  const fs::path recovery = homes.path() / "root/.kavro3/recovery";
+  put_file(drawings / ("plan.kav" + tail), ByteVec(1000, 'x'));
+  put_file(recovery / (encoded + tail), ByteVec(1000, 'x'));
+  put_file(drawings / "plan.kav.kavro-old.Qw3rTy", ByteVec());
+  ASSERT_EQ(kavfile_load_drawing(1, (drawings / "plan.kav").c_str()), 1) << errors(ui);
+  EXPECT_TRUE(ui.calls_starting("ask").empty());
+  EXPECT_EQ(names_in(drawings), (std::vector<std::string>{"plan.kav", "plan.kav.kavro-old.Qw3rTy"}));
+  EXPECT_TRUE(names_in(recovery).empty());
+}
+
 // The causes the system gives that no test can bring about each have their
 // own words.
 TEST(SafeSaveCauses, EveryCommonCauseIsNamed) {
@@ -419,21 +710,51 @@ TEST(SafeSaveCauses, EveryCommonCauseIsNamed) {
 // folder or the settings that name the drawing folder; a running writer's
 // file and the copy of a file written in place stay.
 TEST_F(SafeSave, OpeningAFolderRemovesWhatKilledWritesLeftThere) {
-  char host[HOST_NAME_MAX + 1] = {};
-  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string mark = std::string(".kavro-tmp.") + (host[0] ? host : "localhost") + ".";
+  const std::string mark = this_machine_temp_mark();
   const std::string dead = "plan.kav" + mark + std::to_string(gone) + ".77.AbC123";
   const std::string live = "plan.kav" + mark + std::to_string(::getpid()) + "." +
                            std::to_string(process_start_ticks(::getpid())) + ".x1y2z3";
   const std::string old_copy = "plan.kav.kavro-old.q1w2e3";
+  // The same dead process id on other machines, or on this one before it
+  // last started: the mark's host part, and its host and machine id part.
+  char host_name[HOST_NAME_MAX + 1] = {};
+  ASSERT_EQ(::gethostname(host_name, sizeof host_name - 1), 0);
+  const std::string host = std::string(".kavro-tmp.") + (host_name[0] ? host_name : "localhost") + ".";
+  const std::string machine_id = this_machine_id();
+  const std::string boot_id = this_boot_id();
+  const std::string tail = "." + std::to_string(gone) + ".77.Zz9Yy8";
+  struct Other {
+    const char* what;
+    std::string name;
+    bool stays;
+  };
+  const Other others[] = {
+      {"another machine of the same name",
+       "plan.kav" + host + "0123456789abcdef0123456789abcdef." + boot_id + tail, true},
+      {"a clone of this machine, written since it started",
+       "plan.kav" + host + machine_id + ".feedc0de" + tail, true},
+      {"this machine before it last started", "plan.kav" + host + machine_id + ".feedc0df" + tail, false},
+      {"a name that does not say the machine's ids", "plan.kav" + host.substr(0, host.size() - 1) + tail,
+       true},
+  };
 
   const fs::path drawings = dir.path() / "drawings";
   put_file(drawings / "plan.kav", written_by(kavfile_write_drawing));
   for (const std::string& name : {dead, live, old_copy}) put_file(drawings / name, ByteVec(1000, 'x'));
+  for (const Other& o : others) put_file(drawings / o.name, ByteVec(10, 'x'));
+  // Last written long before the machine started: a day after 1970.
+  fs::last_write_time(
+      drawings / others[2].name,
+      fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(std::chrono::hours(24))));
+  ui.answers = {3};  // the copy is offered: open the drawing as it is
   ASSERT_EQ(kavfile_load_drawing(1, (drawings / "plan.kav").c_str()), 1);
+  for (const Other& o : others) {
+    EXPECT_EQ(fs::exists(drawings / o.name), o.stays) << o.what;
+    fs::remove(drawings / o.name);
+  }
   EXPECT_EQ(names_in(drawings), (std::vector<std::string>{"plan.kav", old_copy, live}));
 
   // The settings loaded at start name the drawing folder.

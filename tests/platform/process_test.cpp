@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/temp_folder.h"
 #include "support/recording_process.h"
@@ -90,6 +92,37 @@ TEST(Process, BackgroundStartReturnsAtOnce) {
   EXPECT_EQ(process_background_count(), 0u);
   EXPECT_EQ(::waitpid(result.pid, nullptr, WNOHANG), -1);  // already collected
   EXPECT_EQ(process_background_wait(::getpid()), -1);      // no background program of ours
+}
+
+// The program ignores the file size signal so that its own writes fail
+// with a message; the programs it starts, waited for, in the background
+// and in a chain, get it back as any program does: one that writes past
+// the limit ends by the signal (the shell says so by 128 + its number), not
+// with a failed write (1).
+TEST(Process, StartedProgramsGetTheFileSizeSignalBack) {
+  process_ignore_file_size_signal();
+  TempFolder dir;
+  const std::string out = (dir / "big").string();
+  // 1 block of limit, 64 KiB written.
+  const std::vector<std::string> writer = {"sh", "-c", "ulimit -f 1; head -c 65536 /dev/zero > \"$1\"", "sh",
+                                           out};
+  const int by_the_signal = 128 + SIGXFSZ;
+  EXPECT_EQ(process_run(writer), by_the_signal) << "waited for";
+
+  ProcessRequest background;
+  background.argv = writer;
+  background.wait = false;
+  const ProcessResult alone = process_start(background);
+  ASSERT_TRUE(alone.started);
+  EXPECT_EQ(process_background_wait(alone.pid), by_the_signal) << "in the background";
+
+  ProcessRequest first;
+  first.argv = {"true"};
+  first.wait = false;
+  first.then.push_back(background);
+  const ProcessResult chain = process_start(first);
+  ASSERT_TRUE(chain.started);
+  EXPECT_EQ(process_background_wait(chain.pid), by_the_signal) << "in a chain";
 }
 
 // A background program that ends is collected at once, with nothing else

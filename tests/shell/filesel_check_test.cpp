@@ -19,6 +19,7 @@ TEST(FileselCheck, ResultsByChoiceModeAndExistingFile) {
     const char* why = nullptr;
   };
   const char* folder = "This is a folder, not a file.";
+  const char* long_name = "The name is too long.";
   const std::string longest(PATH_LEN - 1, 'a');
   const std::string too_long = "/" + std::string(PATH_LEN - 1, 'a');
   const Case cases[] = {
@@ -34,9 +35,9 @@ TEST(FileselCheck, ResultsByChoiceModeAndExistingFile) {
       {"/data/a.kav", 1, true, "/data/a.kav", false, true},
       {longest, 1, false, longest, false, false},
       // Never cut: a cut path could name another file.
-      {too_long, 0, true, "cancel", true, false},
-      {too_long, 1, true, "cancel", true, false},
-      {too_long + "/", 2, false, "cancel", true, false},
+      {too_long, 0, true, "cancel", true, false, long_name},
+      {too_long, 1, true, "cancel", true, false, long_name},
+      {too_long + "/", 2, false, "cancel", true, false, long_name},
   };
   for (const Case& c : cases) {
     std::string asked;
@@ -55,6 +56,11 @@ TEST(FileselCheck, ResultsByChoiceModeAndExistingFile) {
     if (c.mode != 1) {
       EXPECT_EQ(asked, "") << "only a save asks whether the file exists: " << what;
     }
+    // The message names what was chosen and why it was refused.
+    const std::string said = !c.error ? ""
+                                      : "Cannot open file" + (c.chosen.empty() ? "" : "\n" + c.chosen) +
+                                            (c.why ? std::string("\n") + c.why : "");
+    EXPECT_EQ(r.message, said) << what;
   }
 }
 

@@ -812,38 +812,43 @@ int gts_write_marked(FILE* f) {
   bool ok = true;
   for (const ElemHeader* e = elem_list_head; e; e = e->next) {
     const auto* mesh = elem_as<MeshElem>(e);
-    if (!mesh || e->mark != 1) continue;
-    const std::vector<Tri3> tris = gts_triangles(*mesh);
-    // The edges in first-seen order and direction; the map stands in for
-    // the linear search of gts_edge_find, with the same answers.
-    std::vector<int32_t> first, second;
-    std::unordered_map<uint64_t, int> edge_of;
-    auto add = [&](int a, int b) {
-      if (edge_of.emplace(pair_key(a, b), static_cast<int>(first.size()) + 1).second) {
-        first.push_back(a);
-        second.push_back(b);
-      }
-    };
-    for (const Tri3& t : tris) {
-      add(t[2], t[1]);
-      add(t[1], t[0]);
-      add(t[0], t[2]);
-    }
-    if (std::fprintf(f, "%d %d %d GtsSurface GtsFace GtsEdge GtsVertex\n", mesh->vertex_count(),
-                     static_cast<int>(first.size()), static_cast<int>(tris.size())) < 0)
-      ok = false;
-    for (const Point3& p : mesh->vertices) {
-      char line[3 * 40];
-      int at = 0;
-      for (double c : {p.x, p.y, p.z}) at += write_exact(c, line + at);
-      line[at - 1] = '\n';
-      std::fwrite(line, 1, static_cast<size_t>(at), f);
-    }
-    for (size_t i = 0; i < first.size(); ++i) std::fprintf(f, "%d %d\n", first[i] + 1, second[i] + 1);
-    for (const Tri3& t : tris)
-      std::fprintf(f, "%d %d %d\n", edge_of[pair_key(t[2], t[0])], edge_of[pair_key(t[1], t[2])],
-                   edge_of[pair_key(t[0], t[1])]);
+    if (mesh && e->mark == 1) ok = gts_write_mesh(f, *mesh) && ok;
   }
+  return ok ? 1 : 0;
+}
+
+int gts_write_mesh(FILE* f, const MeshElem& mesh) {
+  bool ok = true;
+  const std::vector<Tri3> tris = gts_triangles(mesh);
+  // The edges in first-seen order and direction; the map stands in for
+  // the linear search of gts_edge_find, with the same answers.
+  std::vector<int32_t> first, second;
+  std::unordered_map<uint64_t, int> edge_of;
+  auto add = [&](int a, int b) {
+    if (edge_of.emplace(pair_key(a, b), static_cast<int>(first.size()) + 1).second) {
+      first.push_back(a);
+      second.push_back(b);
+    }
+  };
+  for (const Tri3& t : tris) {
+    add(t[2], t[1]);
+    add(t[1], t[0]);
+    add(t[0], t[2]);
+  }
+  if (std::fprintf(f, "%d %d %d GtsSurface GtsFace GtsEdge GtsVertex\n", mesh.vertex_count(),
+                   static_cast<int>(first.size()), static_cast<int>(tris.size())) < 0)
+    ok = false;
+  for (const Point3& p : mesh.vertices) {
+    char line[3 * 40];
+    int at = 0;
+    for (double c : {p.x, p.y, p.z}) at += write_exact(c, line + at);
+    line[at - 1] = '\n';
+    std::fwrite(line, 1, static_cast<size_t>(at), f);
+  }
+  for (size_t i = 0; i < first.size(); ++i) std::fprintf(f, "%d %d\n", first[i] + 1, second[i] + 1);
+  for (const Tri3& t : tris)
+    std::fprintf(f, "%d %d %d\n", edge_of[pair_key(t[2], t[0])], edge_of[pair_key(t[1], t[2])],
+                 edge_of[pair_key(t[0], t[1])]);
   if (std::fflush(f) != 0 || std::ferror(f)) ok = false;
   return ok ? 1 : 0;
 }

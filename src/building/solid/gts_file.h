@@ -44,6 +44,8 @@ int gts_edge_find(const std::vector<int32_t>& first, const std::vector<int32_t>&
 // One block per marked MeshElem, in list order. Returns 1 when every byte
 // reached the file, else 0.
 int gts_write_marked(FILE* f);
+// The block of one mesh, in or out of the drawing; 1 or 0 as above.
+int gts_write_mesh(FILE* f, const MeshElem& mesh);
 
 // Why a block was not read, and where.
 struct GtsReadError {

@@ -151,12 +151,10 @@ uint64_t edge_key(int32_t a, int32_t b) {
 }
 
 // Writes the one mesh e to path; false unless the whole file was written.
-bool write_operand(ElemHeader* e, const std::string& path) {
+bool write_operand(const MeshElem& m, const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
-  e->mark = 1;
-  const int ok = gts_write_marked(f);
-  e->mark = 0;
+  const int ok = gts_write_mesh(f, m);
   return (std::fclose(f) == 0) && ok;
 }
 
@@ -838,47 +836,57 @@ bool truly_empty(int mode, const MeshElem& first, const MeshElem& second) {
   return !part_lies(first, second, true) && !part_lies(second, first, true);
 }
 
-void remove_marked_with_undo(std::initializer_list<ElemHeader*> elems) {
-  for (ElemHeader* e : elems) e->mark = 1;
-  undo_record(UNDO_DELETE, 0);
-  elem_purge_marked();
-}
-
 int ask_yes_no(const char* question) {
   const char* labels[] = {nls_translate(nls_mark("Yes")), nls_translate(nls_mark("No"))};
   return ui().msgbox_ask(nls_translate(question), 2, labels);
 }
 
-// The walls that became meshes for a pass: where the pass gives no
-// result, they come back as they were and the two undo steps of their
-// conversion are forgotten.
+// The meshes that stand for wall operands while a pass runs. They are
+// kept out of the drawing, so that a pass that gives no result leaves the
+// drawing and its undo history as they were; the walls go only with the
+// operation's own undo step, and the mesh of a wall whose operand is kept
+// takes its place.
 class WallOperands {
  public:
-  // Turns the wall operands into meshes on cur_layer.
+  // Turns the wall operands into meshes on cur_layer, in place of them in
+  // operand.
   explicit WallOperands(ElemHeader* operand[2]) {
     for (int k = 0; k < 2; ++k)
       if (const auto* w = elem_as<WallElem>(operand[k])) {
+        ElemHeader* const tail = elem_list_tail;
+        const int modified = drawing_modified;
         wall_to_mesh(*w, cur_layer);
-        operand[k]->mark = 1;
-        operand[k] = elem_list_tail;
-        ++converted_;
+        if (elem_list_tail == tail) continue;
+        mesh_[k] = elem_list_tail;
+        elem_unlink(mesh_[k]);
+        drawing_modified = modified;
+        wall_[k] = operand[k];
+        operand[k] = mesh_[k];
       }
-    if (converted_) {
-      undo_record(UNDO_DELETE, 0);
-      elem_purge_marked();
-      undo_record(UNDO_CREATED, converted_);
-    }
   }
-  void give_back() {
-    if (!converted_) return;
-    undo_step_back();
-    undo_step_back();
-    undo_discard_redo();
-    converted_ = 0;
+  ~WallOperands() {
+    for (ElemHeader* m : mesh_) elem_destroy(m);
+  }
+  WallOperands(const WallOperands&) = delete;
+  WallOperands& operator=(const WallOperands&) = delete;
+
+  // The element of the drawing that operand k is: its wall, or itself.
+  ElemHeader* in_drawing(int k, ElemHeader* operand) const { return wall_[k] ? wall_[k] : operand; }
+  bool is_wall(int k) const { return wall_[k] != nullptr; }
+  // Puts the mesh of wall operand k at the end of the drawing; 1 when
+  // there was one.
+  int keep_mesh(int k) {
+    if (!mesh_[k]) return 0;
+    ElemHeader* const mesh = std::exchange(mesh_[k], nullptr);
+    elem_link_tail(mesh);
+    elem_touch(mesh);
+    drawing_modified = 1;
+    return 1;
   }
 
  private:
-  int converted_ = 0;
+  ElemHeader* wall_[2] = {nullptr, nullptr};
+  ElemHeader* mesh_[2] = {nullptr, nullptr};
 };
 
 }  // namespace
@@ -918,7 +926,6 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   auto drop_marked_and = [&](auto say) {
     for (ElemHeader* e = last_operand ? last_operand->next : elem_list_head; e; e = e->next) e->mark = 1;
     elem_purge_marked();
-    walls.give_back();
     say();
     return 0;
   };
@@ -956,7 +963,7 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   const std::string kav1 = path_in(folder, "kav1.gts"), kav2 = path_in(folder, "kav2.gts");
   for (const std::string& p : {kav1, kav2}) ::unlink(p.c_str());
   for (const char* name : kResults) ::unlink(path_in(folder, name).c_str());
-  if (!write_operand(m1, kav1) || !write_operand(m2, kav2)) return fail();
+  if (!write_operand(*m1, kav1) || !write_operand(*m2, kav2)) return fail();
 
   ProcessRequest run;
   run.argv = {mesh_boolean_tool, "inter", kav1, kav2, folder + "/"};
@@ -1108,20 +1115,31 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
     return broken();
   if (!result_where_it_belongs(mode, *result, *m1, *m2)) return broken();
 
-  if (mode == MESH_BOOLEAN_UNION) {
-    remove_marked_with_undo({m1, m2});
-  } else if (mode == MESH_BOOLEAN_DIFFERENCE) {
-    if (ask_yes_no(nls_mark("Keep intersection element?")) == 2)
-      remove_marked_with_undo({m1, m2});
-    else
-      remove_marked_with_undo({m1});
-  } else if (ask_yes_no(nls_mark("Keep original elements?")) == 2) {
-    remove_marked_with_undo({m1, m2});
+  bool drop[2] = {true, true};
+  if (mode == MESH_BOOLEAN_DIFFERENCE) {
+    drop[1] = ask_yes_no(nls_mark("Keep intersection element?")) == 2;
+  } else if (mode == MESH_BOOLEAN_INTERSECTION) {
+    drop[0] = drop[1] = ask_yes_no(nls_mark("Keep original elements?")) == 2;
   }
+  // One step takes the operands that go and every wall operand (one that
+  // stays does so as its mesh); one more adds the result and those meshes.
+  bool any = false;
+  for (int k = 0; k < 2; ++k)
+    if (drop[k] || walls.is_wall(k)) {
+      walls.in_drawing(k, operand[k])->mark = 1;
+      any = true;
+    }
+  if (any) {
+    undo_record(UNDO_DELETE, 0);
+    elem_purge_marked();
+  }
+  int kept = 0;
+  for (int k = 0; k < 2; ++k)
+    if (!drop[k]) kept += walls.keep_mesh(k);
 
   result->pen = static_cast<uint8_t>(pen);
   result->line_type = static_cast<uint8_t>(line_type);
   result->material = material.view();
-  undo_record(UNDO_CREATED, 1);
+  undo_record(UNDO_CREATED, 1 + kept);
   return 1;
 }

@@ -3,16 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "model/elem.h"
 #include "model/files/bytes.h"
@@ -41,11 +47,13 @@ bool sync_folder_of(const std::string& path) {
 }
 
 // A temporary file of the safe writer is named
-//   TARGET.kavro-tmp.HOST.PID.START.XXXXXX
-// after the machine and the process (its id and start time) that write it,
-// so that one left behind by a writer that was killed can be told from the
-// user's own files and from those of writers that still run, here or on
-// another machine sharing the folder.
+//   TARGET.kavro-tmp.HOST.MACHINE.BOOT.PID.START.XXXXXX
+// after the machine (its name, its machine id and the id of its current
+// boot: two machines may share a name, cloned ones even a machine id) and
+// the process (its id and start time) that write it, so that one left
+// behind by a writer that was killed can be told from the user's own files
+// and from those of writers that still run, here or on another machine
+// sharing the folder.
 constexpr std::string_view TEMP_MARK = ".kavro-tmp.";
 // The copy of a file's old contents while it is written in place. Never
 // removed by other writers: after a crash it may be all that is left of
@@ -63,13 +71,47 @@ std::string host_name() {
   return name;
 }
 
+// The first line of a small system file, only its hexadecimal digits
+// (a machine id, or a boot id without its dashes); "0" when there is none.
+std::string hex_id_from(std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    FioFile in(path, "rb");
+    if (!in) continue;
+    char line[128] = {};
+    if (!std::fgets(line, sizeof line, in.get())) continue;
+    std::string id;
+    for (const char* c = line; *c && *c != '\n'; ++c)
+      if (std::isxdigit(static_cast<unsigned char>(*c))) id += static_cast<char>(std::tolower(*c));
+    if (!id.empty()) return id.substr(0, 32);
+  }
+  return "0";
+}
+
+// The machine part of a temporary file's name: HOST.MACHINE.BOOT.
+const std::string& writer_machine() {
+  static const std::string machine = host_name() + "." +
+                                     hex_id_from({"/etc/machine-id", "/var/lib/dbus/machine-id"}) + "." +
+                                     hex_id_from({"/proc/sys/kernel/random/boot_id"});
+  return machine;
+}
+
+// When this machine started, in seconds of the system clock; 0 when the
+// system does not say.
+long long boot_time() {
+  FioFile in("/proc/stat", "rb");
+  char line[256];
+  while (in && std::fgets(line, sizeof line, in.get()))
+    if (std::strncmp(line, "btime ", 6) == 0) return std::strtoll(line + 6, nullptr, 10);
+  return 0;
+}
+
 bool all_digits(std::string_view s) {
   return !s.empty() && s.size() <= 20 && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The writer's id and start time from a temporary file's name, when the
-// name is one of ours and from this machine.
-bool temp_writer(std::string_view name, const std::string& host, int& pid, unsigned long long& start) {
+// The writer's machine (HOST.MACHINE.BOOT), id and start time from a
+// temporary file's name, when the name is one of ours.
+bool temp_writer(std::string_view name, std::string& machine, int& pid, unsigned long long& start) {
   const std::size_t mark = name.rfind(TEMP_MARK);
   if (mark == std::string_view::npos) return false;
   std::string_view rest = name.substr(mark + TEMP_MARK.size());  // HOST.PID.START.XXXXXX
@@ -82,7 +124,7 @@ bool temp_writer(std::string_view name, const std::string& host, int& pid, unsig
   rest = rest.substr(0, dot_start);
   const std::size_t dot_pid = rest.rfind('.');
   if (dot_pid == std::string_view::npos || !all_digits(rest.substr(dot_pid + 1))) return false;
-  if (rest.substr(0, dot_pid) != host) return false;
+  machine = rest.substr(0, dot_pid);
   const unsigned long long id = std::strtoull(std::string(rest.substr(dot_pid + 1)).c_str(), nullptr, 10);
   if (id == 0 || id > static_cast<unsigned long long>(INT_MAX)) return false;
   pid = static_cast<int>(id);
@@ -92,19 +134,30 @@ bool temp_writer(std::string_view name, const std::string& host, int& pid, unsig
 
 // Removes the temporary files in folder that writers of this program on
 // this machine left behind when they ended before renaming them: plain
-// files of this user whose writer no longer runs. Nothing else is touched.
+// files of this user whose writer no longer runs, or that were last written
+// before the machine last started. Nothing else is touched.
 void remove_abandoned_temps(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
-  const std::string host = host_name();
+  const std::string& here = writer_machine();
+  // The same machine before its last start: HOST.MACHINE. and another boot.
+  const std::string before_boot = here.substr(0, here.rfind('.') + 1);
+  const long long booted = boot_time();
   const uid_t me = ::getuid();
   while (const dirent* entry = ::readdir(dir)) {
     int pid = 0;
     unsigned long long start = 0;
-    if (!temp_writer(entry->d_name, host, pid, start)) continue;
-    if (process_is_running(pid, start)) continue;
+    std::string machine;
+    if (!temp_writer(entry->d_name, machine, pid, start)) continue;
     struct stat st;
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (machine == here) {
+      if (process_is_running(pid, start)) continue;
+    } else if (machine.rfind(before_boot, 0) != 0 || booted <= 0 || st.st_mtime >= booted) {
+      // Another machine's, or one of a machine of the same name and id
+      // (a clone) that may still be written: nothing proves its writer gone.
+      continue;
+    }
     if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
     ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
@@ -120,12 +173,13 @@ std::string base_of(const std::string& path) {
 // The pattern of a new file beside path (mkostemp fills the Xs), marked as
 // ours; a temporary file's name also says which process writes it. A long
 // target name is cut so that the name stays within the file system's limit
-// (a host name is at most 64 bytes, so the tail always fits).
+// (a host name is at most 64 bytes and each id 32, so the tail always fits).
 std::string temp_pattern(const std::string& path, std::string_view mark, bool with_writer) {
   std::string tail(mark);
   if (with_writer) {
     const int pid = static_cast<int>(::getpid());
-    tail += host_name() + "." + std::to_string(pid) + "." + std::to_string(process_start_ticks(pid)) + ".";
+    tail +=
+        writer_machine() + "." + std::to_string(pid) + "." + std::to_string(process_start_ticks(pid)) + ".";
   }
   tail += "XXXXXX";
   const std::size_t slash = path.rfind('/');
@@ -176,6 +230,43 @@ bool untrusted_link(const std::string& path, const struct stat& st) {
   return shared && folder.st_uid != st.st_uid;
 }
 
+// Whether the folders of path lead through a link the system would not
+// follow for this user (as untrusted_link says), at any depth and through
+// links that lead to other links; err says why when they do, or that the
+// links go round in a loop.
+bool folders_lead_through_untrusted_link(const std::string& path, int& err) {
+  std::string todo = folder_of(path);
+  for (int hops = 0; hops <= 40; ++hops) {
+    std::string at = todo[0] == '/' ? "" : ".";
+    std::size_t from = 0;
+    bool replaced = false;
+    while (from < todo.size() && !replaced) {
+      std::size_t slash = todo.find('/', from);
+      if (slash == std::string::npos) slash = todo.size();
+      const std::string part = todo.substr(from, slash - from);
+      from = slash + 1;
+      if (part.empty() || part == ".") continue;
+      at += "/" + part;
+      struct stat st;
+      if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+      if (untrusted_link(at, st)) {
+        err = EACCES;
+        return true;
+      }
+      std::string to(PATH_MAX, '\0');
+      const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+      if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return false;
+      to.resize(static_cast<std::size_t>(n));
+      if (to[0] != '/') to = folder_of(at) + "/" + to;
+      todo = to + (from < todo.size() ? "/" + todo.substr(from) : "");
+      replaced = true;
+    }
+    if (!replaced) return false;
+  }
+  err = ELOOP;
+  return true;
+}
+
 // Where the symbolic links of path end: the file a write must replace so
 // that the links keep pointing at it. Nothing when they go round in a
 // loop (or further than the system would follow) or when one of them is
@@ -185,6 +276,8 @@ std::optional<std::string> final_target(const std::string& path, int& err) {
   err = ELOOP;
   for (int hops = 0; hops <= 40; ++hops) {
     struct stat st;
+    if (folders_lead_through_untrusted_link(at, err)) return std::nullopt;
+    err = ELOOP;
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
     if (untrusted_link(at, st)) {
       err = EACCES;
@@ -198,6 +291,81 @@ std::optional<std::string> final_target(const std::string& path, int& err) {
     at = to;
   }
   return std::nullopt;
+}
+
+// The user's folder for copies of old contents that cannot lie beside
+// their file, private to the user; made when make is set. Empty when there
+// is no home folder or no such folder.
+std::string recovery_folder(bool make) {
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) return std::string();
+  const std::string folder = home + "/.kavro3/recovery";
+  if (make) {
+    std::error_code ec;
+    std::filesystem::create_directories(home + "/.kavro3", ec);
+    ::mkdir(folder.c_str(), 0700);
+  }
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+  return folder;
+}
+
+// The path of a file from the root, its folder's links resolved, so that
+// every name that leads to one folder gives the same text.
+std::string full_path(const std::string& path) {
+  const std::string folder = folder_of(path);
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (!real) return path;
+  std::string full = real;
+  std::free(real);
+  if (full != "/") full += "/";
+  return full + base_of(path);
+}
+
+// The name a copy of full's old contents takes in the recovery folder:
+// the whole path, its slashes written as %2F (and % as %25); a path too
+// long for one name keeps its start and ends in a sum of the whole.
+std::string recovery_base(const std::string& full) {
+  std::string name;
+  for (const char c : full) {
+    if (c == '/')
+      name += "%2F";
+    else if (c == '%')
+      name += "%25";
+    else
+      name += c;
+  }
+  constexpr std::size_t KEEP = 200;
+  if (name.size() <= KEEP) return name;
+  uint64_t sum = 14695981039346656037ull;  // FNV-1a
+  for (const char c : full) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(sum));
+  return name.substr(0, KEEP - std::strlen(tail)) + tail;
+}
+
+// The whole copies of old contents in folder whose names begin with
+// prefix; the newest first.
+void add_old_copies(const std::string& folder, const std::string& prefix,
+                    std::vector<std::pair<long long, std::string>>& found) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // An empty one is a name taken for a copy that never arrived.
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) continue;
+    found.emplace_back(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                       folder + "/" + std::string(name));
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -350,6 +518,9 @@ int fio_shell_rm(const char* path) {
 
 FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links)
     : path_(path), work_(fio_writing_title(path)) {
+  // A write past the file size limit must fail here, not end the program
+  // with the drawing unsaved.
+  process_ignore_file_size_signal();
   if (path.empty()) {
     fail(ENOENT);
     return;
@@ -369,9 +540,17 @@ FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links)
     fail(EISDIR);
     return;
   }
+  if (exists && S_ISREG(st.st_mode) && !lock_target(st)) return;
   const bool old_file = exists && S_ISREG(st.st_mode);
+  // A file this user may not write is not replaced behind its owner's
+  // back, whatever the folder allows.
+  if (old_file && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    fail(errno);
+    return;
+  }
   if (old_file && st.st_nlink > 1) {
-    open_in_place();  // a rename would take this name away from the file's other names
+    open_in_place(st.st_mode, st.st_uid,
+                  st.st_gid);  // a rename would take this name away from the file's other names
     return;
   }
   if (old_file) {
@@ -391,7 +570,7 @@ void FioSafeWriter::open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid) 
     // A folder where no file can be made may still hold a file the user
     // may write: write that one in place.
     if (old_file && ::access(target_.c_str(), W_OK) == 0) {
-      open_in_place();
+      open_in_place(mode, uid, gid);
       return;
     }
     fail(err);
@@ -410,7 +589,7 @@ void FioSafeWriter::open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid) 
       ::close(fd);
       ::unlink(tmp_.c_str());
       tmp_.clear();
-      open_in_place();
+      open_in_place(mode, uid, gid);
       return;
     }
   }
@@ -428,31 +607,63 @@ void FioSafeWriter::open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid) 
   }
 }
 
-void FioSafeWriter::open_in_place() {
+void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
   // The old contents first, beside the target where a file can be made
-  // there, else in the program's own temporary folder.
+  // there, else in the user's recovery folder, which outlives the program
+  // and is searched when the drawing is opened again. The copy is written
+  // under a temporary name and takes its own name only once it is whole on
+  // disk, so a copy under that name is always whole, and one cut short by
+  // a kill goes as any abandoned temporary file.
   int err = 0;
+  std::string part = temp_pattern(target_, TEMP_MARK, true);
   std::string copy = temp_pattern(target_, OLD_MARK, false);
-  int copy_fd = ::mkostemp(copy.data(), O_CLOEXEC);
-  if (copy_fd < 0 && !temp_folder().empty()) {
-    copy = temp_pattern(temp_folder() + "/" + base_of(target_), OLD_MARK, false);
-    copy_fd = ::mkostemp(copy.data(), O_CLOEXEC);
+  int part_fd = ::mkostemp(part.data(), O_CLOEXEC);
+  if (part_fd < 0) {
+    err = errno;
+    const std::string folder = recovery_folder(true);
+    if (!folder.empty()) {
+      const std::string base = folder + "/" + recovery_base(full_path(target_));
+      part = temp_pattern(base, TEMP_MARK, true);
+      copy = temp_pattern(base, OLD_MARK, false);
+      part_fd = ::mkostemp(part.data(), O_CLOEXEC);
+      err = errno;
+    }
   }
-  if (copy_fd < 0) {
-    fail(errno);
-    return;
+  if (part_fd < 0 && !temp_folder().empty()) {
+    // No home to keep it in: the program's own folder still serves while
+    // the program runs.
+    const std::string base = temp_folder() + "/" + base_of(target_);
+    part = temp_pattern(base, TEMP_MARK, true);
+    copy = temp_pattern(base, OLD_MARK, false);
+    part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   }
-  const int old_fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (old_fd < 0 || !copy_bytes(old_fd, copy_fd, err) || ::fsync(copy_fd) != 0) {
-    if (err == 0) err = errno;
-    if (old_fd >= 0) ::close(old_fd);
-    ::close(copy_fd);
-    ::unlink(copy.c_str());
+  if (part_fd < 0) {
     fail(err);
     return;
   }
-  ::close(old_fd);
-  ::close(copy_fd);
+  // The file's owner may read the copy as they read the file, where this
+  // process may give it their owner and group; it can always read it back.
+  if (::fchown(part_fd, uid, gid) != 0) (void)::fchown(part_fd, static_cast<uid_t>(-1), gid);
+  ::fchmod(part_fd, (mode & 0777) | S_IRUSR);
+  const int old_fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+  bool whole = old_fd >= 0 && copy_bytes(old_fd, part_fd, err) && ::fsync(part_fd) == 0;
+  if (!whole && err == 0) err = errno;
+  if (old_fd >= 0) ::close(old_fd);
+  ::close(part_fd);
+  if (whole) {
+    const int name_fd = ::mkostemp(copy.data(), O_CLOEXEC);  // a name of its own, never another's
+    whole = name_fd >= 0 && ::close(name_fd) == 0 && std::rename(part.c_str(), copy.c_str()) == 0 &&
+            sync_folder_of(copy);
+    if (!whole) {
+      err = errno;
+      if (name_fd >= 0) ::unlink(copy.c_str());
+    }
+  }
+  if (!whole) {
+    ::unlink(part.c_str());
+    fail(err);
+    return;
+  }
   const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) {
     err = errno;
@@ -487,6 +698,39 @@ void FioSafeWriter::put_old_back() {
   old_copy_.clear();
 }
 
+// Two saves of one file at once (two windows, or two names of one file)
+// would mix their bytes where the file is written in place and take each
+// other's copy of the old contents: the file itself is locked for as long
+// as the save runs, and a second save is refused while it is. A rename
+// by a save that ended just before puts another file at the name: the
+// lock is then taken again on that one. st describes the target and is
+// brought up to date.
+bool FioSafeWriter::lock_target(struct stat& st) {
+  for (int tries = 0; tries < 8; ++tries) {
+    int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return true;  // a file this user can neither read nor write: the save fails on its own
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err != EWOULDBLOCK) return true;  // a file system without locks: saved as before
+      fail(EWOULDBLOCK);
+      return false;
+    }
+    struct stat locked;
+    struct stat now;
+    if (::fstat(fd, &locked) == 0 && ::stat(target_.c_str(), &now) == 0 && locked.st_dev == now.st_dev &&
+        locked.st_ino == now.st_ino) {
+      lock_fd_ = fd;
+      st = now;
+      return true;
+    }
+    ::close(fd);
+  }
+  fail(EWOULDBLOCK);
+  return false;
+}
+
 // A failure the system gave no cause for (the caller's writing stopped
 // without one) is kept as -1: it says no more than that the write failed.
 void FioSafeWriter::fail(int err) {
@@ -494,13 +738,15 @@ void FioSafeWriter::fail(int err) {
 }
 
 FioSafeWriter::~FioSafeWriter() {
-  if (done_) return;
-  stream_.close();
-  if (in_place_) {
-    put_old_back();
-  } else if (!tmp_.empty()) {
-    ::unlink(tmp_.c_str());
+  if (!done_) {
+    stream_.close();
+    if (in_place_) {
+      put_old_back();
+    } else if (!tmp_.empty()) {
+      ::unlink(tmp_.c_str());
+    }
   }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void FioSafeWriter::abandon(int err) {
@@ -618,9 +864,30 @@ const char* fio_write_error_text(int err) {
       return nls_mark("The name leads through too many symbolic links.");
     case EIO:
       return nls_mark("The disk reported an error.");
+    case EWOULDBLOCK:
+      return nls_mark("Another save of this file is under way; save again when it has ended.");
     default:
       return "";
   }
 }
 
 void fio_remove_abandoned_temps(const std::string& folder) { remove_abandoned_temps(folder); }
+
+std::vector<std::string> fio_old_copies(const std::string& path) {
+  int err = 0;
+  const std::string target = final_target(path, err).value_or(path);
+  std::vector<std::pair<long long, std::string>> found;
+  std::string beside = temp_pattern(target, OLD_MARK, false);
+  beside.resize(beside.size() - 6);
+  add_old_copies(folder_of(target), base_of(beside), found);
+  if (const std::string folder = recovery_folder(false); !folder.empty()) {
+    remove_abandoned_temps(folder);
+    std::string kept = temp_pattern(folder + "/" + recovery_base(full_path(target)), OLD_MARK, false);
+    kept.resize(kept.size() - 6);
+    add_old_copies(folder, base_of(kept), found);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> copies;
+  for (auto& f : found) copies.push_back(std::move(f.second));
+  return copies;
+}

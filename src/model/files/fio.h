@@ -8,6 +8,7 @@
 // 0 otherwise; a failed read leaves the destination unchanged. Callers chain
 // them with && and stop at the first 0.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/long_work.h"
 
@@ -111,10 +113,15 @@ class FioFile {
 // A target reached through symbolic links is written where the links end,
 // so the links stay links. Where the rename would lose something, the
 // target is written in place instead, after a copy of its old contents
-// (beside it, else in the program's temporary folder) that is put back if
-// the write fails and removed once it succeeded: a file with more than one
+// (beside it as "<path>.kavro-old.XXXXXX", else in the user's recovery
+// folder "~/.kavro3/recovery" under the file's whole path) that is put
+// back if the write fails and removed once it succeeded; after a crash it
+// stays for fio_old_copies to find. That is done for a file with more than one
 // name (hard links), a file whose owner or group the new file could not
 // take, and a writable file in a folder where no file can be made.
+// While a save runs, the file is locked: a second save of it (from
+// another window, or through another of its names) is refused with a
+// message and changes nothing.
 // Work files handed to other programs (FioLinks::REPLACE) replace a link
 // at their name instead: such a name is never meant to lead elsewhere.
 //
@@ -155,8 +162,9 @@ class FioSafeWriter {
   std::string cause() const;
 
  private:
+  bool lock_target(struct stat& st);
   void open_temp(bool old_file, mode_t mode, uid_t uid, gid_t gid);
-  void open_in_place();
+  void open_in_place(mode_t mode, uid_t uid, gid_t gid);
   void put_old_back();
   void fail(int err);
 
@@ -164,6 +172,7 @@ class FioSafeWriter {
   std::string target_;  // where the links end
   std::string tmp_;
   std::string old_copy_;  // the old contents while the target is written in place
+  int lock_fd_ = -1;      // holds the lock on the target while the save runs
   bool in_place_ = false;
   bool done_ = false;
   int err_ = 0;
@@ -183,3 +192,9 @@ const char* fio_write_error_text(int err);
 // Removes the temporary files that writers killed before their rename left
 // in folder (those of this user whose writer no longer runs); nothing else.
 void fio_remove_abandoned_temps(const std::string& folder);
+
+// The whole copies of old contents that saves of the file at path left
+// when they ended before their write did (beside the file, or in the
+// user's recovery folder), the newest first. Copies cut short by a kill
+// are never among them; those in the recovery folder are removed here.
+std::vector<std::string> fio_old_copies(const std::string& path);

@@ -1,6 +1,8 @@
 #include "model/files/load_save.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +197,149 @@ class DrawingAside {
   bool done_ = false;
 };
 
+// The drawing opened from a copy of its old contents, and that copy: the
+// copy goes once the drawing is saved under its own name again.
+std::string drawing_from_copy;
+std::string copy_of_drawing;
+
+// Asks what to do when a save of file ended before its write did and left
+// a whole copy of what the file held before: 1 open the copy, 2 put it
+// back in place of the file and open it, 3 open the file as it is, 0 open
+// nothing.
+int ask_about_old_copy(const std::string& copy) {
+  std::string text = nls_translate(
+      "A save of this drawing did not end. The drawing as it was before that save is kept in\n%s\n"
+      "Open that copy, put it back in place of the drawing, or open the drawing as it is now?");
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, copy);
+  const char* answers[] = {nls_translate("Open the copy"), nls_translate("Put it back"),
+                           nls_translate("Open the drawing")};
+  return ui().msgbox_ask(text.c_str(), 3, answers);
+}
+
+std::FILE* copy_source = nullptr;
+
+int write_copy_source(std::FILE* f) {
+  char buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, copy_source)) > 0)
+    if (std::fwrite(buf, 1, n, f) != n) return 0;
+  return std::ferror(copy_source) ? 0 : 1;
+}
+
+// Writes the copy's bytes over file (as any save does, so a failure leaves
+// the file as it is) and removes the copy once they are there.
+bool put_copy_back(const std::string& copy, const std::string& file) {
+  FioFile source(copy.c_str(), "rb");
+  if (!source) {
+    ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + copy).c_str());
+    return false;
+  }
+  copy_source = source.get();
+  const int written = kavfile_write_file(file, write_copy_source, "Cannot open file", "Cannot write file");
+  copy_source = nullptr;
+  source.close();
+  if (!written) return false;
+  fio_shell_rm(copy.c_str());
+  return true;
+}
+
+enum class DrawingSource { FILE, OLD_COPY, BACKUP };
+
+// The backups the user has been offered in this session, or that this
+// session wrote: those may be written over. Any other one may hold the
+// only copy of work lost in a crash.
+std::set<std::string> backups_known;
+
+struct Backup {
+  std::string path;
+  struct timespec time {};
+};
+
+bool newer(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The backups of the drawing file (its ".bak", and those an earlier
+// session kept aside as "<file>.bak.XXXXXX" so as not to write over them),
+// the newest first.
+std::vector<Backup> backups_of(const std::string& file) {
+  std::vector<Backup> found;
+  const std::string bak = file + ".bak";
+  const std::filesystem::path p(bak);
+  const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string n = entry.path().filename().string();
+    const bool kept = n.size() == name.size() + 7 && n.compare(0, name.size() + 1, name + ".") == 0 &&
+                      n.find('.', name.size() + 1) == std::string::npos;
+    if (n != name && !kept) continue;
+    struct stat st;
+    if (::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
+    found.push_back({n == name ? bak : entry.path().string(), st.st_mtim});
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Backup& a, const Backup& b) { return newer(a.time, b.time); });
+  return found;
+}
+
+// Whether a backup holds work that its drawing file does not: it is
+// newer than the file, or there is no file.
+bool holds_unsaved_work(const Backup& backup, const std::string& file) {
+  struct stat st;
+  return ::stat(file.c_str(), &st) != 0 || newer(backup.time, st.st_mtim);
+}
+
+// The newest backup of file that holds work the file does not and that the
+// user was not offered yet; empty when there is none. Every backup of the
+// file counts as offered afterwards.
+std::string backup_to_offer(const std::string& file) {
+  std::string offer;
+  for (const Backup& b : backups_of(file)) {
+    if (offer.empty() && !backups_known.count(b.path) && holds_unsaved_work(b, file)) offer = b.path;
+    backups_known.insert(b.path);
+  }
+  return offer;
+}
+
+// 1 when the user wants the backup opened.
+int ask_about_backup(const std::string& backup, const std::string& file) {
+  struct stat st;
+  const bool file_exists = ::stat(file.c_str(), &st) == 0;
+  std::string text =
+      nls_translate(file_exists ? "This drawing has a backup with newer work than the drawing itself:\n%s\n"
+                                  "Open the backup?"
+                                : "A backup of a drawing that was not saved is there:\n%s\nOpen it?");
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, backup);
+  const char* answers[] = {nls_translate("Open the backup"),
+                           nls_translate(file_exists ? "Open the drawing" : "Not now")};
+  return ui().msgbox_ask(text.c_str(), 2, answers);
+}
+
+// Before the first backup of this session is written over bak: a backup
+// there that the user has not been offered and that holds work its
+// drawing does not is kept under a name of its own beside it. False when
+// it could not be, so that nothing is written over it.
+bool keep_unoffered_backup(const std::string& bak, const std::string& file, int& err) {
+  if (backups_known.count(bak)) return true;
+  struct stat st;
+  if (::stat(bak.c_str(), &st) != 0) {
+    backups_known.insert(bak);
+    return true;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && holds_unsaved_work(Backup{bak, st.st_mtim}, file)) {
+    std::string kept = bak + ".XXXXXX";
+    const int fd = ::mkostemp(kept.data(), O_CLOEXEC);
+    if (fd < 0 || ::close(fd) != 0 || std::rename(bak.c_str(), kept.c_str()) != 0) {
+      err = errno;
+      if (fd >= 0) ::unlink(kept.c_str());
+      return false;
+    }
+  }
+  backups_known.insert(bak);
+  return true;
+}
+
 }  // namespace
 
 struct KavSettingsSnapshot::Copy {
@@ -240,30 +386,16 @@ void kavfile_refresh_after_read(bool settings_file) {
   view_camera_update_angles();
 }
 
-int kavfile_load_drawing(int mode, const char* path) {
-  layer_remap_old = 0;
-  if (drawing_modified) {
-    // Return answers Cancel: it keeps the work.
-    const char* answers[] = {nls_translate("Yes"), nls_translate("Cancel")};
-    if (ui().msgbox_ask_focused(nls_translate("Drawing is altered and not saved!\nReally delete all?"), 2,
-                                answers, 2) != 1)
-      return 0;
-  }
-  std::string file;
-  if (mode == 0) {
-    file = ui().filesel_choose(nls_translate("Load Drawing..."),
-                               drawing_file.empty() ? draw_path.c_str() : drawing_file.c_str(), 0,
-                               draw_path.c_str());
-    if (file == "cancel") return 0;
-  } else {
-    file = path ? path : "";
-  }
+namespace {
 
+// Reads read_from as the drawing named file (step by step as a load does);
+// a drawing read from somewhere else than its file counts as modified.
+int read_drawing(const std::string& file, const std::string& read_from, DrawingSource source) {
   FioReadError open_error = FioReadError::NONE;
-  FioFile in = fio_open_read(file, open_error);
+  FioFile in = fio_open_read(read_from, open_error);
   if (in && fio_bytes_left(in.get()) == 0) open_error = FioReadError::EMPTY;
   if (open_error != FioReadError::NONE) {
-    ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + file + "\n" +
+    ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + read_from + "\n" +
                        nls_translate(fio_read_error_text(open_error)))
                           .c_str());
     return 0;
@@ -306,13 +438,65 @@ int kavfile_load_drawing(int mode, const char* path) {
 
   kavfile_refresh_after_read(false);
   undo_record(UNDO_CLEAR, 0);
-  drawing_modified = 0;
+  // A drawing opened from a copy or a backup is not yet in its file.
+  drawing_modified = source != DrawingSource::FILE ? 1 : 0;
+  drawing_from_copy = source == DrawingSource::OLD_COPY ? file : std::string();
+  copy_of_drawing = source == DrawingSource::OLD_COPY ? read_from : std::string();
   // The drawing is what was read: its highest group is known without a
   // walk over it.
   group_counter = static_cast<uint16_t>(report.max_group);
   ui().mainwin_update_title();
   kavfile_report_problems(report);
   return 1;
+}
+
+}  // namespace
+
+int kavfile_load_drawing(int mode, const char* path) {
+  layer_remap_old = 0;
+  if (drawing_modified) {
+    // Return answers Cancel: it keeps the work.
+    const char* answers[] = {nls_translate("Yes"), nls_translate("Cancel")};
+    if (ui().msgbox_ask_focused(nls_translate("Drawing is altered and not saved!\nReally delete all?"), 2,
+                                answers, 2) != 1)
+      return 0;
+  }
+  std::string file;
+  if (mode == 0) {
+    file = ui().filesel_choose(nls_translate("Load Drawing..."),
+                               drawing_file.empty() ? draw_path.c_str() : drawing_file.c_str(), 0,
+                               draw_path.c_str());
+    if (file == "cancel") return 0;
+  } else {
+    file = path ? path : "";
+  }
+
+  // A save of this file that ended before its write did (a kill, a crash)
+  // may have left the drawing cut short and its old contents beside it or
+  // in the recovery folder: the user chooses which to open.
+  std::string read_from = file;
+  if (const std::vector<std::string> copies = fio_old_copies(file); !copies.empty()) {
+    switch (ask_about_old_copy(copies.front())) {
+      case 1:
+        read_from = copies.front();
+        break;
+      case 2:
+        if (!put_copy_back(copies.front(), file)) return 0;
+        break;
+      case 3:
+        break;
+      default:
+        return 0;
+    }
+  }
+
+  // A backup newer than the drawing holds work done after its last save.
+  if (read_from == file) {
+    if (const std::string backup = backup_to_offer(file);
+        !backup.empty() && ask_about_backup(backup, file) == 1)
+      return read_drawing(file, backup, DrawingSource::BACKUP);
+  }
+  return read_drawing(file, read_from, read_from == file ? DrawingSource::FILE : DrawingSource::OLD_COPY);
 }
 
 int kavfile_load_start_drawing(const std::string& path) {
@@ -322,17 +506,46 @@ int kavfile_load_start_drawing(const std::string& path) {
   return 0;
 }
 
+void kavfile_session_reset() {
+  backups_known.clear();
+  drawing_from_copy.clear();
+  copy_of_drawing.clear();
+}
+
+int kavfile_offer_start_backup() {
+  const std::string backup = backup_to_offer(drawing_file);
+  if (backup.empty() || ask_about_backup(backup, drawing_file) != 1) return 0;
+  return read_drawing(drawing_file, backup, DrawingSource::BACKUP);
+}
+
 int kavfile_save_drawing(int mode) {
   if (mode == 1) {
-    return kavfile_write_file(drawing_file + ".bak", kavfile_write_backup, "Cannot open Backup File",
+    const std::string bak = drawing_file + ".bak";
+    if (int err = 0; !keep_unoffered_backup(bak, drawing_file, err)) {
+      const char* known = fio_write_error_text(err);
+      ui().msgbox_error((std::string(nls_translate("Cannot write Backup File")) + "\n" + bak + "\n" +
+                         (*known ? nls_translate(known) : std::strerror(err)))
+                            .c_str());
+      return 0;
+    }
+    return kavfile_write_file(bak, kavfile_write_backup, "Cannot open Backup File",
                               "Cannot write Backup File");
   }
   const std::string path =
       ui().filesel_choose(nls_translate("Save Drawing..."), drawing_file.c_str(), 1, draw_path.c_str());
   if (path == "cancel") return 0;
   if (!kavfile_write_file(path, kavfile_write_drawing, "Cannot open file", "Cannot write file")) return 0;
+  // The work is in the new file now: the backup under the old name would
+  // only be offered for a drawing that no longer changes.
+  if (path != drawing_file && backups_known.count(drawing_file + ".bak"))
+    fio_shell_rm((drawing_file + ".bak").c_str());
   drawing_file = path;
   drawing_modified = 0;
+  if (!drawing_from_copy.empty() && path == drawing_from_copy) {
+    fio_shell_rm(copy_of_drawing.c_str());
+    drawing_from_copy.clear();
+    copy_of_drawing.clear();
+  }
   ui().mainwin_update_title();
   return 1;
 }

@@ -30,6 +30,7 @@
 #include "model/settings.h"
 #include "model/ui.h"
 #include "platform/own_folder.h"
+#include "platform/process.h"
 #include "shell/cmd_buttons.h"
 #include "shell/cmd_commands.h"
 #include "shell/cmd_loop.h"
@@ -256,6 +257,9 @@ int main_exit_free_drawing(int) {
 }
 
 int kavro_main(int argc, char** argv, const std::string& install) {
+  // A file that outgrows the size limit fails its write (and says so)
+  // instead of ending the program with the drawing unsaved.
+  process_ignore_file_size_signal();
   const std::string home = prefs_home();
   base_dir = startup_read_base_dir(home);
 
@@ -300,7 +304,7 @@ int kavro_main(int argc, char** argv, const std::string& install) {
   export_file = export_path.view();
   if (const std::string tmp = home + "/.kavro3/tmp/"; tmp.size() < PATH_LEN) tmp_dir = tmp;
 
-  if (drawing && !drawing->empty()) {
+  {
     // The command loop fits the view to the drawing and draws it as it
     // starts: the load leaves both to it, since a pass over a large drawing
     // for a fit that is taken again at once costs a noticeable part of the
@@ -309,7 +313,10 @@ int kavro_main(int argc, char** argv, const std::string& install) {
     quiet.view_zoom_to_extents = redraw_silent::mode;
     const RedrawTable before = redraw_install(quiet);
     view_redraw_hold();
-    kavfile_load_start_drawing(*drawing);
+    const bool loaded = drawing && !drawing->empty() && kavfile_load_start_drawing(*drawing);
+    // Work an earlier session lost in a crash is offered before any new
+    // backup is written.
+    if (!loaded) kavfile_offer_start_backup();
     view_redraw_release(true);
     redraw_install(before);
   }
