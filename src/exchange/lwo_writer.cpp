@@ -159,6 +159,14 @@ bool lwo2_write(std::FILE* f, const Point3& ref) {
         for (int32_t t = 0; t < triangles->triangle_count; ++t)
           of_face[static_cast<std::size_t>(triangles->face_of[t])].push_back(t);
       }
+    // The points where the sides of such a face cross, after the mesh's.
+    const std::size_t point_count = triangles ? triangles->vertices.size() : m.vertices.size();
+    for (std::size_t i = m.vertices.size(); i < point_count; ++i) {
+      const Point3& p = triangles->vertices[i];
+      points.f32(static_cast<float>(export_coordinate(p.x - ref.x)));
+      points.f32(static_cast<float>(export_coordinate(p.z - ref.z)));
+      points.f32(static_cast<float>(export_coordinate(p.y - ref.y)));
+    }
     std::size_t at = 0;
     for (std::size_t k = 0; k < m.face_sizes.size(); ++k) {
       const int32_t n = m.face_sizes[k];
@@ -172,7 +180,7 @@ bool lwo2_write(std::FILE* f, const Point3& ref) {
       }
       at += static_cast<std::size_t>(n);
     }
-    offset += static_cast<uint64_t>(m.vertex_count());
+    offset += static_cast<uint64_t>(point_count);
   });
   // Point and polygon numbers hold 24 bits beyond 0xFF00.
   if (offset > 0xFFFFFF || polygon > 0xFFFFFF) fits = false;

@@ -16,7 +16,13 @@
 
 #include "model/elem.h"
 
+// Told how far long work is (0..1) now and then; false stops the work.
+using TriProgress = std::function<bool(double fraction)>;
+
 struct FaceList {
+  // The mesh's vertices, and after tri_triangulate_faces the points where
+  // the sides of a face that crosses itself cross, appended: triangles
+  // name vertices of this list, which readers take their points from.
   int32_t vertex_count = 0;
   int32_t face_count = 0;
   std::vector<Point3> vertices;
@@ -34,6 +40,12 @@ struct FaceList {
   int32_t triangle_count = 0;
   std::vector<int32_t> t0, t1, t2;
   std::vector<int32_t> face_of;  // per triangle, the number of its face
+
+  // Set by the caller before tri_triangulate_faces where splitting may
+  // take long; when it says stop, the faces split so far are kept and
+  // stopped is set.
+  TriProgress progress;
+  bool stopped = false;
 };
 
 // A new list holding copies of the mesh's vertices, face sizes and indices.
@@ -42,8 +54,12 @@ FaceList* tri_faces_new(const MeshElem* mesh);
 // callers that pass a mode; it changes nothing. A face that is degenerate in
 // every projection, has fewer than three corners or names a vertex that does
 // not exist yields no triangle. The triangles of a face that does not cross
-// itself (it may touch itself, or have holes joined by bridges) tile it;
-// the time grows about as n log n with the n corners of a face.
+// itself (it may touch itself, or have holes joined by bridges) tile it.
+// A face that crosses itself is cut where its sides cross into the regions
+// it encloses, and those with a winding other than zero are tiled (the
+// nonzero rule of face_crossings.h), each turning as the outline goes
+// round it: the points where sides cross are added to the vertices. The
+// time grows about as m log m with the m corners and crossings of a face.
 void tri_triangulate_faces(FaceList* list, int mode);
 void tri_faces_free(FaceList* list);
 
@@ -55,9 +71,6 @@ void tri_cut_ear(FaceList* list, int i);
 // Smallest interior angle of the triangle in degrees; 0 when it has a side of
 // length 0.
 double tri_min_angle(Point2 a, Point2 b, Point2 c);
-
-// Told how far long work is (0..1) now and then; false stops the work.
-using TriProgress = std::function<bool(double fraction)>;
 
 // Appends a new mesh (cur_layer, cur_pen, cur_line_type, material "Default",
 // flag 0) whose faces are the coplanar, edge-sharing triangles of mesh joined
