@@ -1,10 +1,13 @@
 #include "model/face_crossings.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -14,13 +17,15 @@ namespace {
 // ear clipper judges a straight corner.
 constexpr double ON_LINE = 1e-9;
 constexpr int32_t LEAF = 8;
+// Up to this many sides every pair is looked at.
+constexpr size_t SMALL = 32;
 
 // The side of the line a-b that c lies on: 1 left, -1 right, 0 on it
 // within rounding of the lengths in play.
 int side_of(const Point2& a, const Point2& b, const Point2& c) {
   const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
   const double cross = ux * vy - uy * vx;
-  const double reach = ON_LINE * std::hypot(ux, uy) * std::hypot(vx, vy);
+  const double reach = ON_LINE * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
   return cross > reach ? 1 : cross < -reach ? -1 : 0;
 }
 
@@ -74,6 +79,17 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
     const int32_t a = corner[static_cast<size_t>(i)], b = corner[static_cast<size_t>((i + 1) % n_)];
     if (a != b) segs_.push_back({a, b, i});
   }
+  searched_ = false;
+  // Boxes alone find the sides that may meet in time that grows with the
+  // pairs of sides whose boxes meet: many where long sides lie side by
+  // side (a star of fine points). So a large face is first swept for a
+  // crossing, and searched only where it has one.
+  if (segs_.size() > SMALL && !any_crossing()) return true;
+  return search(progress);
+}
+
+bool FaceCrossings::search(const std::function<bool(double)>& progress) {
+  searched_ = true;
   build_tree();
   const int32_t count = static_cast<int32_t>(segs_.size());
   for (int32_t i = 0; i < count; ++i) {
@@ -81,7 +97,7 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
     const Point2 &a = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].a)],
                  &b = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].b)];
     const double reach =
-        ON_LINE * std::hypot(b.x - a.x, b.y - a.y) +
+        ON_LINE * std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) +
         4 * DBL_EPSILON * std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
     const double lo_x = std::min(a.x, b.x) - reach, hi_x = std::max(a.x, b.x) + reach;
     const double lo_y = std::min(a.y, b.y) - reach, hi_y = std::max(a.y, b.y) + reach;
@@ -147,6 +163,86 @@ int32_t FaceCrossings::build_node(int32_t begin, int32_t end) {
   return id;
 }
 
+bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
+  const Seg s = segs_[static_cast<size_t>(i)], r = segs_[static_cast<size_t>(j)];
+  if (s.a == r.a || s.a == r.b || s.b == r.a || s.b == r.b) return false;
+  const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
+  const Point2 &c = node_pt_[static_cast<size_t>(r.a)], &d = node_pt_[static_cast<size_t>(r.b)];
+  return side_of(a, b, c) * side_of(a, b, d) < 0 && side_of(c, d, a) * side_of(c, d, b) < 0;
+}
+
+// The sweep of a vertical line from left to right (from below to above
+// along it), holding the sides it meets in their order along it: two
+// sides that cross are next to each other in that order somewhere before
+// their crossing, so only neighbours are compared, in n log n.
+bool FaceCrossings::any_crossing() {
+  const size_t count = segs_.size();
+  auto before = [&](int32_t p, int32_t q) {
+    const Point2 &u = node_pt_[static_cast<size_t>(p)], &v = node_pt_[static_cast<size_t>(q)];
+    return u.x < v.x || (u.x == v.x && u.y < v.y);
+  };
+  // Each side from its left end to its right one.
+  std::vector<std::array<int32_t, 2>> ends(count);
+  for (size_t k = 0; k < count; ++k) {
+    const Seg& s = segs_[k];
+    ends[k] = before(s.a, s.b) ? std::array<int32_t, 2>{s.a, s.b} : std::array<int32_t, 2>{s.b, s.a};
+  }
+  // Events: a side goes at its right end before sides come at that point.
+  struct Event {
+    int32_t node, seg;
+    bool in;
+  };
+  std::vector<Event> events;
+  events.reserve(2 * count);
+  for (size_t k = 0; k < count; ++k) {
+    events.push_back({ends[k][0], static_cast<int32_t>(k), true});
+    events.push_back({ends[k][1], static_cast<int32_t>(k), false});
+  }
+  std::sort(events.begin(), events.end(), [&](const Event& e, const Event& f) {
+    if (e.node != f.node) return before(e.node, f.node);
+    return e.in < f.in;
+  });
+  Point2 at{};
+  auto height = [&](int32_t k) {
+    const Point2 &a = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][0])],
+                 &b = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][1])];
+    if (b.x == a.x) return std::clamp(at.y, std::min(a.y, b.y), std::max(a.y, b.y));
+    if (at.x <= a.x) return a.y;
+    if (at.x >= b.x) return b.y;
+    return a.y + (at.x - a.x) * (b.y - a.y) / (b.x - a.x);
+  };
+  auto slope = [&](int32_t k) {
+    const Point2 &a = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][0])],
+                 &b = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][1])];
+    return b.x == a.x ? HUGE_VAL : (b.y - a.y) / (b.x - a.x);
+  };
+  auto below = [&](int32_t p, int32_t q) {
+    const double hp = height(p), hq = height(q);
+    if (hp != hq) return hp < hq;
+    const double sp = slope(p), sq = slope(q);
+    if (sp != sq) return sp < sq;
+    return p < q;
+  };
+  std::set<int32_t, decltype(below)> line(below);
+  std::vector<std::set<int32_t, decltype(below)>::iterator> place(count);
+  for (const Event& e : events) {
+    at = node_pt_[static_cast<size_t>(e.node)];
+    if (e.in) {
+      const auto it = line.insert(e.seg).first;
+      place[static_cast<size_t>(e.seg)] = it;
+      if (it != line.begin() && crosses_properly(*std::prev(it), e.seg)) return true;
+      if (std::next(it) != line.end() && crosses_properly(*std::next(it), e.seg)) return true;
+    } else {
+      const auto it = place[static_cast<size_t>(e.seg)];
+      if (it != line.begin() && std::next(it) != line.end() &&
+          crosses_properly(*std::prev(it), *std::next(it)))
+        return true;
+      line.erase(it);
+    }
+  }
+  return false;
+}
+
 // Where the sides i and j meet: a crossing gets a new point on both; a
 // corner of one on the other splits the other there.
 void FaceCrossings::meet(int32_t i, int32_t j) {
@@ -181,6 +277,7 @@ void FaceCrossings::meet(int32_t i, int32_t j) {
 }
 
 std::vector<FaceCrossings::Region> FaceCrossings::regions() {
+  if (!searched_) search({});
   // The pieces of the sides between the points on them, as edges u < v
   // with the count of times the outline goes from u to v less those it
   // goes back. Sides that run along each other become one edge; where the

@@ -66,12 +66,16 @@ class FaceCrossings {
   };
 
   int32_t node_at(const Point2& p, int32_t id);
+  bool any_crossing();
+  bool search(const std::function<bool(double)>& progress);
+  bool crosses_properly(int32_t i, int32_t j) const;
   void build_tree();
   int32_t build_node(int32_t begin, int32_t end);
   void meet(int32_t i, int32_t j);
 
   int32_t n_ = 0;
   bool crossing_ = false;
+  bool searched_ = false;
   std::vector<Point2> node_pt_;
   std::vector<int32_t> node_id_;
   std::vector<Seg> segs_;

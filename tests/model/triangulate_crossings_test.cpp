@@ -153,7 +153,7 @@ TEST(TriangulateTouching, PartsAcrossACornerAreTiledFromEveryStart) {
 }
 
 TEST(TriangulateTouching, RandomFansRoundOneCornerAreTiled) {
-  // Two or three fans of 2 to 9 arc corners each round the shared corner
+  // Two or three fans of 2 to 9 arc corners (or 30) each round the shared corner
   // 0, each within its own share of the turn, the room between them
   // outside; begun at any corner, either way round.
   std::mt19937 random(78);
@@ -166,7 +166,8 @@ TEST(TriangulateTouching, RandomFansRoundOneCornerAreTiled) {
     const double turn0 = uniform(0, 2 * PI);
     for (int f = 0; f < fans; ++f) {
       const double from = turn0 + 2 * PI * f / fans, width = 2 * PI / fans * uniform(0.2, 0.85);
-      const int arc = 2 + static_cast<int>(random() % 8);
+      // Now and then a fan of 30, for faces of more than a few dozen sides.
+      const int arc = trial % 10 == 9 ? 30 : 2 + static_cast<int>(random() % 8);
       std::vector<Point2> fan = {{0, 0}};
       face.push_back(0);
       for (int k = 0; k < arc; ++k) {
@@ -270,7 +271,8 @@ TEST(TriangulateCrossing, AStarInOneStrokeFillsItsMiddleToo) {
   // all it winds round (the nonzero rule), the outline of 2n corners at 10
   // and at 10 cos(pi m / n) / cos(pi (m - 1) / n) between:
   // n 10 r sin(pi / n) in all.
-  for (const auto& [n, m] : {std::pair{5, 2}, std::pair{7, 3}, std::pair{8, 3}, std::pair{31, 10}}) {
+  for (const auto& [n, m] :
+       {std::pair{5, 2}, std::pair{7, 3}, std::pair{8, 3}, std::pair{31, 10}, std::pair{41, 13}}) {
     SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(m));
     std::vector<Point2> p;
     for (int i = 0; i < n; ++i)
