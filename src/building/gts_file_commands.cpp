@@ -64,7 +64,10 @@ void cmd_p_file_export_gts() {
       }
       errno = 0;
       if (!gts_write_marked(out.stream())) out.abandon(errno);
-      if (!out.commit()) ui().msgbox_error(gts_write_failed(path, out).c_str());
+      if (!out.commit())
+        ui().msgbox_error(gts_write_failed(path, out).c_str());
+      else
+        export_tell_meshes_without_area("GTS");
     } else {
       ui().msgbox_error(gts_write_failed(path, out).c_str());
     }

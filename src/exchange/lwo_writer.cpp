@@ -30,10 +30,12 @@ constexpr uint64_t FORM_FIXED = 28;
 // A SURF chunk beyond its name: COLR (10 bytes), TRAN, SPEC and DIFF (8 each).
 constexpr uint64_t SURF_PARTS = 34;
 
+// What has no area is not written.
 template <class Fn>
 void for_each_marked_mesh(Fn fn) {
   for (ElemHeader* e = elem_list_head; e; e = e->next)
-    if (e->mark && e->kind == ELEM_MESH) fn(*elem_as<MeshElem>(e));
+    if (e->mark && e->kind == ELEM_MESH && tri_mesh_has_area(*elem_as<MeshElem>(e)))
+      fn(*elem_as<MeshElem>(e));
 }
 
 // A surface name takes an even number of bytes: the identifier, a zero, and
@@ -337,5 +339,8 @@ void lwo_export() {
   }
   // A point no float holds spoils the file: it goes with the temporary file.
   if (export_refusal_shown()) return;
-  if (!file.commit()) ui().msgbox_error(file.failure_message("Cannot write file").c_str());
+  if (!file.commit())
+    ui().msgbox_error(file.failure_message("Cannot write file").c_str());
+  else
+    export_tell_meshes_without_area("LightWave");
 }

@@ -304,4 +304,5 @@ void m3ds_export() {
   }
   std::fflush(stdout);
   if (path.size() < import_file.capacity) import_file = path;
+  export_tell_meshes_without_area("3DS");
 }

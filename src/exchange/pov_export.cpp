@@ -406,6 +406,7 @@ class SceneWriter {
   // Corner numbers outside the vertices take the second way too, which
   // leaves such faces out.
   void mesh(const MeshElem& m) {
+    if (!tri_mesh_has_area(m)) return;  // no shape to render
     std::vector<std::array<int32_t, 3>> tris;
     const std::vector<Point3>* vertices = &m.vertices;
     bool direct = true;
@@ -917,7 +918,7 @@ void pov_export(int mode) {
     return out.ok();
   };
   if (mode == 1) {
-    export_write_file(path, write);
+    if (export_write_file(path, write)) export_tell_meshes_without_area("POV-Ray");
     return;
   }
   FioSafeWriter file(path);
@@ -934,6 +935,7 @@ void pov_export(int mode) {
     ui().msgbox_error(file.failure_message("Cannot write file").c_str());
     return;
   }
+  export_tell_meshes_without_area("POV-Ray");
   pov_run();
 }
 

@@ -248,6 +248,39 @@ void tri_triangulate_faces(FaceList* list, int /*mode*/) {
 
 void tri_faces_free(FaceList* list) { delete list; }
 
+bool tri_mesh_has_area(const MeshElem& mesh) {
+  const int32_t vertex_count = mesh.vertex_count();
+  size_t offset = 0;
+  for (const int32_t size : mesh.face_sizes) {
+    if (size < 0 || offset + static_cast<size_t>(size) > mesh.indices.size()) break;
+    const size_t first = offset;
+    offset += static_cast<size_t>(size);
+    if (size < 3) continue;
+    std::vector<Point3> p;
+    for (size_t k = first; k < offset; ++k) {
+      const int32_t v = vertex_number(mesh.indices[k], vertex_count);
+      if (v < 0) break;
+      p.push_back(mesh.vertices[static_cast<size_t>(v)]);
+    }
+    if (p.size() != static_cast<size_t>(size)) continue;
+    // The triangles from its first corner to each side, taken whole, against
+    // the face's size squared.
+    double area = 0, size2 = 0;
+    for (size_t k = 1; k < p.size(); ++k) {
+      const Point3 d = vec3_sub(p[k], p[0]);
+      size2 = std::max(size2, vec3_dot(d, d));
+      if (k + 1 < p.size()) {
+        const Point3 c = vec3_cross(d, vec3_sub(p[k + 1], p[0]));
+        area += vec3_length(c.x, c.y, c.z) / 2;
+      }
+    }
+    // Points that are no number are no matter of area: the writers refuse
+    // them on their own.
+    if (!(area <= MIN_RELATIVE_FACE_AREA * size2) || !std::isfinite(size2)) return true;
+  }
+  return false;
+}
+
 double tri_subpolygon_area(int n, const int32_t* idx, const Point2* pts) {
   if (n < 3) return 0.0;
   std::vector<Point2> poly(n);

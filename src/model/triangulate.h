@@ -62,6 +62,10 @@ FaceList* tri_faces_new(const MeshElem* mesh);
 // time grows about as m log m with the m corners and crossings of a face.
 void tri_triangulate_faces(FaceList* list, int mode);
 void tri_faces_free(FaceList* list);
+// True when a face of the mesh has an area: not all the points of every
+// face coincide or lie on one line (within rounding of the face's size).
+// What has none is written by no 3D writer.
+bool tri_mesh_has_area(const MeshElem& mesh);
 
 // Signed area of the polygon through pts[idx[0]], ..., pts[idx[n-1]].
 double tri_subpolygon_area(int n, const int32_t* idx, const Point2* pts);

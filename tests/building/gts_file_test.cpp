@@ -134,6 +134,18 @@ TEST_F(GtsFileTest, CuboidIsWrittenAsEightVerticesEighteenEdgesTwelveTriangles) 
   // An unmarked mesh is not written.
   box->mark = 0;
   EXPECT_EQ(write_marked(), "");
+  // Nor one without area: its points coinciding or on a line.
+  box->mark = 1;
+  for (const std::vector<Point3>& v : {std::vector<Point3>{{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}},
+                                       std::vector<Point3>{{0, 0, 0, 0}, {1, 2, 3, 0}, {3, 6, 9, 0}}}) {
+    std::vector<Point3> points = v;
+    std::vector<int32_t> sizes = {3}, idx = {0, 1, 2};
+    elem_new_mesh(0, 1, 0, 3, 1, sizes.data(), points.data(), idx.data(), "Oak", 0);
+    elem_list_tail->mark = 1;
+  }
+  const std::string both = write_marked();
+  EXPECT_EQ(both.substr(0, head.size()), head);
+  EXPECT_EQ(both.find("GtsSurface", head.size()), std::string::npos) << "one surface only";
 }
 
 TEST_F(GtsFileTest, FacesThatCrossOrTouchThemselvesAreWrittenAsWhatTheyEnclose) {

@@ -319,6 +319,21 @@ TEST_F(M3ds, FaceTurnsOnImportAndBackOnExport) {
   EXPECT_EQ(rotated({p[0], p[1], p[2]}), (std::array<int32_t, 3>{0, 1, 2}));
 }
 
+TEST_F(M3ds, MeshesWithoutAreaAreLeftOutAndCounted) {
+  // Beside the cube, a mesh whose points coincide: the file holds the cube
+  // alone, and the end of the export says what was left out.
+  new_cube("Glas");
+  Point3 one[3] = {{2, 3, 4, 0}, {2, 3, 4, 0}, {2, 3, 4, 0}};
+  int32_t sizes[1] = {3}, idx[3] = {0, 1, 2};
+  elem_new_mesh(0, 1, 0, 3, 1, sizes, one, idx, "Glas", 0);
+  export_all("cube.3ds");
+  const std::vector<DumpMesh> dumped = assimp_dump(file("cube.3ds"));
+  ASSERT_EQ(dumped.size(), 1u);
+  EXPECT_EQ(dumped[0].faces.size(), 12u);
+  EXPECT_EQ(ui.calls_starting("message"),
+            std::vector<std::string>{"message Message: 1 mesh without area was left out of the 3DS file."});
+}
+
 TEST_F(M3ds, MarkedWallGoesAsTrianglesAndLeavesNothingBehind) {
   WallElem* wall = new_axis_wall();
   auto corners = [wall] {

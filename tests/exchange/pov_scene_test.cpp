@@ -163,6 +163,17 @@ TEST_F(PovScene, MeshVerticesSwapAxesAndQuadsSplit) {
       << text;
 }
 
+TEST_F(PovScene, MeshesWithoutAreaAreLeftOut) {
+  // Triangles and a quad whose points coincide or lie on a line: no mesh
+  // is written for them, beside the one that has an area.
+  add_mesh({{1, 2, 3, 0}, {1, 2, 3, 0}, {1, 2, 3, 0}}, {3, 3}, {0, 1, 2, 2, 1, 0});
+  add_mesh({{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 2, 0}, {5, 5, 5, 0}}, {4, 3}, {0, 1, 2, 3, 3, 1, 0});
+  add_mesh({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}}, {3}, {0, 1, 2});
+  const std::string text = scene();
+  EXPECT_EQ(count_of(text, "\nmesh2\n"), 1) << text;
+  EXPECT_NE(text.find("face_indices\n {\n  1  ,\n< 0 , 1 , 2 >"), std::string::npos) << text;
+}
+
 TEST_F(PovScene, QuadsBentInOrCrossingThemselvesAreTriangulated) {
   // A dart bent in at (2, 1): the diagonal 0-2 runs outside it, so it is
   // split at its corners 0 and 2, whose ears are alike: (3, 0, 1) first.

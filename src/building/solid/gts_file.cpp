@@ -814,7 +814,7 @@ int gts_write_marked(FILE* f) {
   bool ok = true;
   for (const ElemHeader* e = elem_list_head; e; e = e->next) {
     const auto* mesh = elem_as<MeshElem>(e);
-    if (!mesh || e->mark != 1) continue;
+    if (!mesh || e->mark != 1 || !tri_mesh_has_area(*mesh)) continue;
     std::vector<Point3> points;
     const std::vector<Tri3> tris = gts_triangles(*mesh, points);
     // The edges in first-seen order and direction; the map stands in for
