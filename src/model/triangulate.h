@@ -76,26 +76,24 @@ void tri_cut_ear(FaceList* list, int i);
 // length 0.
 double tri_min_angle(Point2 a, Point2 b, Point2 c);
 
+// A vertex number as faces are read: a negative index counts as its
+// absolute value; -1 when it names no vertex of the list.
+int32_t tri_vertex_number(int32_t raw, int32_t vertex_count);
+
 // Appends a new mesh (cur_layer, cur_pen, cur_line_type, material "Default",
-// flag 0) whose faces are the coplanar, edge-sharing triangles of mesh joined
-// into polygons, and returns true. Faces of another size than 3 contribute
-// nothing, nor does a triangle that repeats an earlier one corner for
-// corner; one with a repeated vertex comes out alone. The time grows about
-// linearly with the triangles. When progress says stop, nothing is
-// appended and false is returned. The given mesh is left to the caller.
-// "Coplanar" is vec3_same_plane's loose judgement; with off_plane at 0 or
-// more, a triangle also joins only when its corners lie within off_plane
-// of the plane of the triangle the polygon grew from, so that every
-// polygon is flat to that distance and splits into triangles that follow
-// the surface (a fine curved mesh's neighbours are nearly coplanar).
-// With as_written, a polygon is kept only where the writers' split
-// (tri_triangulate_faces) gives back the very triangles it was joined
-// from, each taken at any corner, so that the mesh is written as the same
-// triangles. Where ears alike make the split depend on the corner the
-// polygon begins at, several are tried (every one of a polygon of up to
-// 40 corners), one that gives the triangles in their order before
-// others, and the polygon begins at the corner found. A polygon no start
-// gives back, or of more than 256 corners, is joined again from its first
+// flag 0), made by TriangleJoiner (triangle_joiner.h), whose faces are the coplanar, edge-sharing triangles
+// of mesh joined into polygons, and returns true. Faces of another size than 3 contribute nothing, nor does a
+// triangle that repeats an earlier one corner for corner; one with a repeated vertex comes out alone. The
+// time grows about linearly with the triangles. When progress says stop, nothing is appended and false is
+// returned. The given mesh is left to the caller. "Coplanar" is vec3_same_plane's loose judgement; with
+// off_plane at 0 or more, a triangle also joins only when its corners lie within off_plane of the plane of
+// the triangle the polygon grew from, so that every polygon is flat to that distance and splits into
+// triangles that follow the surface (a fine curved mesh's neighbours are nearly coplanar). With as_written, a
+// polygon is kept only where the writers' split (tri_triangulate_faces) gives back the very triangles it was
+// joined from, each taken at any corner, so that the mesh is written as the same triangles. Where ears alike
+// make the split depend on the corner the polygon begins at, several are tried (every one of a polygon of up
+// to 40 corners), one that gives the triangles in their order before others, and the polygon begins at the
+// corner found. A polygon no start gives back, or of more than 256 corners, is joined again from its first
 // triangle as one of up to 12 corners, and where that one does not split
 // back either, a triangle at a time, each kept only while the polygon
 // still splits into its triangles; the triangles it leaves out begin
