@@ -56,6 +56,15 @@ int starts_to_try(int n) {
       std::clamp(TRIED_CORNERS_SQUARED / (static_cast<long>(n) * n), 1L, static_cast<long>(n)));
 }
 
+enum : uint8_t { FREE = 0, USED = 1, ALONE = 2 };
+
+uint64_t edge_key(int32_t a, int32_t b) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) |
+         static_cast<uint32_t>(std::max(a, b));
+}
+
+}  // namespace
+
 // Where a polygon must begin for the writers' split to give back the
 // triangles it was joined from. Keeps its work lists from call to call.
 class StartCheck {
@@ -118,70 +127,79 @@ class StartCheck {
   std::vector<Tri3> sorted_wanted_, got_;
 };
 
-}  // namespace
+TriangleJoiner::TriangleJoiner(const MeshElem& mesh, TriProgress progress, double off_plane, bool as_written)
+    : mesh_(mesh),
+      progress_(std::move(progress)),
+      off_plane_(off_plane),
+      as_written_(as_written),
+      check_(std::make_unique<StartCheck>()) {}
 
-std::optional<MeshElem> TriangleJoiner::join() const {
-  const MeshElem* mesh = &mesh_;
-  const TriProgress& progress = progress_;
-  const double off_plane = off_plane_;
-  const bool as_written = as_written_;
-  const int32_t vertex_count = mesh->vertex_count();
-  const int f = mesh->face_count();
-  // The three vertex numbers of every face that is a valid triangle.
-  std::vector<int> offset(f, -1);
+TriangleJoiner::~TriangleJoiner() = default;
+
+int32_t TriangleJoiner::corner(int face, int k) const {
+  return tri_vertex_number(mesh_.indices[static_cast<size_t>(offset_[static_cast<size_t>(face)] + k)],
+                           vertex_count_);
+}
+
+Point3 TriangleJoiner::point(int face, int k) const {
+  return mesh_.vertices[static_cast<size_t>(corner(face, k))];
+}
+
+// Asked every few thousand triangles placed (a triangle joined again
+// counts again).
+bool TriangleJoiner::go_on() {
+  return !progress_ || (++placed_ & 4095) != 0 ||
+         progress_(std::min(1.0, static_cast<double>(placed_) / faces_));
+}
+
+// The three vertex numbers of every face that is a valid triangle. A
+// triangle that repeats an earlier one corner for corner, begun at any
+// corner, adds nothing: it goes. One that repeats a vertex has no edges
+// to join by: it stays as it is.
+void TriangleJoiner::read_triangles() {
+  vertex_count_ = mesh_.vertex_count();
+  faces_ = mesh_.face_count();
+  offset_.assign(static_cast<size_t>(faces_), -1);
   size_t pos = 0;
-  for (int j = 0; j < f; ++j) {
-    const int32_t size = mesh->face_sizes[j];
-    if (size < 0 || pos + size > mesh->indices.size()) break;
+  for (int j = 0; j < faces_; ++j) {
+    const int32_t size = mesh_.face_sizes[static_cast<size_t>(j)];
+    if (size < 0 || pos + static_cast<size_t>(size) > mesh_.indices.size()) break;
     if (size == 3) {
       bool valid = true;
-      for (int k = 0; k < 3; ++k)
-        valid = valid && tri_vertex_number(mesh->indices[pos + k], vertex_count) >= 0;
-      if (valid) offset[j] = static_cast<int>(pos);
+      for (size_t k = 0; k < 3; ++k)
+        valid = valid && tri_vertex_number(mesh_.indices[pos + k], vertex_count_) >= 0;
+      if (valid) offset_[static_cast<size_t>(j)] = static_cast<int>(pos);
     }
-    pos += size;
+    pos += static_cast<size_t>(size);
   }
-  auto corner = [&](int face, int k) {
-    return tri_vertex_number(mesh->indices[offset[face] + k], vertex_count);
-  };
-  auto point = [&](int face, int k) { return mesh->vertices[corner(face, k)]; };
-
-  enum : uint8_t { FREE = 0, USED = 1, ALONE = 2 };
-  std::vector<uint8_t> state(f, FREE);
-  // The triangles of a polygon that did not split back into them: joined
-  // again only in smaller polygons (see phase below), so that no region is
-  // joined whole twice. 2 where the polygon was larger than CHECKED_CORNERS,
-  // 1 where it was not.
-  std::vector<uint8_t> refused(as_written ? f : 0, 0);
-  // A triangle that repeats an earlier one corner for corner, begun at any
-  // corner, adds nothing: it goes. One that repeats a vertex has no edges
-  // to join by: it stays as it is.
-  {
-    std::unordered_map<Tri3, int, Tri3Hash> first;
-    for (int j = 0; j < f; ++j) {
-      if (offset[j] < 0) continue;
-      Tri3 t{corner(j, 0), corner(j, 1), corner(j, 2)};
-      if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0]) {
-        state[j] = ALONE;
-        continue;
-      }
-      std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
-      if (!first.emplace(t, j).second) offset[j] = -1;
+  state_.assign(static_cast<size_t>(faces_), FREE);
+  refused_.assign(as_written_ ? static_cast<size_t>(faces_) : 0, 0);
+  std::unordered_map<Tri3, int, Tri3Hash> first;
+  for (int j = 0; j < faces_; ++j) {
+    if (offset_[static_cast<size_t>(j)] < 0) continue;
+    Tri3 t{corner(j, 0), corner(j, 1), corner(j, 2)};
+    if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0]) {
+      state_[static_cast<size_t>(j)] = ALONE;
+      continue;
     }
+    std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+    if (!first.emplace(t, j).second) offset_[static_cast<size_t>(j)] = -1;
   }
+}
 
-  // The triangles at each edge, sorted by the edge.
-  auto edge_key = [](int32_t a, int32_t b) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) |
-           static_cast<uint32_t>(std::max(a, b));
-  };
-  std::vector<std::pair<uint64_t, int>> at_edge;
-  for (int j = 0; j < f; ++j) {
-    if (offset[j] < 0 || state[j] == ALONE) continue;
-    for (int k = 0; k < 3; ++k) at_edge.emplace_back(edge_key(corner(j, k), corner(j, (k + 1) % 3)), j);
+// The triangles at each edge, sorted by the edge.
+void TriangleJoiner::index_edges() {
+  at_edge_.clear();
+  for (int j = 0; j < faces_; ++j) {
+    if (offset_[static_cast<size_t>(j)] < 0 || state_[static_cast<size_t>(j)] == ALONE) continue;
+    for (int k = 0; k < 3; ++k) at_edge_.emplace_back(edge_key(corner(j, k), corner(j, (k + 1) % 3)), j);
   }
-  std::sort(at_edge.begin(), at_edge.end());
+  std::sort(at_edge_.begin(), at_edge_.end());
+}
 
+std::optional<MeshElem> TriangleJoiner::join() {
+  read_triangles();
+  index_edges();
   // The polygon grown from triangle j is a ring of distinct vertices: next
   // and prev link those whose stamp is the polygon's. A triangle joins it
   // when one of its edges is an edge of the ring and its third vertex is
@@ -191,198 +209,209 @@ std::optional<MeshElem> TriangleJoiner::join() const {
   // makes are looked at again. The passes over the candidates in list
   // order are kept: those behind the one that joined are looked at in this
   // pass, those before it in the next.
-  std::vector<int32_t> next(vertex_count), prev(vertex_count);
-  std::vector<int> stamp(vertex_count, -1);
-  int ring_id = -1;
-  std::vector<int32_t> out_sizes;
-  std::vector<int32_t> out_indices;
-  std::vector<int> now, later;  // now: a min-heap of triangle numbers
-  // The polygon's triangles in the order they joined, and for the check of
-  // a polygon against them its ring and theirs in list order.
-  std::vector<int> members, sorted_members;
-  std::vector<int32_t> ring;
-  std::vector<Tri3> wanted;
-  StartCheck check;
-  // Asked every few thousand triangles placed (a triangle joined again
-  // counts again).
-  int placed = 0;
-  auto go_on = [&] {
-    return !progress || (++placed & 4095) != 0 || progress(std::min(1.0, static_cast<double>(placed) / f));
-  };
-  for (int j = 0; j < f; ++j) {
-    if (offset[j] < 0 || state[j] == USED) continue;
-    if (!go_on()) return std::nullopt;
-    if (state[j] == ALONE) {
-      out_sizes.push_back(3);
-      for (int k = 0; k < 3; ++k) out_indices.push_back(corner(j, k));
-      continue;
-    }
-    state[j] = USED;
-    const int32_t c0 = corner(j, 0), c1 = corner(j, 1), c2 = corner(j, 2);
-    int32_t size = 3;
-    auto begin_ring = [&] {
-      ++ring_id;
-      stamp[c0] = stamp[c1] = stamp[c2] = ring_id;
-      next[c0] = c1, next[c1] = c2, next[c2] = c0;
-      prev[c1] = c0, prev[c2] = c1, prev[c0] = c2;
-      size = 3;
-      members.assign(1, j);
-    };
-    // The plane of j, for the flatness off_plane asks for.
-    Point3 normal = vec3_cross(vec3_sub(point(j, 1), point(j, 0)), vec3_sub(point(j, 2), point(j, 0)));
-    const double normal_length = vec3_length(normal.x, normal.y, normal.z);
-    const bool flat_only = off_plane >= 0;
-    if (flat_only && normal_length > 0)
-      normal = {normal.x / normal_length, normal.y / normal_length, normal.z / normal_length, 0};
-    auto flat_with_j = [&](int k) {
-      if (!flat_only) return true;
-      if (!(normal_length > 0)) return false;
-      for (int c = 0; c < 3; ++c)
-        if (!(std::fabs(vec3_dot(normal, vec3_sub(point(k, c), point(j, 0)))) <= off_plane)) return false;
-      return true;
-    };
-    auto on_ring = [&](int32_t a, int32_t b) {
-      return stamp[a] == ring_id && stamp[b] == ring_id && (next[a] == b || next[b] == a);
-    };
-    // How the polygon grows: WHOLE joins what joins, but no triangle of a
-    // polygon that did not split back whole; CAPPED joins what joins up to
-    // CHECKED_CORNERS; CHECKED likewise, but keeps a join only where the
-    // polygon then splits into its triangles.
-    enum { WHOLE, CAPPED, CHECKED } phase = WHOLE;
-    // Offers the free triangles in j's plane at the edge a-b, after the
-    // one numbered from (in this pass) or in the next pass.
-    auto offer_at = [&](int32_t a, int32_t b, int from) {
-      const uint64_t key = edge_key(a, b);
-      const auto first = std::lower_bound(at_edge.begin(), at_edge.end(), std::make_pair(key, INT_MIN));
-      auto end = first;
-      while (end != at_edge.end() && end->first == key) ++end;
-      // An edge that a crowd of triangles shares lies in no surface: none
-      // joins across it, or each polygon would look at the whole crowd.
-      if (end - first > MAX_TRIANGLES_AT_EDGE) return;
-      for (auto it = first; it != end; ++it) {
-        const int k = it->second;
-        if (state[k] != FREE || (as_written && phase == WHOLE && refused[k]) ||
-            !vec3_same_plane(point(j, 0), point(j, 1), point(j, 2), point(k, 0), point(k, 1), point(k, 2)) ||
-            !flat_with_j(k))
-          continue;
-        if (k > from) {
-          now.push_back(k);
-          std::push_heap(now.begin(), now.end(), std::greater<>());
-        } else {
-          later.push_back(k);
-        }
-      }
-    };
+  next_.assign(static_cast<size_t>(vertex_count_), 0);
+  prev_.assign(static_cast<size_t>(vertex_count_), 0);
+  stamp_.assign(static_cast<size_t>(vertex_count_), -1);
+  ring_id_ = -1;
+  placed_ = 0;
+  out_sizes_.clear();
+  out_indices_.clear();
+  for (int j = 0; j < faces_; ++j) {
+    if (offset_[static_cast<size_t>(j)] < 0 || state_[static_cast<size_t>(j)] == USED) continue;
+    if (!go_on() || !join_from(j)) return std::nullopt;
+  }
+  MeshElem out;
+  out.vertices = mesh_.vertices;
+  out.face_sizes = std::move(out_sizes_);
+  out.indices = std::move(out_indices_);
+  out.material.set("Default");
+  return out;
+}
+
+// The polygon grown from triangle j, appended to the output; false when
+// progress said stop. A polygon that does not split back into its
+// triangles is grown again from j alone, smaller: what does not join then
+// is free for the polygons after it; its triangles are refused (2 where it
+// was larger than CHECKED_CORNERS, 1 where it was not), joined again only
+// in smaller polygons, so that no region is joined whole twice. Capped, a
+// polygon already as small would come back the same; two triangles would
+// only come to the join just refused.
+bool TriangleJoiner::join_from(int j) {
+  if (state_[static_cast<size_t>(j)] == ALONE) {
+    out_sizes_.push_back(3);
+    for (int k = 0; k < 3; ++k) out_indices_.push_back(corner(j, k));
+    return true;
+  }
+  state_[static_cast<size_t>(j)] = USED;
+  first_ = j;
+  c0_ = corner(j, 0), c1_ = corner(j, 1), c2_ = corner(j, 2);
+  // The plane of j, for the flatness off_plane asks for.
+  normal_ = vec3_cross(vec3_sub(point(j, 1), point(j, 0)), vec3_sub(point(j, 2), point(j, 0)));
+  normal_length_ = vec3_length(normal_.x, normal_.y, normal_.z);
+  if (off_plane_ >= 0 && normal_length_ > 0)
+    normal_ = {normal_.x / normal_length_, normal_.y / normal_length_, normal_.z / normal_length_, 0};
+  const uint8_t refused = as_written_ ? refused_[static_cast<size_t>(j)] : 0;
+  phase_ = refused == 0 ? WHOLE : refused == 2 ? CAPPED : CHECKED;
+  for (;;) {
+    begin_ring();
     // The vertex the polygon begins at, so that it splits into its
     // triangles. Tried first is j's middle corner: where congruent ears
     // are told apart by their place, the first of them is then j itself,
     // which comes first again, as it did when the polygon was split
     // before.
-    int32_t start = c1;
-    // Whether the polygon splits into its triangles at one of tries
-    // starts, from start on; start becomes the one that does (see
-    // StartCheck::find for in_order).
-    auto splits_into_members = [&](int tries, bool in_order) {
-      ring.clear();
-      int from = 0;
-      for (int32_t k = 0, at = c0; k < size; ++k, at = next[at]) {
-        if (at == start) from = k;
-        ring.push_back(at);
-      }
-      sorted_members = members;
-      std::sort(sorted_members.begin(), sorted_members.end());
-      wanted.clear();
-      for (int k : sorted_members) wanted.push_back({corner(k, 0), corner(k, 1), corner(k, 2)});
-      const int found = check.find(mesh->vertices, ring, wanted, tries, from, in_order);
-      if (found < 0) return false;
-      start = ring[static_cast<size_t>(found)];
-      return true;
-    };
-    // Grows the polygon as phase says.
-    auto grow = [&] {
-      now.clear();
-      later.clear();
-      offer_at(c0, c1, j);
-      offer_at(c1, c2, j);
-      offer_at(c2, c0, j);
-      while (!now.empty()) {
-        int last = -1;
-        while (!now.empty()) {
-          std::pop_heap(now.begin(), now.end(), std::greater<>());
-          const int k = now.back();
-          now.pop_back();
-          if (k == last || state[k] != FREE) continue;
-          last = k;
-          for (int e = 0; e < 3; ++e) {
-            const int32_t a = corner(k, e), b = corner(k, (e + 1) % 3), third = corner(k, (e + 2) % 3);
-            if (!on_ring(a, b)) continue;
-            if (stamp[third] == ring_id) break;
-            const int32_t u = next[a] == b ? a : b, v = next[u];
-            next[u] = third, prev[third] = u, next[third] = v, prev[v] = third;
-            stamp[third] = ring_id;
-            ++size;
-            state[k] = USED;
-            members.push_back(k);
-            // Each join tried first at the start the polygon had.
-            if (phase == CHECKED && !splits_into_members(starts_to_try(size), false)) {
-              next[u] = v, prev[v] = u;
-              stamp[third] = -1;
-              --size;
-              state[k] = FREE;
-              members.pop_back();
-              break;
-            }
-            offer_at(u, third, k);
-            offer_at(third, v, k);
-            if (!go_on()) return false;
-            break;
-          }
-          if (phase != WHOLE && size >= CHECKED_CORNERS) {
-            now.clear();
-            later.clear();
-          }
-        }
-        std::sort(later.begin(), later.end());
-        later.erase(std::unique(later.begin(), later.end()), later.end());
-        now.swap(later);
-        later.clear();
-        std::make_heap(now.begin(), now.end(), std::greater<>());
-      }
-      return true;
-    };
-    // A polygon that does not split back into its triangles is grown
-    // again from j alone, smaller: what does not join then is free for the
-    // polygons after it. Capped, a polygon already as small would come
-    // back the same; two triangles would only come to the join just
-    // refused.
-    phase = !as_written || !refused[j] ? WHOLE : refused[j] == 2 ? CAPPED : CHECKED;
-    for (;;) {
-      begin_ring();
-      start = c1;
-      if (!grow()) return std::nullopt;
-      if (!as_written || phase == CHECKED || size == 3) break;
-      if (size <= CHECKED_WHOLE && splits_into_members(starts_to_try(size), phase == WHOLE)) break;
-      const bool large = phase == WHOLE && size > CHECKED_CORNERS;
-      for (int k : members) {
-        refused[k] = large ? 2 : 1;
-        if (k != j) state[k] = FREE;
-      }
-      if (size == 4) {
-        begin_ring();
-        break;
-      }
-      phase = large ? CAPPED : CHECKED;
+    start_ = c1_;
+    if (!grow()) return false;
+    if (!as_written_ || phase_ == CHECKED || size_ == 3) break;
+    if (size_ <= CHECKED_WHOLE && splits_into_members(starts_to_try(size_), phase_ == WHOLE)) break;
+    const bool large = phase_ == WHOLE && size_ > CHECKED_CORNERS;
+    for (int k : members_) {
+      refused_[static_cast<size_t>(k)] = large ? 2 : 1;
+      if (k != j) state_[static_cast<size_t>(k)] = FREE;
     }
-    out_sizes.push_back(size);
-    // Begun where it splits into its triangles, or (a triangle, or joined
-    // without the check) at j's first corner.
-    for (int32_t k = 0, at = as_written && size > 3 ? start : c0; k < size; ++k, at = next[at])
-      out_indices.push_back(at);
+    if (size_ == 4) {
+      begin_ring();
+      break;
+    }
+    phase_ = large ? CAPPED : CHECKED;
   }
-  MeshElem out;
-  out.vertices = mesh->vertices;
-  out.face_sizes = std::move(out_sizes);
-  out.indices = std::move(out_indices);
-  out.material.set("Default");
-  return out;
+  out_sizes_.push_back(size_);
+  // Begun where it splits into its triangles, or (a triangle, or joined
+  // without the check) at j's first corner.
+  for (int32_t k = 0, at = as_written_ && size_ > 3 ? start_ : c0_; k < size_;
+       ++k, at = next_[static_cast<size_t>(at)])
+    out_indices_.push_back(at);
+  return true;
+}
+
+void TriangleJoiner::begin_ring() {
+  ++ring_id_;
+  stamp_[static_cast<size_t>(c0_)] = stamp_[static_cast<size_t>(c1_)] = stamp_[static_cast<size_t>(c2_)] =
+      ring_id_;
+  next_[static_cast<size_t>(c0_)] = c1_, next_[static_cast<size_t>(c1_)] = c2_,
+  next_[static_cast<size_t>(c2_)] = c0_;
+  prev_[static_cast<size_t>(c1_)] = c0_, prev_[static_cast<size_t>(c2_)] = c1_,
+  prev_[static_cast<size_t>(c0_)] = c2_;
+  size_ = 3;
+  members_.assign(1, first_);
+}
+
+bool TriangleJoiner::flat_with_first(int k) const {
+  if (off_plane_ < 0) return true;
+  if (!(normal_length_ > 0)) return false;
+  for (int c = 0; c < 3; ++c)
+    if (!(std::fabs(vec3_dot(normal_, vec3_sub(point(k, c), point(first_, 0)))) <= off_plane_)) return false;
+  return true;
+}
+
+bool TriangleJoiner::on_ring(int32_t a, int32_t b) const {
+  return stamp_[static_cast<size_t>(a)] == ring_id_ && stamp_[static_cast<size_t>(b)] == ring_id_ &&
+         (next_[static_cast<size_t>(a)] == b || next_[static_cast<size_t>(b)] == a);
+}
+
+// Offers the free triangles in the first triangle's plane at the edge a-b,
+// after the one numbered from (in this pass) or in the next pass.
+void TriangleJoiner::offer_at(int32_t a, int32_t b, int from) {
+  const uint64_t key = edge_key(a, b);
+  const auto first = std::lower_bound(at_edge_.begin(), at_edge_.end(), std::make_pair(key, INT_MIN));
+  auto end = first;
+  while (end != at_edge_.end() && end->first == key) ++end;
+  // An edge that a crowd of triangles shares lies in no surface: none
+  // joins across it, or each polygon would look at the whole crowd.
+  if (end - first > MAX_TRIANGLES_AT_EDGE) return;
+  for (auto it = first; it != end; ++it) {
+    const int k = it->second;
+    if (state_[static_cast<size_t>(k)] != FREE ||
+        (as_written_ && phase_ == WHOLE && refused_[static_cast<size_t>(k)]) ||
+        !vec3_same_plane(point(first_, 0), point(first_, 1), point(first_, 2), point(k, 0), point(k, 1),
+                         point(k, 2)) ||
+        !flat_with_first(k))
+      continue;
+    if (k > from) {
+      now_.push_back(k);
+      std::push_heap(now_.begin(), now_.end(), std::greater<>());
+    } else {
+      later_.push_back(k);
+    }
+  }
+}
+
+// Whether the polygon splits into its triangles at one of tries starts,
+// from start_ on; start_ becomes the one that does (see StartCheck::find
+// for in_order).
+bool TriangleJoiner::splits_into_members(int tries, bool in_order) {
+  ring_.clear();
+  int from = 0;
+  for (int32_t k = 0, at = c0_; k < size_; ++k, at = next_[static_cast<size_t>(at)]) {
+    if (at == start_) from = k;
+    ring_.push_back(at);
+  }
+  sorted_members_ = members_;
+  std::sort(sorted_members_.begin(), sorted_members_.end());
+  wanted_.clear();
+  for (int k : sorted_members_) wanted_.push_back({corner(k, 0), corner(k, 1), corner(k, 2)});
+  const int found = check_->find(mesh_.vertices, ring_, wanted_, tries, from, in_order);
+  if (found < 0) return false;
+  start_ = ring_[static_cast<size_t>(found)];
+  return true;
+}
+
+// Grows the polygon as phase_ says; false when progress said stop.
+bool TriangleJoiner::grow() {
+  now_.clear();
+  later_.clear();
+  offer_at(c0_, c1_, first_);
+  offer_at(c1_, c2_, first_);
+  offer_at(c2_, c0_, first_);
+  while (!now_.empty()) {
+    int last = -1;
+    while (!now_.empty()) {
+      std::pop_heap(now_.begin(), now_.end(), std::greater<>());
+      const int k = now_.back();
+      now_.pop_back();
+      if (k == last || state_[static_cast<size_t>(k)] != FREE) continue;
+      last = k;
+      if (join(k) && !go_on()) return false;
+      if (phase_ != WHOLE && size_ >= CHECKED_CORNERS) {
+        now_.clear();
+        later_.clear();
+      }
+    }
+    std::sort(later_.begin(), later_.end());
+    later_.erase(std::unique(later_.begin(), later_.end()), later_.end());
+    now_.swap(later_);
+    later_.clear();
+    std::make_heap(now_.begin(), now_.end(), std::greater<>());
+  }
+  return true;
+}
+
+// Joins triangle k to the polygon where one of its edges is on the ring
+// and its third vertex is not (in CHECKED, only where the polygon then
+// splits into its triangles, each join tried first at the start the
+// polygon had); true when it joined.
+bool TriangleJoiner::join(int k) {
+  for (int e = 0; e < 3; ++e) {
+    const int32_t a = corner(k, e), b = corner(k, (e + 1) % 3), third = corner(k, (e + 2) % 3);
+    if (!on_ring(a, b)) continue;
+    if (stamp_[static_cast<size_t>(third)] == ring_id_) return false;
+    const int32_t u = next_[static_cast<size_t>(a)] == b ? a : b, v = next_[static_cast<size_t>(u)];
+    next_[static_cast<size_t>(u)] = third, prev_[static_cast<size_t>(third)] = u;
+    next_[static_cast<size_t>(third)] = v, prev_[static_cast<size_t>(v)] = third;
+    stamp_[static_cast<size_t>(third)] = ring_id_;
+    ++size_;
+    state_[static_cast<size_t>(k)] = USED;
+    members_.push_back(k);
+    if (phase_ == CHECKED && !splits_into_members(starts_to_try(size_), false)) {
+      next_[static_cast<size_t>(u)] = v, prev_[static_cast<size_t>(v)] = u;
+      stamp_[static_cast<size_t>(third)] = -1;
+      --size_;
+      state_[static_cast<size_t>(k)] = FREE;
+      members_.pop_back();
+      return false;
+    }
+    offer_at(u, third, k);
+    offer_at(third, v, k);
+    return true;
+  }
+  return false;
 }
