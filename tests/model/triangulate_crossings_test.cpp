@@ -265,6 +265,40 @@ TEST(TriangulateCrossing, ADiscWithTwoCornersSwappedFillsTheDiscAndTheLittleLoop
   }
 }
 
+TEST(TriangulateCrossing, ProgressIsToldAndStopsTheSplitWithTheFacesSplitSoFar) {
+  // A square, then a disc of 5000 corners with two swapped: told how far
+  // the split is, in order, and stopped the first time within the disc;
+  // the square's two triangles stay, none of the disc's.
+  const std::vector<Point2> p = swapped_disc(5000, 100);
+  MeshElem m;
+  for (const Point2& q : p) m.vertices.push_back({q.x, q.y, 0, 0});
+  for (const Point3& q : {Point3{20, 0, 0, 0}, Point3{21, 0, 0, 0}, Point3{21, 1, 0, 0}, Point3{20, 1, 0, 0}})
+    m.vertices.push_back(q);
+  m.face_sizes = {4, 5000};
+  m.indices = {5000, 5001, 5002, 5003};
+  for (int32_t i = 0; i < 5000; ++i) m.indices.push_back(i);
+  std::vector<double> told;
+  for (bool stop : {false, true}) {
+    told.clear();
+    FaceList* list = tri_faces_new(&m);
+    list->progress = [&](double share) {
+      told.push_back(share);
+      return !(stop && share > 4.0 / 5004);
+    };
+    tri_triangulate_faces(list, 0);
+    EXPECT_EQ(list->stopped, stop);
+    // The disc without its swapped corners but with the crossing has 4999
+    // corners, 4997 triangles; the little loop is one.
+    EXPECT_EQ(list->triangle_count, stop ? 2 : 2 + 4997 + 1);
+    EXPECT_EQ(list->face_of.size(), static_cast<size_t>(list->triangle_count));
+    tri_faces_free(list);
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.front(), 0);
+    EXPECT_LE(told.back(), 1);
+  }
+}
+
 TEST(TriangulateCrossing, AStarInOneStrokeFillsItsMiddleToo) {
   // The star {n/m}: corner i at the angle 2 pi m i / n, radius 10. The
   // outline goes round its middle m times and its points once; filled is
