@@ -1,9 +1,11 @@
 // Splitting one big flat face into triangles, as the GTS import's joining of
 // a fine flat mesh makes them: a disc of n rim points, a star and a comb, by
 // tri_triangulate_faces alone (and, for comparison, a mesh of 90,000 faces
-// of four corners); and the writers that meet such a face: the SVG of the
-// plan (every face edge drawn), the 3DS and the GTS export of a drawing
-// that holds the disc alone.
+// of four corners); faces that cross themselves (a disc with two
+// neighbouring corners swapped, a star drawn in one stroke) and a star with
+// every ninth corner doubled; and the writers that meet such a face: the
+// SVG of the plan (every face edge drawn), the 3DS and the GTS export of a
+// drawing that holds the disc alone.
 #include "model/triangulate.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,36 @@ std::vector<Point3> comb(int n) {
   return v;
 }
 
+// The disc with the corners n / 2 and n / 2 + 1 swapped: one crossing.
+std::vector<Point3> swapped_disc(int n) {
+  std::vector<Point3> v = disc(n);
+  std::swap(v[static_cast<size_t>(n / 2)], v[static_cast<size_t>(n / 2) + 1]);
+  return v;
+}
+
+// The star {n/m} with m the odd number nearest n / 3 prime to n, in one
+// stroke: corner i at the angle 2 pi m i / n, about n m crossings.
+std::vector<Point3> star_stroke(int n) {
+  int m = n / 3 | 1;
+  while (std::gcd(n, m) != 1) m += 2;
+  std::vector<Point3> v;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * PI * static_cast<double>(m) * i / n;
+    v.push_back({10 * std::cos(a), 10 * std::sin(a), 0, 0});
+  }
+  return v;
+}
+
+// The star of n corners with every ninth corner doubled (11 % more).
+std::vector<Point3> doubled_star(int n) {
+  std::vector<Point3> v;
+  for (const Point3& p : star(n * 9 / 10)) {
+    v.push_back(p);
+    if (v.size() % 9 == 0) v.push_back(p);
+  }
+  return v;
+}
+
 MeshElem one_face(const std::vector<Point3>& v) {
   MeshElem m;
   m.vertices = v;
@@ -86,6 +119,15 @@ void split(benchmark::State& state, const std::vector<Point3>& v) {
 void BM_TriangulateDisc(benchmark::State& state) { split(state, disc(static_cast<int>(state.range(0)))); }
 void BM_TriangulateStar(benchmark::State& state) { split(state, star(static_cast<int>(state.range(0)))); }
 void BM_TriangulateComb(benchmark::State& state) { split(state, comb(static_cast<int>(state.range(0)))); }
+void BM_TriangulateSwappedDisc(benchmark::State& state) {
+  split(state, swapped_disc(static_cast<int>(state.range(0))));
+}
+void BM_TriangulateStarStroke(benchmark::State& state) {
+  split(state, star_stroke(static_cast<int>(state.range(0))));
+}
+void BM_TriangulateDoubledStar(benchmark::State& state) {
+  split(state, doubled_star(static_cast<int>(state.range(0))));
+}
 // The usual mesh: a grid of 300 x 300 squares, each a face of four corners.
 void BM_TriangulateSquares(benchmark::State& state) {
   const int n = 300;
@@ -110,18 +152,37 @@ BENCHMARK(BM_TriangulateDisc)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_TriangulateStar)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_TriangulateComb)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TriangulateSwappedDisc)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// About 330,000 and 3,000,000 crossings.
+BENCHMARK(BM_TriangulateStarStroke)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TriangulateDoubledStar)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

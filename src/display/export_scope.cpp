@@ -6,6 +6,7 @@
 #include "model/elem.h"
 #include "model/layers.h"
 #include "model/nls.h"
+#include "model/triangulate.h"
 #include "model/ui.h"
 
 int (*export_scope_select)(int mode) = [](int mode) { return select_elements(static_cast<uint8_t>(mode)); };
@@ -33,4 +34,17 @@ int msgbox_ask_export_scope(const char* name) {
     default:
       return 0;
   }
+}
+
+void export_tell_meshes_without_area(const char* name) {
+  int count = 0;
+  for (const ElemHeader* e = elem_list_head; e; e = e->next)
+    if (const auto* m = elem_as<MeshElem>(e); m && e->mark && !tri_mesh_has_area(*m)) ++count;
+  if (count == 0) return;
+  std::string text =
+      nls_translate(count == 1 ? nls_mark("%d mesh without area was left out of the %s file.")
+                               : nls_mark("%d meshes without area were left out of the %s file."));
+  if (std::size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(count));
+  if (std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name ? name : "");
+  ui().msgbox_message(nls_translate("Message"), text.c_str());
 }

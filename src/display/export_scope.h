@@ -14,3 +14,8 @@ extern int (*export_scope_select)(int mode);
 // Returns 1 to go on, 0 when the user cancelled or closed the question or
 // the selection.
 int msgbox_ask_export_scope(const char* name);
+
+// After a 3D export: tells how many of the marked meshes were left out
+// for having no area (every face's points on one line or at one point),
+// when any were, naming the format.
+void export_tell_meshes_without_area(const char* name);

@@ -34,11 +34,13 @@ constexpr uint64_t FORM_FIXED = 28;
 constexpr uint64_t SURF_PARTS = 34;
 
 // Each pass shows how far it is; after a Cancel the passes end at once
-// and what they wrote goes with the temporary file.
+// and what they wrote goes with the temporary file. What has no area is
+// not written.
 template <class Fn>
 void for_each_marked_mesh(Fn fn) {
   for (ElemHeader* e = elem_list_head; e && long_work_element(e); e = e->next)
-    if (e->mark && e->kind == ELEM_MESH) fn(*elem_as<MeshElem>(e));
+    if (e->mark && e->kind == ELEM_MESH && tri_mesh_has_area(*elem_as<MeshElem>(e)))
+      fn(*elem_as<MeshElem>(e));
 }
 
 // A surface name takes an even number of bytes: the identifier, a zero, and
@@ -164,6 +166,14 @@ bool lwo2_write(std::FILE* f, const Point3& ref) {
         for (int32_t t = 0; t < triangles->triangle_count; ++t)
           of_face[static_cast<std::size_t>(triangles->face_of[t])].push_back(t);
       }
+    // The points where the sides of such a face cross, after the mesh's.
+    const std::size_t point_count = triangles ? triangles->vertices.size() : m.vertices.size();
+    for (std::size_t i = m.vertices.size(); i < point_count; ++i) {
+      const Point3& p = triangles->vertices[i];
+      points.f32(static_cast<float>(export_coordinate(p.x - ref.x)));
+      points.f32(static_cast<float>(export_coordinate(p.z - ref.z)));
+      points.f32(static_cast<float>(export_coordinate(p.y - ref.y)));
+    }
     std::size_t at = 0;
     for (std::size_t k = 0; k < m.face_sizes.size(); ++k) {
       const int32_t n = m.face_sizes[k];
@@ -177,7 +187,7 @@ bool lwo2_write(std::FILE* f, const Point3& ref) {
       }
       at += static_cast<std::size_t>(n);
     }
-    offset += static_cast<uint64_t>(m.vertex_count());
+    offset += static_cast<uint64_t>(point_count);
   });
   // Point and polygon numbers hold 24 bits beyond 0xFF00.
   if (offset > 0xFFFFFF || polygon > 0xFFFFFF) fits = false;
@@ -356,4 +366,5 @@ void lwo_export() {
   const std::string told =
       export_origin_text(offered ? ref : Point3{0, 0, 0, 0}, export_float_loss(meshes, ref));
   if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
+  export_tell_meshes_without_area("LightWave");
 }

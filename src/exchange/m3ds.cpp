@@ -607,9 +607,9 @@ std::vector<M3dsTriangles> m3ds_triangulate(const std::vector<const MeshElem*>& 
   for (const MeshElem* m : meshes) {
     M3dsTriangles t;
     t.material = face_material(m->material.view());
-    t.vertices = m->vertices;
     FaceList* faces = tri_faces_new(m);
     tri_triangulate_faces(faces, 1);
+    t.vertices = faces->vertices;
     t.triangles.reserve(static_cast<std::size_t>(faces->triangle_count));
     for (int32_t k = 0; k < faces->triangle_count; ++k)
       t.triangles.push_back({faces->t0[k], faces->t1[k], faces->t2[k]});

@@ -323,4 +323,5 @@ void m3ds_export() {
   std::fflush(stdout);
   if (path.size() < import_file.capacity) import_file = path;
   if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
+  export_tell_meshes_without_area("3DS");
 }

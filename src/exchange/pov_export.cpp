@@ -403,10 +403,12 @@ class SceneWriter {
   }
 
   // A mesh as triangles: faces of three and four corners directly (a quad
-  // split along its 0-2 diagonal), any other mesh through the
-  // triangulation. Corner numbers outside the vertices take the second way
-  // too, which leaves such faces out.
+  // split along its 0-2 diagonal, where both halves face one way: not one
+  // bent in or crossing itself), any other mesh through the triangulation.
+  // Corner numbers outside the vertices take the second way too, which
+  // leaves such faces out.
   void mesh(const MeshElem& m) {
+    if (!tri_mesh_has_area(m)) return;  // no shape to render
     std::vector<std::array<int32_t, 3>> tris;
     const std::vector<Point3>* vertices = &m.vertices;
     bool direct = true;
@@ -419,6 +421,15 @@ class SceneWriter {
       }
       if (!direct) break;
       const int32_t* f = &m.indices[at];
+      if (n == 4) {
+        const Point3 &a = m.vertices[f[0]], &b = m.vertices[f[1]], &c = m.vertices[f[2]],
+                     &d = m.vertices[f[3]];
+        const Point3 ca = vec3_sub(c, a);
+        if (!(vec3_dot(vec3_cross(vec3_sub(b, a), ca), vec3_cross(ca, vec3_sub(d, a))) > 0)) {
+          direct = false;
+          break;
+        }
+      }
       tris.push_back({f[0], f[1], f[2]});
       if (n == 4) tris.push_back({f[2], f[3], f[0]});
       at += static_cast<std::size_t>(n);
@@ -909,7 +920,7 @@ void pov_export(int mode) {
     return out.ok();
   };
   if (mode == 1) {
-    export_write_file(path, write);
+    if (export_write_file(path, write)) export_tell_meshes_without_area("POV-Ray");
     return;
   }
   FioSafeWriter file(path);
@@ -926,6 +937,7 @@ void pov_export(int mode) {
     ui().msgbox_error(file.failure_message("Cannot write file").c_str());
     return;
   }
+  export_tell_meshes_without_area("POV-Ray");
   pov_run();
 }
 

@@ -16,7 +16,13 @@
 
 #include "model/elem.h"
 
+// Told how far long work is (0..1) now and then; false stops the work.
+using TriProgress = std::function<bool(double fraction)>;
+
 struct FaceList {
+  // The mesh's vertices, and after tri_triangulate_faces the points where
+  // the sides of a face that crosses itself cross, appended: triangles
+  // name vertices of this list, which readers take their points from.
   int32_t vertex_count = 0;
   int32_t face_count = 0;
   std::vector<Point3> vertices;
@@ -34,6 +40,12 @@ struct FaceList {
   int32_t triangle_count = 0;
   std::vector<int32_t> t0, t1, t2;
   std::vector<int32_t> face_of;  // per triangle, the number of its face
+
+  // Set by the caller before tri_triangulate_faces where splitting may
+  // take long; when it says stop, the faces split so far are kept and
+  // stopped is set.
+  TriProgress progress;
+  bool stopped = false;
 };
 
 // A new list holding copies of the mesh's vertices, face sizes and indices.
@@ -42,10 +54,18 @@ FaceList* tri_faces_new(const MeshElem* mesh);
 // callers that pass a mode; it changes nothing. A face that is degenerate in
 // every projection, has fewer than three corners or names a vertex that does
 // not exist yields no triangle. The triangles of a face that does not cross
-// itself (it may touch itself, or have holes joined by bridges) tile it;
-// the time grows about as n log n with the n corners of a face.
+// itself (it may touch itself, or have holes joined by bridges) tile it.
+// A face that crosses itself is cut where its sides cross into the regions
+// it encloses, and those with a winding other than zero are tiled (the
+// nonzero rule of face_crossings.h), each turning as the outline goes
+// round it: the points where sides cross are added to the vertices. The
+// time grows about as m log m with the m corners and crossings of a face.
 void tri_triangulate_faces(FaceList* list, int mode);
 void tri_faces_free(FaceList* list);
+// True when a face of the mesh has an area: not all the points of every
+// face coincide or lie on one line (within rounding of the face's size).
+// What has none is written by no 3D writer.
+bool tri_mesh_has_area(const MeshElem& mesh);
 
 // Signed area of the polygon through pts[idx[0]], ..., pts[idx[n-1]].
 double tri_subpolygon_area(int n, const int32_t* idx, const Point2* pts);
@@ -56,29 +76,24 @@ void tri_cut_ear(FaceList* list, int i);
 // length 0.
 double tri_min_angle(Point2 a, Point2 b, Point2 c);
 
-// Told how far long work is (0..1) now and then; false stops the work.
-using TriProgress = std::function<bool(double fraction)>;
+// A vertex number as faces are read: a negative index counts as its
+// absolute value; -1 when it names no vertex of the list.
+int32_t tri_vertex_number(int32_t raw, int32_t vertex_count);
 
 // Appends a new mesh (cur_layer, cur_pen, cur_line_type, material "Default",
-// flag 0) whose faces are the coplanar, edge-sharing triangles of mesh joined
-// into polygons, and returns true. Faces of another size than 3 contribute
-// nothing, nor does a triangle that repeats an earlier one corner for
-// corner; one with a repeated vertex comes out alone. The time grows about
-// linearly with the triangles. When progress says stop, nothing is
-// appended and false is returned. The given mesh is left to the caller.
-// "Coplanar" is vec3_same_plane's loose judgement; with off_plane at 0 or
-// more, a triangle also joins only when its corners lie within off_plane
-// of the plane of the triangle the polygon grew from, so that every
-// polygon is flat to that distance and splits into triangles that follow
-// the surface (a fine curved mesh's neighbours are nearly coplanar).
-// With as_written, a polygon is kept only where the writers' split
-// (tri_triangulate_faces) gives back the very triangles it was joined
-// from, each taken at any corner, so that the mesh is written as the same
-// triangles. Where ears alike make the split depend on the corner the
-// polygon begins at, several are tried (every one of a polygon of up to
-// 40 corners), one that gives the triangles in their order before
-// others, and the polygon begins at the corner found. A polygon no start
-// gives back, or of more than 256 corners, is joined again from its first
+// flag 0), made by TriangleJoiner (triangle_joiner.h), whose faces are the coplanar, edge-sharing triangles
+// of mesh joined into polygons, and returns true. Faces of another size than 3 contribute nothing, nor does a
+// triangle that repeats an earlier one corner for corner; one with a repeated vertex comes out alone. The
+// time grows about linearly with the triangles. When progress says stop, nothing is appended and false is
+// returned. The given mesh is left to the caller. "Coplanar" is vec3_same_plane's loose judgement; with
+// off_plane at 0 or more, a triangle also joins only when its corners lie within off_plane of the plane of
+// the triangle the polygon grew from, so that every polygon is flat to that distance and splits into
+// triangles that follow the surface (a fine curved mesh's neighbours are nearly coplanar). With as_written, a
+// polygon is kept only where the writers' split (tri_triangulate_faces) gives back the very triangles it was
+// joined from, each taken at any corner, so that the mesh is written as the same triangles. Where ears alike
+// make the split depend on the corner the polygon begins at, several are tried (every one of a polygon of up
+// to 40 corners), one that gives the triangles in their order before others, and the polygon begins at the
+// corner found. A polygon no start gives back, or of more than 256 corners, is joined again from its first
 // triangle as one of up to 12 corners, and where that one does not split
 // back either, a triangle at a time, each kept only while the polygon
 // still splits into its triangles; the triangles it leaves out begin

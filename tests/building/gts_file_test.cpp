@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,64 @@ TEST_F(GtsFileTest, CuboidIsWrittenAsEightVerticesEighteenEdgesTwelveTriangles) 
   // An unmarked mesh is not written.
   box->mark = 0;
   EXPECT_EQ(write_marked(), "");
+  // Nor one without area: its points coinciding or on a line.
+  box->mark = 1;
+  for (const std::vector<Point3>& v : {std::vector<Point3>{{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}},
+                                       std::vector<Point3>{{0, 0, 0, 0}, {1, 2, 3, 0}, {3, 6, 9, 0}}}) {
+    std::vector<Point3> points = v;
+    std::vector<int32_t> sizes = {3}, idx = {0, 1, 2};
+    elem_new_mesh(0, 1, 0, 3, 1, sizes.data(), points.data(), idx.data(), "Oak", 0);
+    elem_list_tail->mark = 1;
+  }
+  const std::string both = write_marked();
+  EXPECT_EQ(both.substr(0, head.size()), head);
+  EXPECT_EQ(both.find("GtsSurface", head.size()), std::string::npos) << "one surface only";
+}
+
+TEST_F(GtsFileTest, FacesThatCrossOrTouchThemselvesAreWrittenAsWhatTheyEnclose) {
+  // Two fans meeting at (0, 0) across from each other (11.5 and 3.27 m2
+  // by the shoelace), and a figure eight whose sides cross at (11, 1):
+  // two lobes of 1 m2 going round opposite ways, where the point of the
+  // crossing is written as a vertex of its own. At the height 2.
+  std::vector<Point3> v = {{0, 0, 2, 0},  {5, 0, 2, 0},     {1, 4, 2, 0},     {0.5, 5, 2, 0},
+                           {-2, 0, 2, 0}, {-3, -0.3, 2, 0}, {-0.2, -2, 2, 0}, {10, 0, 2, 0},
+                           {12, 2, 2, 0}, {12, 0, 2, 0},    {10, 2, 2, 0}};
+  std::vector<int32_t> sizes = {8, 4}, idx = {6, 0, 1, 2, 3, 0, 4, 5, 7, 8, 9, 10};
+  elem_new_mesh(0, 1, 0, static_cast<int>(v.size()), 2, sizes.data(), v.data(), idx.data(), "Oak", 0);
+  elem_list_tail->mark = 1;
+  std::istringstream in(write_marked());
+  int points = 0, edges = 0, faces = 0;
+  std::string rest;
+  in >> points >> edges >> faces;
+  std::getline(in, rest);
+  ASSERT_EQ(points, 12);
+  std::vector<Point3> p(static_cast<size_t>(points));
+  for (Point3& q : p) in >> q.x >> q.y >> q.z;
+  EXPECT_NEAR(p[11].x, 11, 1e-12);
+  EXPECT_NEAR(p[11].y, 1, 1e-12);
+  EXPECT_NEAR(p[11].z, 2, 1e-12);
+  std::vector<std::array<int, 2>> e(static_cast<size_t>(edges));
+  for (auto& ends : e) in >> ends[0] >> ends[1];
+  double area[2] = {0, 0};  // left of x = 8 and right of it
+  for (int f = 0; f < faces; ++f) {
+    std::set<int> corners;
+    for (int k = 0; k < 3; ++k) {
+      int edge = 0;
+      in >> edge;
+      ASSERT_GE(edge, 1);
+      ASSERT_LE(edge, edges);
+      corners.insert(e[static_cast<size_t>(edge) - 1].begin(), e[static_cast<size_t>(edge) - 1].end());
+    }
+    ASSERT_EQ(corners.size(), 3u);
+    auto it = corners.begin();
+    const Point3 a = p[static_cast<size_t>(*it++) - 1], b = p[static_cast<size_t>(*it++) - 1],
+                 c = p[static_cast<size_t>(*it) - 1];
+    area[a.x > 8] += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  ASSERT_TRUE(in);
+  // Triangles overlapping or outside would add up to more.
+  EXPECT_NEAR(area[0], 14.77, 1e-12);
+  EXPECT_NEAR(area[1], 2, 1e-12);
 }
 
 TEST_F(GtsFileTest, ReadBackKeepsTheWindingWithFlipAndReversesItWithout) {

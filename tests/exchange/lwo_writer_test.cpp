@@ -198,6 +198,23 @@ TEST_F(LwoExport, CubeOfGlasHasTheChunkSizesOfTheFormat) {
   expect_clean_surface();
 }
 
+TEST_F(LwoExport, MeshesWithoutAreaAreLeftOutAndCounted) {
+  // Beside the box: a mesh whose points coincide, and one whose points lie
+  // on a line, far out. The file is the box's alone.
+  add_box("Glas");
+  add_mesh("Glas", {{2, 3, 4, 0}, {2, 3, 4, 0}, {2, 3, 4, 0}, {2, 3, 4, 0}}, {{0, 1, 2}, {1, 2, 3}});
+  add_mesh("Glas",
+           {{1e6, 1e6, 0, 0}, {1e6 + 1, 1e6 + 2, 3, 0}, {1e6 + 2, 1e6 + 4, 6, 0}, {1e6 + 3, 1e6 + 6, 9, 0}},
+           {{0, 1, 2, 3}, {3, 2, 1}, {0, 1, 3}});
+  export_all(-5, -5);
+  const std::string file = written();
+  EXPECT_EQ(outline(file), "FORM 250 LWOB PNTS 96 SRFS 6 POLS 72 SURF 40");
+  EXPECT_EQ(ui.calls_starting("message"),
+            std::vector<std::string>{
+                "message Message: 2 meshes without area were left out of the LightWave file."});
+  EXPECT_TRUE(nothing_marked());
+}
+
 TEST_F(LwoExport, CoordinatesAreRelativeToTheReferencePointWithHeightSecond) {
   add_mesh("Glas", {{12, 13, 1, 0}, {14, 13, 1, 0}, {12, 15, 7, 0}}, {{0, 1, 2}});
   export_all(1, 1);
@@ -275,6 +292,7 @@ TEST_F(LwoExport, PastSixteenBitsTheFileTakesTheNewerForm) {
     ui.calls.clear();
     std::vector<Point3> v(static_cast<std::size_t>(c.vertices));
     for (int k = 0; k < c.vertices; ++k) v[static_cast<std::size_t>(k)] = {k * 0.001, 0, 0, 0};
+    v.back().y = 1;  // the triangle has an area
     add_mesh("Glas", v, {{0, 1, c.vertices - 1}});
     export_all(-5, -5);
     const std::string file = written();

@@ -394,6 +394,21 @@ TEST_F(M3ds, FaceTurnsOnImportAndBackOnExport) {
   EXPECT_EQ(rotated({p[0], p[1], p[2]}), (std::array<int32_t, 3>{0, 1, 2}));
 }
 
+TEST_F(M3ds, MeshesWithoutAreaAreLeftOutAndCounted) {
+  // Beside the cube, a mesh whose points coincide: the file holds the cube
+  // alone, and the end of the export says what was left out.
+  new_cube("Glas");
+  Point3 one[3] = {{2, 3, 4, 0}, {2, 3, 4, 0}, {2, 3, 4, 0}};
+  int32_t sizes[1] = {3}, idx[3] = {0, 1, 2};
+  elem_new_mesh(0, 1, 0, 3, 1, sizes, one, idx, "Glas", 0);
+  export_all("cube.3ds");
+  const std::vector<DumpMesh> dumped = assimp_dump(file("cube.3ds"));
+  ASSERT_EQ(dumped.size(), 1u);
+  EXPECT_EQ(dumped[0].faces.size(), 12u);
+  EXPECT_EQ(ui.calls_starting("message"),
+            std::vector<std::string>{"message Message: 1 mesh without area was left out of the 3DS file."});
+}
+
 TEST_F(M3ds, MarkedWallGoesAsTrianglesAndLeavesNothingBehind) {
   WallElem* wall = new_axis_wall();
   auto corners = [wall] {
@@ -516,6 +531,52 @@ TEST_F(M3ds, AMeshPastSixteenBitsIsWrittenWholeInPieces) {
 // meshes (a site plan of a million elements holds twice as many) keeps a
 // node for every mesh, as lib3ds reads the file back: their 16-bit numbers
 // start again, and none has a parent.
+TEST(M3dsExport, FacesThatCrossOrTouchThemselvesGoAsWhatTheyEnclose) {
+  // A face of fans meeting at a corner across from each other (11.5 and
+  // 3.27 m2 by the shoelace, both anticlockwise), and a figure eight whose
+  // lobes of 1 m2 go round opposite ways about (11, 1), upright in the
+  // plane y = 4: the area of the triangles on each side, as sums and
+  // taken whole, tells overlaps and triangles outside.
+  MeshElem fans, eight;
+  fans.vertices = {{0, 0, 1, 0},  {5, 0, 1, 0},     {1, 4, 1, 0},    {0.5, 5, 1, 0},
+                   {-2, 0, 1, 0}, {-3, -0.3, 1, 0}, {-0.2, -2, 1, 0}};
+  fans.face_sizes = {8};
+  fans.indices = {6, 0, 1, 2, 3, 0, 4, 5};
+  eight.vertices = {{10, 4, 0, 0}, {12, 4, 2, 0}, {12, 4, 0, 0}, {10, 4, 2, 0}};
+  eight.face_sizes = {4};
+  eight.indices = {0, 1, 2, 3};
+  const std::vector<M3dsTriangles> out = m3ds_triangulate({&fans, &eight});
+  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out[1].vertices.size(), 5u);
+  EXPECT_NEAR(out[1].vertices[4].x, 11, 1e-12);
+  EXPECT_NEAR(out[1].vertices[4].y, 4, 1e-12);
+  EXPECT_NEAR(out[1].vertices[4].z, 1, 1e-12);
+  // Twice the area in the plane of each mesh: x, y for the fans, x, z for
+  // the eight, for the lobes left and right of x = 11.
+  const struct {
+    int mesh;
+    double whole, sum;
+  } cases[] = {{0, 14.77, 14.77}, {1, 2, 0}};
+  for (const auto& c : cases) {
+    double whole = 0, sum = 0, left = 0;
+    for (const auto& t : out[static_cast<size_t>(c.mesh)].triangles) {
+      const auto& v = out[static_cast<size_t>(c.mesh)].vertices;
+      const Point3 a = v[static_cast<size_t>(t[0])], b = v[static_cast<size_t>(t[1])],
+                   d = v[static_cast<size_t>(t[2])];
+      const double s = c.mesh == 0 ? (b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)
+                                   : (b.x - a.x) * (d.z - a.z) - (d.x - a.x) * (b.z - a.z);
+      whole += std::fabs(s) / 2;
+      sum += s / 2;
+      if (c.mesh == 1 && (a.x + b.x + d.x) / 3 < 11) left += s / 2;
+    }
+    EXPECT_NEAR(whole, c.whole, 1e-12) << c.mesh;
+    EXPECT_NEAR(sum, c.sum, 1e-12) << c.mesh;
+    if (c.mesh == 1) {
+      EXPECT_NEAR(left, 1, 1e-12) << "the left lobe anticlockwise in x, z";
+    }
+  }
+}
+
 TEST(M3dsExport, EveryMeshKeepsItsNodePastSixteenBits) {
   const int count = 65536;
   std::vector<M3dsTriangles> meshes(count);

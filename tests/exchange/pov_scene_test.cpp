@@ -163,6 +163,34 @@ TEST_F(PovScene, MeshVerticesSwapAxesAndQuadsSplit) {
       << text;
 }
 
+TEST_F(PovScene, MeshesWithoutAreaAreLeftOut) {
+  // Triangles and a quad whose points coincide or lie on a line: no mesh
+  // is written for them, beside the one that has an area.
+  add_mesh({{1, 2, 3, 0}, {1, 2, 3, 0}, {1, 2, 3, 0}}, {3, 3}, {0, 1, 2, 2, 1, 0});
+  add_mesh({{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 2, 0}, {5, 5, 5, 0}}, {4, 3}, {0, 1, 2, 3, 3, 1, 0});
+  add_mesh({{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}}, {3}, {0, 1, 2});
+  const std::string text = scene();
+  EXPECT_EQ(count_of(text, "\nmesh2\n"), 1) << text;
+  EXPECT_NE(text.find("face_indices\n {\n  1  ,\n< 0 , 1 , 2 >"), std::string::npos) << text;
+}
+
+TEST_F(PovScene, QuadsBentInOrCrossingThemselvesAreTriangulated) {
+  // A dart bent in at (2, 1): the diagonal 0-2 runs outside it, so it is
+  // split at its corners 0 and 2, whose ears are alike: (3, 0, 1) first.
+  add_mesh({{0, 0, 0, 0}, {2, 1, 0, 0}, {4, 0, 0, 0}, {2, 4, 0, 0}}, {4}, {0, 1, 2, 3});
+  std::string text = scene();
+  EXPECT_NE(text.find(" face_indices\n {\n  2  ,\n< 3 , 0 , 1 >  ,\n< 1 , 2 , 3 > }"), std::string::npos)
+      << text;
+  // A figure eight whose sides cross at (1, 1, 3): written as its two
+  // lobes, the crossing a point of its own (y and z swapped).
+  drawing_free();
+  add_mesh({{0, 0, 3, 0}, {2, 2, 3, 0}, {2, 0, 3, 0}, {0, 2, 3, 0}}, {4}, {0, 1, 2, 3});
+  text = scene();
+  EXPECT_NE(text.find("vertex_vectors\n {\n  5  ,"), std::string::npos) << text;
+  EXPECT_NE(text.find("<1.000000000000,3.000000000000,1.000000000000> }"), std::string::npos) << text;
+  EXPECT_NE(text.find("face_indices\n {\n  2  ,"), std::string::npos) << text;
+}
+
 TEST_F(PovScene, FacesOtherThanTrianglesAndQuadsAreTriangulated) {
   const struct {
     const char* what;

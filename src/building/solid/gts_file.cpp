@@ -661,10 +661,12 @@ using Tri3 = std::array<int32_t, 3>;
 // The triangles a mesh is written as: faces of more corners split as the
 // exporters split them, in the faces' order; a triangle of three distinct
 // vertices as it is, however thin, since leaving it out would open the
-// surface and the reader keeps it.
-std::vector<Tri3> gts_triangles(const MeshElem& mesh) {
+// surface and the reader keeps it. points becomes the mesh's vertices and
+// the points where the sides of a face that crosses itself cross.
+std::vector<Tri3> gts_triangles(const MeshElem& mesh, std::vector<Point3>& points) {
   FaceList* split = tri_faces_new(&mesh);
   tri_triangulate_faces(split, 0);
+  points = split->vertices;
   std::vector<Tri3> out;
   out.reserve(static_cast<size_t>(split->triangle_count));
   const int v = mesh.vertex_count();
@@ -812,14 +814,15 @@ int gts_write_marked(FILE* f) {
   bool ok = true;
   for (const ElemHeader* e = elem_list_head; e; e = e->next) {
     const auto* mesh = elem_as<MeshElem>(e);
-    if (mesh && e->mark == 1) ok = gts_write_mesh(f, *mesh) && ok;
+    if (mesh && e->mark == 1 && tri_mesh_has_area(*mesh)) ok = gts_write_mesh(f, *mesh) && ok;
   }
   return ok ? 1 : 0;
 }
 
 int gts_write_mesh(FILE* f, const MeshElem& mesh) {
   bool ok = true;
-  const std::vector<Tri3> tris = gts_triangles(mesh);
+  std::vector<Point3> points;
+  const std::vector<Tri3> tris = gts_triangles(mesh, points);
   // The edges in first-seen order and direction; the map stands in for
   // the linear search of gts_edge_find, with the same answers.
   std::vector<int32_t> first, second;
@@ -835,10 +838,10 @@ int gts_write_mesh(FILE* f, const MeshElem& mesh) {
     add(t[1], t[0]);
     add(t[0], t[2]);
   }
-  if (std::fprintf(f, "%d %d %d GtsSurface GtsFace GtsEdge GtsVertex\n", mesh.vertex_count(),
+  if (std::fprintf(f, "%d %d %d GtsSurface GtsFace GtsEdge GtsVertex\n", static_cast<int>(points.size()),
                    static_cast<int>(first.size()), static_cast<int>(tris.size())) < 0)
     ok = false;
-  for (const Point3& p : mesh.vertices) {
+  for (const Point3& p : points) {
     char line[3 * 40];
     int at = 0;
     for (double c : {p.x, p.y, p.z}) at += write_exact(c, line + at);

@@ -354,6 +354,7 @@ bool closed_and_consistent(const MeshElem& m, bool sheet = false) {
   const int n = t->triangle_count;
   std::vector<std::array<int32_t, 3>> tris(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) tris[static_cast<std::size_t>(k)] = {t->t0[k], t->t1[k], t->t2[k]};
+  const std::vector<Point3> points = t->vertices;  // with the points where sides cross
   tri_faces_free(t);
   // The triangles every export writes close up as well: a face whose
   // split repeats, the other way round, a triangle of a face beside it
@@ -368,8 +369,7 @@ bool closed_and_consistent(const MeshElem& m, bool sheet = false) {
 
   if (sheet) return true;
   auto at = [&](int tri, int k) {
-    return m
-        .vertices[static_cast<std::size_t>(tris[static_cast<std::size_t>(tri)][static_cast<std::size_t>(k)])];
+    return points[static_cast<std::size_t>(tris[static_cast<std::size_t>(tri)][static_cast<std::size_t>(k)])];
   };
   // The triangles by key and side; one plane may have fallen on keys a
   // step apart.
@@ -552,9 +552,9 @@ std::vector<Triangle> triangles_of(const MeshElem& m) {
   std::vector<Triangle> out;
   out.reserve(static_cast<std::size_t>(t->triangle_count));
   for (int k = 0; k < t->triangle_count; ++k)
-    out.push_back({m.vertices[static_cast<std::size_t>(t->t0[k])],
-                   m.vertices[static_cast<std::size_t>(t->t1[k])],
-                   m.vertices[static_cast<std::size_t>(t->t2[k])]});
+    out.push_back({t->vertices[static_cast<std::size_t>(t->t0[k])],
+                   t->vertices[static_cast<std::size_t>(t->t1[k])],
+                   t->vertices[static_cast<std::size_t>(t->t2[k])]});
   tri_faces_free(t);
   return out;
 }

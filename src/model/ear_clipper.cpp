@@ -1,0 +1,477 @@
+#include "model/ear_clipper.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "model/geom.h"
+#include "model/triangulate.h"
+
+namespace {
+
+// Ear qualities closer than this count as equal, so that congruent ears are
+// not told apart by the last bit of acos.
+constexpr double QUALITY_TIE = 1e-9;
+
+// The half-open ray test towards +x: an edge counts when the point's y lies
+// from its lower end (included) to its upper end (excluded) and the edge
+// passes right of the point.
+bool edge_crosses_ray(const Point2& m, const Point2& a, const Point2& b) {
+  if (!((a.y <= m.y && m.y < b.y) || (b.y <= m.y && m.y < a.y))) return false;
+  const double x = a.x + (m.y - a.y) * (b.x - a.x) / (b.y - a.y);
+  return x > m.x;
+}
+
+bool inside_triangle(const Point2& m, const Point2& a, const Point2& b, const Point2& c) {
+  int count = 0;
+  if (edge_crosses_ray(m, a, b)) ++count;
+  if (edge_crosses_ray(m, b, c)) ++count;
+  if (edge_crosses_ray(m, c, a)) ++count;
+  return count % 2 != 0;
+}
+
+// Twice the signed area of the triangle a, b, c: the turn at b.
+double corner_turn(const Point2& a, const Point2& b, const Point2& c) {
+  return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+}
+
+// A turn within rounding of a straight line tells nothing of the corner's
+// side.
+bool clear_turn(double turn, const Point2& a, const Point2& b, const Point2& c) {
+  return std::fabs(turn) > 1e-9 * geom_dist(a.x, a.y, b.x, b.y) * geom_dist(b.x, b.y, c.x, c.y);
+}
+
+// The diagonal a-c across the ear (a, b, c), and how near to it another
+// corner lies on it.
+struct Diagonal {
+  Point2 a, b, c;
+  double dx, dy, len2, len, reach;
+  Diagonal(const Point2& a_, const Point2& b_, const Point2& c_) : a(a_), b(b_), c(c_) {
+    dx = c.x - a.x;
+    dy = c.y - a.y;
+    len2 = dx * dx + dy * dy;
+    len = std::sqrt(len2);
+    reach = 1e-9 * len +
+            4 * DBL_EPSILON * std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(c.x), std::fabs(c.y)});
+  }
+};
+
+// True when the corner m keeps the ear from being cut: it lies inside the
+// ear's triangle, or on the diagonal strictly between its ends, where
+// which side it falls on is a matter of rounding, and cutting the ear
+// would leave a face that touches itself there, which no later ear test
+// can read. A proper ear's diagonal meets no other corner.
+bool blocks_ear(const Point2& m, const Diagonal& d) {
+  if (d.len2 > 0) {
+    const double t = ((m.x - d.a.x) * d.dx + (m.y - d.a.y) * d.dy) / d.len2;
+    const double off = std::fabs((m.x - d.a.x) * d.dy - (m.y - d.a.y) * d.dx) / d.len;
+    const double from_end = std::min(t, 1 - t) * d.len;
+    if (off <= d.reach && from_end > d.reach) return true;
+  }
+  return inside_triangle(m, d.a, d.b, d.c);
+}
+
+}  // namespace
+
+// The ear clipping, in about n log n, for a face that does not cross
+// itself (it may touch itself, or have holes joined by bridges). An ear
+// is a corner that turns with the face or goes straight on, whose
+// triangle holds no other corner and whose diagonal has none on it; of
+// the ears, the one whose triangle has the largest smallest angle is cut,
+// the first position among those within QUALITY_TIE of each other, and
+// the ears are judged again as the face is then:
+//
+// - What is left of the face is a ring of positions (next, prev); the
+//   ears wait in a tree of the positions that gives the best one, the
+//   first position among equals, in log n per step.
+// - The face keeps the winding of its area: an ear cut along a diagonal
+//   that meets no side leaves the rest as it was on that side, so the
+//   rest's area need not be summed again for each ear.
+// - Only corners that do not clearly turn with the face can lie in an ear
+//   or on its diagonal: of the corners inside (or on the diagonal), the
+//   one farthest from the diagonal has the room towards the ear's corner
+//   inside the face, and both its sides go away from it, so it turns
+//   against the face or goes straight on. Those corners wait in a tree of
+//   boxes, and an ear looks only at the ones near its triangle. A disc
+//   has none.
+// - Given that, the diagonal's middle lies inside the face and no side
+//   crosses the diagonal: a corner that clearly turns with the face and
+//   holds no corner in its triangle is an ear without a look at every
+//   side. One that turns within rounding of a straight line has a
+//   triangle of no area: cutting it leaves the face as it was, so it is an
+//   ear unless a corner blocks it.
+// - A judgement changes only when the ear's neighbours change, when the
+//   corner that kept it from being an ear is cut or comes to turn with
+//   the face (each corner keeps the positions it blocked), or when a
+//   corner comes to turn against the face: an ear judged before that is
+//   judged again before it is cut.
+//
+// A face that crosses itself can defeat the above. So can one that
+// touches itself where the cuts on both sides of a part that meets the
+// rest in a point leave it standing as a slit, with nothing of the face
+// around it (two squares that meet at a corner, cut down to two of their
+// sides), or where parts meeting in a point lie across from each other
+// with the room between them outside the face: a corner next to the
+// point then looks like an ear of what is not there. Either shows, as
+// the triangles cut so are the face's triangles as sums go (each cut
+// takes its triangle off the rest), so one outside the face must be made
+// up for by one turning against it: a triangle that clearly turns
+// against the face, or no ear left before the end. Then split returns
+// false. Split again with the tips of slits, the corners that turn back
+// on themselves, cut before any other ear, a slit is gone before its
+// foot is judged.
+struct EarClipper::Work {
+  // Appends the triangles of the face in l.remaining, or returns false
+  // with the triangles appended so far left to the caller.
+  bool split(FaceList& l, bool slits_first) {
+    slits_first_ = slits_first;
+    against_face_ = false;
+    n_ = l.remaining_count;
+    vert_.assign(l.remaining.begin(), l.remaining.begin() + n_);
+    pt_.resize(n_);
+    for (int k = 0; k < n_; ++k) pt_[k] = l.work[vert_[k]];
+    // The winding of the face, about its first corner to keep the digits
+    // of far coordinates.
+    double twice_area = 0;
+    for (int j = 1; j + 1 < n_; ++j) {
+      const Point2& o = pt_[0];
+      const Point2& u = pt_[j];
+      const Point2& v = pt_[j + 1];
+      twice_area += (u.x - o.x) * (v.y - o.y) - (v.x - o.x) * (u.y - o.y);
+    }
+    if (!(std::isfinite(twice_area) && twice_area != 0)) return false;
+    sense_ = twice_area > 0 ? 1 : -1;
+    next_.resize(n_);
+    prev_.resize(n_);
+    for (int k = 0; k < n_; ++k) {
+      next_[k] = k + 1 < n_ ? k + 1 : 0;
+      prev_[k] = k > 0 ? k - 1 : n_ - 1;
+    }
+    alive_.assign(n_, 1);
+    active_.assign(n_, 0);
+    version_.assign(n_, 0);
+    judged_at_.assign(n_, 0);
+    activations_ = 0;
+    blocked_head_.assign(n_, -1);
+    blocked_pos_.clear();
+    blocked_version_.clear();
+    blocked_next_.clear();
+    head_ = 0;
+    left_ = n_;
+    size_ = 1;
+    while (size_ < n_) size_ *= 2;
+    best_.assign(2 * static_cast<size_t>(size_), GONE);
+    build_boxes();
+    for (int k = 0; k < n_; ++k)
+      if (against(k)) activate(k);
+    for (int k = 0; k < n_; ++k) judge(k);
+
+    while (left_ > 3) {
+      if (best_[1] < 0) return false;  // no ear
+      const int j = pick();
+      // A corner that came to turn against the face since the ear was
+      // judged may block it: the judgement is made again first.
+      if (judged_at_[j] != activations_) {
+        const double was = best_[size_ + j];
+        judge(j);
+        if (best_[size_ + j] != was) continue;
+      }
+      cut(l, j);
+    }
+    const int a = head_, b = next_[a], c = next_[b];
+    const double turn = corner_turn(pt_[a], pt_[b], pt_[c]);
+    if (clear_turn(turn, pt_[a], pt_[b], pt_[c]) && turn * sense_ < 0) return false;
+    emit(l, a, b, c);
+    return !against_face_;
+  }
+
+  static constexpr double NO_EAR = -1;
+  static constexpr double GONE = -2;
+  static constexpr double SLIT = 360;  // above any angle of a triangle
+  static constexpr int LEAF = 8;
+
+  struct Node {
+    double lo_x, lo_y, hi_x, hi_y;
+    int32_t begin, end;  // in order_
+    int32_t left, right, parent;
+    int32_t live;  // active positions below
+  };
+
+  void emit(FaceList& l, int a, int b, int c) {
+    const double turn = corner_turn(pt_[a], pt_[b], pt_[c]);
+    if (clear_turn(turn, pt_[a], pt_[b], pt_[c]) && turn * sense_ < 0) against_face_ = true;
+    l.t0.push_back(vert_[a]);
+    l.t1.push_back(vert_[b]);
+    l.t2.push_back(vert_[c]);
+    ++l.triangle_count;
+  }
+
+  // True when the corner at k does not clearly turn with the face.
+  bool against(int k) const {
+    const Point2 &a = pt_[prev_[k]], &b = pt_[k], &c = pt_[next_[k]];
+    const double turn = corner_turn(a, b, c);
+    return !(clear_turn(turn, a, b, c) && turn * sense_ > 0);
+  }
+
+  void cut(FaceList& l, int j) {
+    const int p = prev_[j], q = next_[j];
+    emit(l, p, j, q);
+    alive_[j] = 0;
+    set_best(j, GONE);
+    if (active_[j]) deactivate(j);
+    next_[p] = q;
+    prev_[q] = p;
+    if (head_ == j) head_ = q;
+    --left_;
+    if (left_ <= 3) return;
+    todo_.clear();
+    take_blocked(j);
+    for (int k : {p, q}) {
+      const bool now_against = against(k);
+      if (active_[k] && !now_against) {
+        deactivate(k);
+        take_blocked(k);
+      } else if (!active_[k] && now_against) {
+        activate(k);
+      }
+    }
+    if (left_ == 4) {
+      for (int k = head_, m = 0; m < 4; k = next_[k], ++m) judge(k);
+      return;
+    }
+    judge(p);
+    judge(q);
+    for (size_t t = 0; t < todo_.size(); t += 2)
+      if (alive_[todo_[t]] && version_[todo_[t]] == static_cast<uint32_t>(todo_[t + 1])) judge(todo_[t]);
+  }
+
+  // The positions k blocked, to be judged again unless judged since.
+  void take_blocked(int k) {
+    for (int e = blocked_head_[k]; e >= 0; e = blocked_next_[e]) {
+      todo_.push_back(blocked_pos_[e]);
+      todo_.push_back(static_cast<int32_t>(blocked_version_[e]));
+    }
+    blocked_head_[k] = -1;
+  }
+
+  void judge(int k) {
+    ++version_[k];
+    judged_at_[k] = activations_;
+    const int p = prev_[k], q = next_[k];
+    const Point2 &a = pt_[p], &b = pt_[k], &c = pt_[q];
+    const double turn = corner_turn(a, b, c);
+    // A corner that turns within rounding of a straight line has a
+    // triangle of no area: cutting it leaves the face as it was, so it is
+    // an ear unless a corner blocks it. One that turns back on itself is
+    // the tip of a slit; when slits go first, it is cut before any other.
+    const bool flat = !clear_turn(turn, a, b, c);
+    double quality = NO_EAR;
+    if ((flat || turn * sense_ > 0) && unblocked(k, p, q)) {
+      const bool back = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
+      quality = slits_first_ && flat && back ? SLIT : tri_min_angle(a, b, c);
+      if (!(quality == quality)) quality = 0;
+    }
+    set_best(k, quality);
+  }
+
+  // No active corner blocks the ear at k; else the first one found keeps k.
+  bool unblocked(int k, int p, int q) {
+    const int by = blocker(p, k, q);
+    if (by < 0) return true;
+    blocked_pos_.push_back(k);
+    blocked_version_.push_back(version_[k]);
+    blocked_next_.push_back(blocked_head_[by]);
+    blocked_head_[by] = static_cast<int32_t>(blocked_pos_.size()) - 1;
+    return false;
+  }
+
+  // The tree of the positions' ear qualities, for the best ear: going through the positions in order, an ear
+  // better by more than QUALITY_TIE than the best so far becomes the
+  // best. Each such step is one look into the tree. Where the qualities
+  // climb by more than QUALITY_TIE over many positions (a spiral), the
+  // steps stop after RECORDS, and of the rest the first ear within
+  // QUALITY_TIE of the best is taken.
+  static constexpr int RECORDS = 32;
+  int pick() const {
+    int best = first_above(0, -0.5);
+    for (int step = 0; step < RECORDS; ++step) {
+      const int better = first_above(best + 1, best_[static_cast<size_t>(size_ + best)] + QUALITY_TIE);
+      if (better < 0) return best;
+      best = better;
+    }
+    return first_at_least(best, max_from(best) - QUALITY_TIE);
+  }
+  void set_best(int k, double value) {
+    size_t at = static_cast<size_t>(size_ + k);
+    best_[at] = value;
+    for (at /= 2; at >= 1; at /= 2) best_[at] = std::max(best_[2 * at], best_[2 * at + 1]);
+  }
+  // The first position from `from` on whose quality exceeds value, or -1.
+  int first_above(int from, double value) const { return first_where(from, value, false); }
+  // The first position from `from` on whose quality is at least value.
+  int first_at_least(int from, double value) const { return first_where(from, value, true); }
+  int first_where(int from, double value, bool or_equal) const {
+    auto fits = [&](double v) { return or_equal ? v >= value : v > value; };
+    if (from >= n_) return -1;
+    // Up from the leaf of `from` to the first node whose right part
+    // holds a fit, then down to its first fit.
+    size_t at = static_cast<size_t>(size_ + from);
+    if (fits(best_[at])) return from;
+    for (;;) {
+      while (at % 2 == 1) {
+        at /= 2;
+        if (at <= 1) return -1;
+      }
+      ++at;  // the right sibling
+      if (fits(best_[at])) break;
+    }
+    while (at < static_cast<size_t>(size_)) at = fits(best_[2 * at]) ? 2 * at : 2 * at + 1;
+    return static_cast<int>(at) - size_;
+  }
+  // The best quality from position `from` on.
+  double max_from(int from) const {
+    double best = GONE;
+    size_t lo = static_cast<size_t>(size_ + from), hi = 2 * static_cast<size_t>(size_);
+    for (; lo < hi; lo /= 2, hi /= 2) {
+      if (lo % 2 == 1) best = std::max(best, best_[lo++]);
+      if (hi % 2 == 1) best = std::max(best, best_[--hi]);
+    }
+    return best;
+  }
+
+  // A tree of boxes over all positions, each node counting the active
+  // ones below it.
+  void build_boxes() {
+    nodes_.clear();
+    order_.resize(n_);
+    for (int k = 0; k < n_; ++k) order_[k] = k;
+    leaf_of_.assign(n_, -1);
+    build_node(0, n_, -1);
+  }
+  int build_node(int begin, int end, int parent) {
+    const int id = static_cast<int>(nodes_.size());
+    Node node{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, begin, end, -1, -1, parent, 0};
+    for (int k = begin; k < end; ++k) {
+      const Point2& m = pt_[order_[k]];
+      node.lo_x = std::min(node.lo_x, m.x);
+      node.lo_y = std::min(node.lo_y, m.y);
+      node.hi_x = std::max(node.hi_x, m.x);
+      node.hi_y = std::max(node.hi_y, m.y);
+    }
+    nodes_.push_back(node);
+    if (end - begin <= LEAF) {
+      for (int k = begin; k < end; ++k) leaf_of_[order_[k]] = id;
+      return id;
+    }
+    const bool by_x = node.hi_x - node.lo_x >= node.hi_y - node.lo_y;
+    const int mid = begin + (end - begin) / 2;
+    std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
+                     [&](int32_t u, int32_t v) {
+                       const double cu = by_x ? pt_[u].x : pt_[u].y, cv = by_x ? pt_[v].x : pt_[v].y;
+                       return cu < cv || (cu == cv && u < v);
+                     });
+    const int left = build_node(begin, mid, id);
+    const int right = build_node(mid, end, id);
+    nodes_[id].left = left;
+    nodes_[id].right = right;
+    return id;
+  }
+  void activate(int k) {
+    active_[k] = 1;
+    ++activations_;
+    for (int at = leaf_of_[k]; at >= 0; at = nodes_[at].parent) ++nodes_[at].live;
+  }
+  void deactivate(int k) {
+    active_[k] = 0;
+    for (int at = leaf_of_[k]; at >= 0; at = nodes_[at].parent) --nodes_[at].live;
+  }
+
+  // An active position whose corner blocks the ear (prev_[k], k, next_[k])
+  // as blocks_ear judges it, or -1. Such a corner lies in the triangle or
+  // within reach of the diagonal, up to rounding: the boxes that keep a
+  // margin clear of the triangle's box or of one of its sides are passed
+  // by.
+  int blocker(int p, int k, int q) {
+    if (nodes_.empty() || nodes_[0].live == 0) return -1;
+    const Point2 &a = pt_[p], &b = pt_[k], &c = pt_[q];
+    const Diagonal d(a, b, c);
+    const double lo_x = std::min({a.x, b.x, c.x}), hi_x = std::max({a.x, b.x, c.x});
+    const double lo_y = std::min({a.y, b.y, c.y}), hi_y = std::max({a.y, b.y, c.y});
+    const double far = std::max({std::fabs(lo_x), std::fabs(hi_x), std::fabs(lo_y), std::fabs(hi_y)});
+    const double margin = 2 * d.reach + 16 * DBL_EPSILON * (far + (hi_x - lo_x) + (hi_y - lo_y));
+    // The sides as lines with the triangle on their left, when it has an
+    // area to speak of.
+    const double twice_area = corner_turn(a, b, c);
+    const bool sides = clear_turn(twice_area, a, b, c);
+    const double sense = twice_area > 0 ? 1 : -1;
+    const Point2* corner[3] = {&a, &b, &c};
+    const int32_t va = vert_[p], vb = vert_[k], vc = vert_[q];
+    stack_.clear();
+    stack_.push_back(0);
+    while (!stack_.empty()) {
+      const Node& node = nodes_[stack_.back()];
+      stack_.pop_back();
+      if (node.live == 0 || node.lo_x > hi_x + margin || node.hi_x < lo_x - margin ||
+          node.lo_y > hi_y + margin || node.hi_y < lo_y - margin)
+        continue;
+      if (sides) {
+        bool clear = false;
+        for (int e = 0; e < 3 && !clear; ++e) {
+          const Point2& u = *corner[e];
+          const Point2& w = *corner[(e + 1) % 3];
+          const double ex = (w.x - u.x) * sense, ey = (w.y - u.y) * sense;
+          // The box corner farthest to the left of u-w.
+          const double px = ey > 0 ? node.lo_x : node.hi_x;
+          const double py = ex > 0 ? node.hi_y : node.lo_y;
+          const double left = ex * (py - u.y) - ey * (px - u.x);
+          clear = left < -margin * std::sqrt(ex * ex + ey * ey);
+        }
+        if (clear) continue;
+      }
+      if (node.left >= 0) {
+        stack_.push_back(node.right);
+        stack_.push_back(node.left);
+        continue;
+      }
+      for (int at = node.begin; at < node.end; ++at) {
+        const int m = order_[at];
+        if (!active_[m]) continue;
+        const int32_t v = vert_[m];
+        if (v == va || v == vb || v == vc) continue;
+        if (blocks_ear(pt_[m], d)) return m;
+      }
+    }
+    return -1;
+  }
+
+  int n_ = 0;
+  bool slits_first_ = false;
+  bool against_face_ = false;  // a triangle cut turns against the face
+  int sense_ = 1;
+  int head_ = 0;  // the first position left
+  int left_ = 0;  // positions left
+  int size_ = 1;
+  std::vector<int32_t> vert_;
+  std::vector<Point2> pt_;
+  std::vector<int32_t> next_, prev_;
+  std::vector<uint8_t> alive_, active_;
+  std::vector<uint32_t> version_;
+  // Per position the count of activations when it was last judged.
+  std::vector<uint32_t> judged_at_;
+  uint32_t activations_ = 0;
+  std::vector<double> best_;
+  std::vector<Node> nodes_;
+  std::vector<int32_t> order_, leaf_of_, stack_;
+  // Per blocking position, a list of the positions it blocked and their
+  // versions then.
+  std::vector<int32_t> blocked_head_, blocked_pos_, blocked_next_;
+  std::vector<uint32_t> blocked_version_;
+  std::vector<int32_t> todo_;
+};
+
+EarClipper::EarClipper() : work_(std::make_unique<Work>()) {}
+EarClipper::~EarClipper() = default;
+
+bool EarClipper::split(FaceList& l, bool slits_first) { return work_->split(l, slits_first); }

@@ -1,0 +1,410 @@
+#include "model/face_crossings.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Within this share of the sizes in play a point lies on a line, as the
+// ear clipper judges a straight corner.
+constexpr double ON_LINE = 1e-9;
+constexpr int32_t LEAF = 8;
+// Up to this many sides every pair is looked at.
+constexpr size_t SMALL = 32;
+
+// The side of the line a-b that c lies on: 1 left, -1 right, 0 on it
+// within rounding of the lengths in play.
+int side_of(const Point2& a, const Point2& b, const Point2& c) {
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+  const double cross = ux * vy - uy * vx;
+  const double reach = ON_LINE * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+  return cross > reach ? 1 : cross < -reach ? -1 : 0;
+}
+
+// True when p, on the line a-b, lies strictly between a and b.
+bool between(const Point2& a, const Point2& b, const Point2& p) {
+  const double ux = b.x - a.x, uy = b.y - a.y;
+  const double len2 = ux * ux + uy * uy;
+  if (!(len2 > 0)) return false;
+  const double t = ((p.x - a.x) * ux + (p.y - a.y) * uy) / len2;
+  return t > ON_LINE && t < 1 - ON_LINE;
+}
+
+double share_along(const Point2& a, const Point2& b, const Point2& p) {
+  const double ux = b.x - a.x, uy = b.y - a.y;
+  return ((p.x - a.x) * ux + (p.y - a.y) * uy) / (ux * ux + uy * uy);
+}
+
+}  // namespace
+
+size_t FaceCrossings::Place::operator()(const std::pair<double, double>& p) const {
+  uint64_t x, y;
+  const double px = p.first + 0.0, py = p.second + 0.0;  // -0 as 0
+  std::memcpy(&x, &px, sizeof x);
+  std::memcpy(&y, &py, sizeof y);
+  uint64_t h = x * 0x9E3779B97F4A7C15ull ^ y;
+  h ^= h >> 31;
+  return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ull);
+}
+
+int32_t FaceCrossings::node_at(const Point2& p, int32_t id) {
+  const auto [it, added] = node_of_.emplace(std::make_pair(p.x, p.y), static_cast<int32_t>(node_pt_.size()));
+  if (added) {
+    node_pt_.push_back({p.x, p.y, 0});
+    node_id_.push_back(id);
+  }
+  return it->second;
+}
+
+bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bool(double)>& progress) {
+  n_ = static_cast<int32_t>(ring.size());
+  crossing_ = false;
+  node_pt_.clear();
+  node_id_.clear();
+  node_of_.clear();
+  segs_.clear();
+  splits_.clear();
+  cuts_.clear();
+  std::vector<int32_t> corner(static_cast<size_t>(n_));
+  for (int32_t i = 0; i < n_; ++i) corner[static_cast<size_t>(i)] = node_at(ring[static_cast<size_t>(i)], i);
+  for (int32_t i = 0; i < n_; ++i) {
+    const int32_t a = corner[static_cast<size_t>(i)], b = corner[static_cast<size_t>((i + 1) % n_)];
+    if (a != b) segs_.push_back({a, b, i});
+  }
+  searched_ = false;
+  // Boxes alone find the sides that may meet in time that grows with the
+  // pairs of sides whose boxes meet: many where long sides lie side by
+  // side (a star of fine points). So a large face is first swept for a
+  // crossing, and searched only where it has one.
+  if (segs_.size() > SMALL && !any_crossing()) return true;
+  return search(progress);
+}
+
+bool FaceCrossings::search(const std::function<bool(double)>& progress) {
+  searched_ = true;
+  build_tree();
+  const int32_t count = static_cast<int32_t>(segs_.size());
+  for (int32_t i = 0; i < count; ++i) {
+    if (progress && (i & 1023) == 1023 && !progress(static_cast<double>(i) / count)) return false;
+    const Point2 &a = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].a)],
+                 &b = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].b)];
+    const double reach =
+        ON_LINE * std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) +
+        4 * DBL_EPSILON * std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+    const double lo_x = std::min(a.x, b.x) - reach, hi_x = std::max(a.x, b.x) + reach;
+    const double lo_y = std::min(a.y, b.y) - reach, hi_y = std::max(a.y, b.y) + reach;
+    stack_.assign(1, 0);
+    while (!stack_.empty()) {
+      const Node& node = tree_[static_cast<size_t>(stack_.back())];
+      stack_.pop_back();
+      if (node.lo_x > hi_x || node.hi_x < lo_x || node.lo_y > hi_y || node.hi_y < lo_y) continue;
+      if (node.left >= 0) {
+        stack_.push_back(node.left);
+        stack_.push_back(node.right);
+        continue;
+      }
+      for (int32_t at = node.begin; at < node.end; ++at)
+        if (order_[static_cast<size_t>(at)] > i) meet(i, order_[static_cast<size_t>(at)]);
+    }
+  }
+  return true;
+}
+
+void FaceCrossings::build_tree() {
+  tree_.clear();
+  order_.resize(segs_.size());
+  for (size_t k = 0; k < segs_.size(); ++k) order_[k] = static_cast<int32_t>(k);
+  build_node(0, static_cast<int32_t>(segs_.size()));
+}
+
+int32_t FaceCrossings::build_node(int32_t begin, int32_t end) {
+  const int32_t id = static_cast<int32_t>(tree_.size());
+  Node node{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, begin, end, -1, -1};
+  for (int32_t k = begin; k < end; ++k) {
+    const Seg& s = segs_[static_cast<size_t>(order_[static_cast<size_t>(k)])];
+    for (const int32_t p : {s.a, s.b}) {
+      const Point2& q = node_pt_[static_cast<size_t>(p)];
+      node.lo_x = std::min(node.lo_x, q.x);
+      node.lo_y = std::min(node.lo_y, q.y);
+      node.hi_x = std::max(node.hi_x, q.x);
+      node.hi_y = std::max(node.hi_y, q.y);
+    }
+  }
+  // A hair wider, as the segments' own boxes are.
+  const double reach =
+      ON_LINE * (node.hi_x - node.lo_x + node.hi_y - node.lo_y) +
+      4 * DBL_EPSILON *
+          std::max({std::fabs(node.lo_x), std::fabs(node.lo_y), std::fabs(node.hi_x), std::fabs(node.hi_y)});
+  node.lo_x -= reach, node.lo_y -= reach, node.hi_x += reach, node.hi_y += reach;
+  tree_.push_back(node);
+  if (end - begin <= LEAF) return id;
+  const bool by_x = node.hi_x - node.lo_x >= node.hi_y - node.lo_y;
+  const int32_t mid = begin + (end - begin) / 2;
+  auto centre = [&](int32_t s) {
+    const Point2& a = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(s)].a)];
+    const Point2& b = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(s)].b)];
+    return by_x ? a.x + b.x : a.y + b.y;
+  };
+  std::nth_element(
+      order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
+      [&](int32_t u, int32_t v) { return centre(u) < centre(v) || (centre(u) == centre(v) && u < v); });
+  const int32_t left = build_node(begin, mid);
+  const int32_t right = build_node(mid, end);
+  tree_[static_cast<size_t>(id)].left = left;
+  tree_[static_cast<size_t>(id)].right = right;
+  return id;
+}
+
+bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
+  const Seg s = segs_[static_cast<size_t>(i)], r = segs_[static_cast<size_t>(j)];
+  if (s.a == r.a || s.a == r.b || s.b == r.a || s.b == r.b) return false;
+  const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
+  const Point2 &c = node_pt_[static_cast<size_t>(r.a)], &d = node_pt_[static_cast<size_t>(r.b)];
+  return side_of(a, b, c) * side_of(a, b, d) < 0 && side_of(c, d, a) * side_of(c, d, b) < 0;
+}
+
+// The sweep of a vertical line from left to right (from below to above
+// along it), holding the sides it meets in their order along it: two
+// sides that cross are next to each other in that order somewhere before
+// their crossing, so only neighbours are compared, in n log n.
+bool FaceCrossings::any_crossing() {
+  const size_t count = segs_.size();
+  auto before = [&](int32_t p, int32_t q) {
+    const Point2 &u = node_pt_[static_cast<size_t>(p)], &v = node_pt_[static_cast<size_t>(q)];
+    return u.x < v.x || (u.x == v.x && u.y < v.y);
+  };
+  // Each side from its left end to its right one.
+  std::vector<std::array<int32_t, 2>> ends(count);
+  for (size_t k = 0; k < count; ++k) {
+    const Seg& s = segs_[k];
+    ends[k] = before(s.a, s.b) ? std::array<int32_t, 2>{s.a, s.b} : std::array<int32_t, 2>{s.b, s.a};
+  }
+  // Events: a side goes at its right end before sides come at that point.
+  struct Event {
+    int32_t node, seg;
+    bool in;
+  };
+  std::vector<Event> events;
+  events.reserve(2 * count);
+  for (size_t k = 0; k < count; ++k) {
+    events.push_back({ends[k][0], static_cast<int32_t>(k), true});
+    events.push_back({ends[k][1], static_cast<int32_t>(k), false});
+  }
+  std::sort(events.begin(), events.end(), [&](const Event& e, const Event& f) {
+    if (e.node != f.node) return before(e.node, f.node);
+    return e.in < f.in;
+  });
+  Point2 at{};
+  auto height = [&](int32_t k) {
+    const Point2 &a = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][0])],
+                 &b = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][1])];
+    if (b.x == a.x) return std::clamp(at.y, std::min(a.y, b.y), std::max(a.y, b.y));
+    if (at.x <= a.x) return a.y;
+    if (at.x >= b.x) return b.y;
+    return a.y + (at.x - a.x) * (b.y - a.y) / (b.x - a.x);
+  };
+  auto slope = [&](int32_t k) {
+    const Point2 &a = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][0])],
+                 &b = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][1])];
+    return b.x == a.x ? HUGE_VAL : (b.y - a.y) / (b.x - a.x);
+  };
+  auto below = [&](int32_t p, int32_t q) {
+    const double hp = height(p), hq = height(q);
+    if (hp != hq) return hp < hq;
+    const double sp = slope(p), sq = slope(q);
+    if (sp != sq) return sp < sq;
+    return p < q;
+  };
+  std::set<int32_t, decltype(below)> line(below);
+  std::vector<std::set<int32_t, decltype(below)>::iterator> place(count);
+  for (const Event& e : events) {
+    at = node_pt_[static_cast<size_t>(e.node)];
+    if (e.in) {
+      const auto it = line.insert(e.seg).first;
+      place[static_cast<size_t>(e.seg)] = it;
+      if (it != line.begin() && crosses_properly(*std::prev(it), e.seg)) return true;
+      if (std::next(it) != line.end() && crosses_properly(*std::next(it), e.seg)) return true;
+    } else {
+      const auto it = place[static_cast<size_t>(e.seg)];
+      if (it != line.begin() && std::next(it) != line.end() &&
+          crosses_properly(*std::prev(it), *std::next(it)))
+        return true;
+      line.erase(it);
+    }
+  }
+  return false;
+}
+
+// Where the sides i and j meet: a crossing gets a new point on both; a
+// corner of one on the other splits the other there.
+void FaceCrossings::meet(int32_t i, int32_t j) {
+  const Seg s = segs_[static_cast<size_t>(i)], r = segs_[static_cast<size_t>(j)];
+  const bool share_a = s.a == r.a || s.a == r.b, share_b = s.b == r.a || s.b == r.b;
+  if (share_a && share_b) return;
+  const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
+  const Point2 &c = node_pt_[static_cast<size_t>(r.a)], &d = node_pt_[static_cast<size_t>(r.b)];
+  const int s1 = side_of(a, b, c), s2 = side_of(a, b, d), s3 = side_of(c, d, a), s4 = side_of(c, d, b);
+  if (!share_a && !share_b && s1 * s2 < 0 && s3 * s4 < 0) {
+    const double rx = b.x - a.x, ry = b.y - a.y, qx = d.x - c.x, qy = d.y - c.y;
+    const double denom = rx * qy - ry * qx;
+    const double t = std::clamp(((c.x - a.x) * qy - (c.y - a.y) * qx) / denom, 0.0, 1.0);
+    const double u = std::clamp(((c.x - a.x) * ry - (c.y - a.y) * rx) / denom, 0.0, 1.0);
+    const Point2 x{a.x + t * rx, a.y + t * ry, 0};
+    const int32_t id = n_ + static_cast<int32_t>(cuts_.size());
+    const int32_t node = node_at(x, id);
+    if (node_id_[static_cast<size_t>(node)] == id) cuts_.push_back({s.side, t, x});
+    splits_.push_back({i, t, node});
+    splits_.push_back({j, u, node});
+    crossing_ = true;
+    return;
+  }
+  if (s1 == 0 && r.a != s.a && r.a != s.b && between(a, b, c))
+    splits_.push_back({i, share_along(a, b, c), r.a});
+  if (s2 == 0 && r.b != s.a && r.b != s.b && between(a, b, d))
+    splits_.push_back({i, share_along(a, b, d), r.b});
+  if (s3 == 0 && s.a != r.a && s.a != r.b && between(c, d, a))
+    splits_.push_back({j, share_along(c, d, a), s.a});
+  if (s4 == 0 && s.b != r.a && s.b != r.b && between(c, d, b))
+    splits_.push_back({j, share_along(c, d, b), s.b});
+}
+
+std::vector<FaceCrossings::Region> FaceCrossings::regions() {
+  if (!searched_) search({});
+  // The pieces of the sides between the points on them, as edges u < v
+  // with the count of times the outline goes from u to v less those it
+  // goes back. Sides that run along each other become one edge; where the
+  // outline goes there and back (a bridge to a hole, a crack) the count is
+  // 0 and the edge stays, so that the regions on its sides stay joined.
+  std::sort(splits_.begin(), splits_.end(),
+            [](const Split& p, const Split& q) { return p.seg < q.seg || (p.seg == q.seg && p.t < q.t); });
+  std::vector<std::pair<uint64_t, int32_t>> pieces;
+  auto piece = [&](int32_t u, int32_t v) {
+    if (u == v) return;
+    const uint32_t lo = static_cast<uint32_t>(std::min(u, v)), hi = static_cast<uint32_t>(std::max(u, v));
+    pieces.emplace_back(static_cast<uint64_t>(lo) << 32 | hi, u < v ? 1 : -1);
+  };
+  size_t at = 0;
+  for (int32_t k = 0; k < static_cast<int32_t>(segs_.size()); ++k) {
+    int32_t from = segs_[static_cast<size_t>(k)].a;
+    for (; at < splits_.size() && splits_[at].seg == k; ++at) {
+      piece(from, splits_[at].node);
+      from = splits_[at].node;
+    }
+    piece(from, segs_[static_cast<size_t>(k)].b);
+  }
+  std::sort(pieces.begin(), pieces.end());
+  struct Edge {
+    int32_t u, v, count;
+  };
+  std::vector<Edge> edges;
+  for (size_t k = 0; k < pieces.size();) {
+    int32_t count = 0;
+    size_t e = k;
+    for (; e < pieces.size() && pieces[e].first == pieces[k].first; ++e) count += pieces[e].second;
+    edges.push_back({static_cast<int32_t>(pieces[k].first >> 32),
+                     static_cast<int32_t>(pieces[k].first & 0xFFFFFFFFu), count});
+    k = e;
+  }
+  pieces = {};
+
+  // Half-edge 2e goes from u to v, 2e + 1 back. At each point its
+  // outgoing half-edges in anticlockwise order.
+  const size_t nodes = node_pt_.size(), halves = 2 * edges.size();
+  auto from = [&](size_t h) { return h % 2 ? edges[h / 2].v : edges[h / 2].u; };
+  auto to = [&](size_t h) { return h % 2 ? edges[h / 2].u : edges[h / 2].v; };
+  std::vector<int32_t> first(nodes + 1, 0), out(halves), place(halves);
+  for (size_t h = 0; h < halves; ++h) ++first[static_cast<size_t>(from(h)) + 1];
+  for (size_t k = 0; k < nodes; ++k) first[k + 1] += first[k];
+  {
+    std::vector<int32_t> fill(first.begin(), first.end() - 1);
+    for (size_t h = 0; h < halves; ++h)
+      out[static_cast<size_t>(fill[static_cast<size_t>(from(h))]++)] = static_cast<int32_t>(h);
+  }
+  std::vector<double> angle(halves);
+  for (size_t h = 0; h < halves; ++h) {
+    const Point2& p = node_pt_[static_cast<size_t>(from(h))];
+    const Point2& q = node_pt_[static_cast<size_t>(to(h))];
+    angle[h] = std::atan2(q.y - p.y, q.x - p.x);
+  }
+  for (size_t k = 0; k < nodes; ++k) {
+    std::sort(out.begin() + first[k], out.begin() + first[k + 1], [&](int32_t g, int32_t h) {
+      return angle[static_cast<size_t>(g)] < angle[static_cast<size_t>(h)] ||
+             (angle[static_cast<size_t>(g)] == angle[static_cast<size_t>(h)] && g < h);
+    });
+    for (int32_t p = first[k]; p < first[k + 1]; ++p)
+      place[static_cast<size_t>(out[static_cast<size_t>(p)])] = p;
+  }
+  // The region on the left of u-v goes on at v along the edge next
+  // clockwise from v-u.
+  auto next = [&](size_t h) {
+    const size_t back = h ^ 1;
+    const size_t v = static_cast<size_t>(from(back));
+    int32_t p = place[back] - 1;
+    if (p < first[v]) p = first[v + 1] - 1;
+    return static_cast<size_t>(out[static_cast<size_t>(p)]);
+  };
+
+  // The regions: each a walk of half-edges with the region on their left.
+  std::vector<int32_t> region(halves, -1), walk, walk_start;
+  std::vector<double> twice_area;
+  for (size_t h0 = 0; h0 < halves; ++h0) {
+    if (region[h0] >= 0) continue;
+    const int32_t id = static_cast<int32_t>(walk_start.size());
+    walk_start.push_back(static_cast<int32_t>(walk.size()));
+    const Point2& o = node_pt_[static_cast<size_t>(from(h0))];
+    double area = 0;
+    for (size_t h = h0; region[h] < 0; h = next(h)) {
+      region[h] = id;
+      walk.push_back(static_cast<int32_t>(h));
+      const Point2& p = node_pt_[static_cast<size_t>(from(h))];
+      const Point2& q = node_pt_[static_cast<size_t>(to(h))];
+      area += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+    }
+    twice_area.push_back(area);
+  }
+  walk_start.push_back(static_cast<int32_t>(walk.size()));
+  const size_t count = twice_area.size();
+  if (count == 0) return {};
+
+  // The region outside goes round clockwise; windings spread from it
+  // across the edges: the left of u-v has the count of u-v more than its
+  // right.
+  const size_t outside =
+      static_cast<size_t>(std::min_element(twice_area.begin(), twice_area.end()) - twice_area.begin());
+  std::vector<int32_t> winding(count, 0);
+  std::vector<uint8_t> known(count, 0);
+  std::vector<size_t> queue = {outside};
+  known[outside] = 1;
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const size_t f = queue[q];
+    for (int32_t k = walk_start[f]; k < walk_start[f + 1]; ++k) {
+      const size_t h = static_cast<size_t>(walk[static_cast<size_t>(k)]);
+      const size_t g = static_cast<size_t>(region[h ^ 1]);
+      if (known[g]) continue;
+      const int32_t c = h % 2 ? -edges[h / 2].count : edges[h / 2].count;
+      winding[g] = winding[f] - c;
+      known[g] = 1;
+      queue.push_back(g);
+    }
+  }
+
+  std::vector<Region> filled;
+  for (size_t f = 0; f < count; ++f) {
+    if (f == outside || winding[f] == 0 || walk_start[f + 1] - walk_start[f] < 3) continue;
+    Region r{{}, winding[f]};
+    for (int32_t k = walk_start[f]; k < walk_start[f + 1]; ++k)
+      r.ring.push_back(
+          node_id_[static_cast<size_t>(from(static_cast<size_t>(walk[static_cast<size_t>(k)])))]);
+    if (r.winding < 0) std::reverse(r.ring.begin(), r.ring.end());
+    filled.push_back(std::move(r));
+  }
+  return filled;
+}
