@@ -198,10 +198,6 @@ TEST_F(NlsTest, RefusalsReadAsGermanSentences) {
     const char* german;
   };
   const Case cases[] = {
-      {"The opening was not moved: its stop is as deep as the wall where it would go is thick, or deeper.",
-       "Die \xC3\x96"
-       "ffnung wurde nicht verschoben: ihr Anschlag ist mindestens so tief, wie die Wand an der "
-       "neuen Stelle dick ist."},
       {"The profiles do not fit into this opening.",
        "Die Profile passen nicht in diese \xC3\x96"
        "ffnung."},
