@@ -94,6 +94,8 @@ int drawing_init() {
   defaults_init_paper_sizes();
   elem_list_head = nullptr;
   elem_list_tail = nullptr;
+  // Indexes that follow the list start over.
+  ++elem_list_epoch;
   ui().undo_button_enable(false);
   ui().redo_button_enable(false);
   return 1;

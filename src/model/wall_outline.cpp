@@ -918,12 +918,74 @@ bool wall_joint_blocked_by_opening(const WallElem& a, const WallElem& b) {
 
 namespace {
 
-// The walls of the drawing in list order.
-std::vector<WallElem*> all_walls() {
+// The walls of the list in list order, kept up to date from the list's
+// journal: an edit of a few elements on a large drawing then costs the
+// walls, not a walk over every element.
+struct WallList {
+  bool valid = false;
+  uint32_t epoch = 0;
+  uint64_t journal_at = 0;
+  uint32_t newest = 0;  // the highest order looked at
   std::vector<WallElem*> walls;
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
-    if (auto* w = elem_as<WallElem>(e)) walls.push_back(w);
-  return walls;
+  std::vector<uint32_t> orders;  // of walls, growing
+};
+
+WallList& wall_list() {
+  static WallList* list = new WallList;
+  return *list;
+}
+
+// Takes out the walls that left the list since the last look; false when
+// the journal no longer holds all of it.
+bool follow_journal(WallList& list) {
+  if (elem_journal_end - list.journal_at > ELEM_JOURNAL_SIZE) return false;
+  bool gone = false;
+  ElemJournalEntry j;
+  for (uint64_t p = list.journal_at; p < elem_journal_end; ++p) {
+    if (!elem_journal_entry(p, &j)) return false;
+    if (!j.removed || j.kind != ELEM_WALL || j.order > list.newest) continue;
+    const auto it = std::lower_bound(list.orders.begin(), list.orders.end(), j.order);
+    if (it == list.orders.end() || *it != j.order) continue;
+    list.walls[static_cast<std::size_t>(it - list.orders.begin())] = nullptr;
+    gone = true;
+  }
+  if (gone) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < list.walls.size(); ++i)
+      if (list.walls[i]) {
+        list.walls[k] = list.walls[i];
+        list.orders[k++] = list.orders[i];
+      }
+    list.walls.resize(k);
+    list.orders.resize(k);
+  }
+  return true;
+}
+
+std::vector<WallElem*> all_walls() {
+  WallList& list = wall_list();
+  if (!list.valid || list.epoch != elem_list_epoch || !follow_journal(list)) {
+    list = WallList{};
+    list.valid = true;
+    list.epoch = elem_list_epoch;
+  }
+  list.journal_at = elem_journal_end;
+  // The elements appended since: a run at the end of the list.
+  ElemHeader* first = nullptr;
+  for (ElemHeader* e = elem_list_tail; e && e->order > list.newest; e = e->previous) first = e;
+  try {
+    for (ElemHeader* e = first; e; e = e->next) {
+      if (auto* w = elem_as<WallElem>(e)) {
+        list.walls.push_back(w);
+        list.orders.push_back(w->order);
+      }
+      list.newest = e->order;
+    }
+    return list.walls;
+  } catch (const std::bad_alloc&) {
+    list.valid = false;  // looked at again from the start
+    throw;
+  }
 }
 
 // wall_joints_of_marked over walls, all walls of the drawing in list order.
@@ -1094,9 +1156,7 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
     if (s.size() == joints.originals.size()) usable.push_back(&s);
   // The walls the originals were joined to keep the joints they have now
   // (with the originals, with earlier copies, with each other).
-  std::vector<WallElem*> walls;
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
-    if (auto* w = elem_as<WallElem>(e)) walls.push_back(w);
+  const std::vector<WallElem*> walls = all_walls();
   const WallIndex index(walls);
   // Each copy is joined to the walls its original was joined to and to the
   // copies of them made with it; those walls to every copy.
