@@ -895,6 +895,9 @@ std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a
   return out;
 }
 
+// Outlines of fewer segments are searched in order, without an index.
+constexpr std::size_t JOIN_INDEX_FROM = 32;
+
 WallOutlineJoin::WallOutlineJoin(const WallElem& a, std::vector<WallSegment> segs, std::size_t partners)
     : a_(a) {
   const double len = std::hypot(a.corner[1].x - a.corner[0].x, a.corner[1].y - a.corner[0].y);
@@ -918,8 +921,18 @@ WallOutlineJoin::WallOutlineJoin(const WallElem& a, std::vector<WallSegment> seg
   while (count_ < want && count_ < (1u << 20)) count_ *= 2;
   width_ = (umax - umin_) / count_;
   if (!(width_ > 0.0) || !std::isfinite(width_)) count_ = 1;
-  nodes_.resize(2 * static_cast<std::size_t>(count_));
   reset(std::move(segs));
+}
+
+void WallOutlineJoin::index() {
+  nodes_.assign(2 * static_cast<std::size_t>(count_), {});
+  range_.resize(segs_.size());
+  indexed_ = true;
+  for (uint32_t id = 0; id < segs_.size(); ++id) {
+    if (!live_[id]) continue;
+    range_[id] = buckets(along(segs_[id].start), along(segs_[id].end));
+    place(id, true);
+  }
 }
 
 double WallOutlineJoin::along(const Point2& p) const { return (p.x - ox_) * dx_ + (p.y - oy_) * dy_; }
@@ -971,14 +984,12 @@ void WallOutlineJoin::find_at(std::size_t node, uint32_t lo, uint32_t hi, uint32
 }
 
 void WallOutlineJoin::reset(std::vector<WallSegment> segs) {
-  for (std::vector<uint32_t>& v : nodes_) v.clear();
   segs_ = std::move(segs);
   live_.assign(segs_.size(), 1);
   range_.clear();
-  for (uint32_t id = 0; id < segs_.size(); ++id) {
-    range_.push_back(buckets(along(segs_[id].start), along(segs_[id].end)));
-    place(id, true);
-  }
+  nodes_.clear();
+  indexed_ = false;
+  if (segs_.size() >= JOIN_INDEX_FROM) index();
 }
 
 bool WallOutlineJoin::propose(const WallElem& b) {
@@ -1012,11 +1023,17 @@ bool WallOutlineJoin::propose(const WallElem& b) {
     u0 = std::min(u0, u);
     u1 = std::max(u1, u);
   }
-  const double m = 4 * tol + margin_;
-  const auto [l, r] = buckets(u0 - m, u1 + m);
   std::vector<uint32_t> near;
-  find_at(1, 0, count_ - 1, l, r, near);
-  std::sort(near.begin(), near.end());
+  if (indexed_) {
+    const double m = 4 * tol + margin_;
+    const auto [l, r] = buckets(u0 - m, u1 + m);
+    find_at(1, 0, count_ - 1, l, r, near);
+    std::sort(near.begin(), near.end());
+  } else {
+    // A short outline is simply searched in order.
+    near.resize(segs_.size());
+    for (uint32_t id = 0; id < segs_.size(); ++id) near[id] = id;
+  }
   std::size_t match = segs_.size();
   int k = 0;
   for (uint32_t id : near) {
@@ -1048,14 +1065,16 @@ void WallOutlineJoin::commit() {
     reset(std::move(pieces_));
   } else {
     live_[match_] = 0;
-    place(match_, false);
+    if (indexed_) place(match_, false);
     for (const WallSegment& g : pieces_) {
       const auto id = static_cast<uint32_t>(segs_.size());
       segs_.push_back(g);
       live_.push_back(1);
+      if (!indexed_) continue;
       range_.push_back(buckets(along(g.start), along(g.end)));
       place(id, true);
     }
+    if (!indexed_ && segs_.size() >= JOIN_INDEX_FROM) index();
   }
   whole_ = false;
   pieces_.clear();

@@ -107,6 +107,7 @@ class WallOutlineJoin {
 
  private:
   void reset(std::vector<WallSegment> segs);
+  void index();
   std::pair<uint32_t, uint32_t> buckets(double u0, double u1) const;
   double along(const Point2& p) const;
   void place(uint32_t id, bool add);
@@ -123,6 +124,7 @@ class WallOutlineJoin {
   // A segment tree over the buckets: each segment is kept at the nodes that
   // cover its range of buckets.
   std::vector<std::vector<uint32_t>> nodes_;
+  bool indexed_ = false;
   // The proposed change: the segment taken out and the pieces appended, or
   // a whole new outline.
   bool whole_ = false;
