@@ -116,28 +116,27 @@ void tool_wall_connect_all() {
   std::vector<std::vector<WallSegment>> outlines(n);
   bool blocked = false, nest = false;
   for (std::size_t i = 0; i < n; ++i) {
-    std::unique_ptr<ElemHeader> work = ws[i]->clone();
-    auto* w = static_cast<WallElem*>(work.get());
-    std::vector<std::size_t> near = index.near(*ws[i], 0.01);
+    const WallElem& w = *ws[i];
+    std::vector<std::size_t> near = index.near(w, 0.01);
     // After it in the list first, then from the list's start.
     std::stable_partition(near.begin(), near.end(), [i](std::size_t j) { return j > i; });
+    WallOutlineJoin join(w, w.segments, near.size());
     for (std::size_t j : near) {
       if (j == i) continue;
       const WallElem& partner = *ws[j];
-      if (partner.pen != w->pen) continue;
-      if (nested(*w, partner)) {
+      if (partner.pen != w.pen) continue;
+      if (nested(w, partner)) {
         nest = true;
         continue;
       }
-      std::optional<std::vector<WallSegment>> s = wall_connected_outline(*w, partner);
-      if (!s) continue;
-      if (wall_joint_blocked_by_opening(*ws[i], partner)) {
+      if (!join.propose(partner)) continue;
+      if (wall_joint_blocked_by_opening(w, partner)) {
         blocked = true;
         continue;
       }
-      w->segments = std::move(*s);
+      join.commit();
     }
-    outlines[i] = std::move(w->segments);
+    outlines[i] = join.outline();
   }
   bool changed = false;
   for (std::size_t i = 0; i < n && !changed; ++i) changed = !wall_same_outline(outlines[i], ws[i]->segments);

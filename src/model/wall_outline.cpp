@@ -388,17 +388,30 @@ void cut_openings(const WallElem& w, std::vector<WallSegment>& segs, std::vector
 // a's outline was joined to b: its own outline (its corners' with its
 // openings cut in) would lose a segment on a side of b, its present one
 // has none left there. An opening's gap facing b is no joint.
-bool joined_towards(const WallElem& a, const WallElem& b) {
-  if (wall_connected_outline(a, b)) return false;
-  std::unique_ptr<WallElem> plain = work_copy(a);
-  plain->segments = quad_of(a);
-  cut_openings(a, plain->segments, nullptr);
-  return wall_connected_outline(*plain, b).has_value();
+// Walls with long outlines (one that many others stand on) asked about
+// many partners: each is searched by the places of its segments along its
+// axis, not segment by segment for each partner.
+using JoinCache = std::unordered_map<const WallElem*, std::unique_ptr<WallOutlineJoin>>;
+constexpr std::size_t JOIN_CACHE_FROM = 32;
+
+// Whether wall_connected_outline(a, b) gives an outline.
+bool connects(const WallElem& a, const WallElem& b, JoinCache* cache) {
+  if (!cache || a.segments.size() < JOIN_CACHE_FROM) return wall_connected_outline(a, b).has_value();
+  std::unique_ptr<WallOutlineJoin>& join = (*cache)[&a];
+  if (!join) join = std::make_unique<WallOutlineJoin>(a, a.segments, 0);
+  return join->propose(b);
 }
 
-bool joined(const WallElem& a, const WallElem& b) {
+bool joined_towards(const WallElem& a, const WallElem& b, JoinCache* cache) {
+  if (connects(a, b, cache)) return false;
+  std::vector<WallSegment> plain = quad_of(a);
+  cut_openings(a, plain, nullptr);
+  return WallOutlineJoin(a, std::move(plain), 0).propose(b);
+}
+
+bool joined(const WallElem& a, const WallElem& b, JoinCache* cache = nullptr) {
   if (wall_pair_apart(a, b) == 1) return false;
-  return joined_towards(a, b) || joined_towards(b, a);
+  return joined_towards(a, b, cache) || joined_towards(b, a, cache);
 }
 
 // Whether every opening of w that is not removed can be cut into segs.
@@ -428,20 +441,22 @@ struct Partner {
 void joined_outline(const WallElem& w, const std::vector<Partner>& partners,
                     const std::vector<const WallElem*>& skip, std::vector<WallSegment>& segs,
                     std::vector<WallOpening>& ops, std::vector<const WallElem*>& refused) {
-  std::unique_ptr<WallElem> work = work_copy(w);
-  work->segments = quad_of(w);
-  const bool all_fit = openings_fit(w, work->segments);
+  std::vector<WallSegment> quad = quad_of(w);
+  // Without openings every outline holds them all.
+  const bool any_opening = std::any_of(w.openings.begin(), w.openings.end(),
+                                       [](const WallOpening& o) { return o.kind != OPENING_REMOVED; });
+  const bool all_fit = any_opening && openings_fit(w, quad);
+  WallOutlineJoin join(w, std::move(quad), partners.size());
   for (const Partner& p : partners) {
     if (std::find(skip.begin(), skip.end(), p.id) != skip.end()) continue;
-    std::optional<std::vector<WallSegment>> s = wall_connected_outline(*work, *p.shape);
-    if (!s) continue;
-    if (all_fit && !openings_fit(w, *s)) {
+    if (!join.propose(*p.shape)) continue;
+    if (all_fit && !openings_fit(w, join.proposed_outline())) {
       refused.push_back(p.id);
       continue;
     }
-    work->segments = std::move(*s);
+    join.commit();
   }
-  segs = std::move(work->segments);
+  segs = join.outline();
   ops.clear();
   cut_openings(w, segs, &ops);
 }
@@ -889,6 +904,207 @@ std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a
   return out;
 }
 
+// Outlines of fewer segments are searched in order, without an index.
+constexpr std::size_t JOIN_INDEX_FROM = 32;
+
+WallOutlineJoin::WallOutlineJoin(const WallElem& a, std::vector<WallSegment> segs, std::size_t partners)
+    : a_(a) {
+  const double len = std::hypot(a.corner[1].x - a.corner[0].x, a.corner[1].y - a.corner[0].y);
+  ox_ = a.corner[0].x;
+  oy_ = a.corner[0].y;
+  if (len > 0.0 && std::isfinite(len)) {
+    dx_ = (a.corner[1].x - a.corner[0].x) / len;
+    dy_ = (a.corner[1].y - a.corner[0].y) / len;
+  }
+  double umax = 0.0, scale = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    const double u = along(Point2{a.corner[k].x, a.corner[k].y, 0});
+    umin_ = k == 0 ? u : std::min(umin_, u);
+    umax = k == 0 ? u : std::max(umax, u);
+    scale = std::max({scale, std::fabs(a.corner[k].x), std::fabs(a.corner[k].y)});
+  }
+  // Rounding of the places along the axis, far from the origin.
+  margin_ = 1e-9 * (1.0 + scale);
+  // About two buckets for each segment the outline will have.
+  const std::size_t want = 2 * (segs.size() + 2 * partners);
+  while (count_ < want && count_ < (1u << 20)) count_ *= 2;
+  width_ = (umax - umin_) / count_;
+  if (!(width_ > 0.0) || !std::isfinite(width_)) count_ = 1;
+  reset(std::move(segs));
+}
+
+void WallOutlineJoin::index() {
+  nodes_.assign(2 * static_cast<std::size_t>(count_), {});
+  range_.resize(segs_.size());
+  indexed_ = true;
+  for (uint32_t id = 0; id < segs_.size(); ++id) {
+    if (!live_[id]) continue;
+    range_[id] = buckets(along(segs_[id].start), along(segs_[id].end));
+    place(id, true);
+  }
+}
+
+double WallOutlineJoin::along(const Point2& p) const { return (p.x - ox_) * dx_ + (p.y - oy_) * dy_; }
+
+std::pair<uint32_t, uint32_t> WallOutlineJoin::buckets(double u0, double u1) const {
+  if (count_ == 1 || !std::isfinite(u0) || !std::isfinite(u1)) return {0, count_ - 1};
+  auto at = [&](double u) {
+    const double f = (u - umin_) / width_;
+    if (!(f > 0.0)) return uint32_t{0};
+    if (f >= count_) return count_ - 1;
+    return static_cast<uint32_t>(f);
+  };
+  return {at(std::min(u0, u1)), at(std::max(u0, u1))};
+}
+
+void WallOutlineJoin::place_at(std::size_t node, uint32_t lo, uint32_t hi, uint32_t id, bool add, uint32_t l,
+                               uint32_t r) {
+  if (r < lo || l > hi) return;
+  if (l <= lo && hi <= r) {
+    std::vector<uint32_t>& v = nodes_[node];
+    if (add) {
+      v.push_back(id);
+    } else {
+      auto it = std::find(v.begin(), v.end(), id);
+      if (it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+      }
+    }
+    return;
+  }
+  const uint32_t mid = lo + (hi - lo) / 2;
+  place_at(2 * node, lo, mid, id, add, l, r);
+  place_at(2 * node + 1, mid + 1, hi, id, add, l, r);
+}
+
+void WallOutlineJoin::place(uint32_t id, bool add) {
+  place_at(1, 0, count_ - 1, id, add, range_[id].first, range_[id].second);
+}
+
+void WallOutlineJoin::find_at(std::size_t node, uint32_t lo, uint32_t hi, uint32_t l, uint32_t r,
+                              std::vector<uint32_t>& out) const {
+  if (r < lo || l > hi) return;
+  out.insert(out.end(), nodes_[node].begin(), nodes_[node].end());
+  if (lo == hi) return;
+  const uint32_t mid = lo + (hi - lo) / 2;
+  find_at(2 * node, lo, mid, l, r, out);
+  find_at(2 * node + 1, mid + 1, hi, l, r, out);
+}
+
+void WallOutlineJoin::reset(std::vector<WallSegment> segs) {
+  segs_ = std::move(segs);
+  live_.assign(segs_.size(), 1);
+  range_.clear();
+  nodes_.clear();
+  indexed_ = false;
+  if (segs_.size() >= JOIN_INDEX_FROM) index();
+}
+
+bool WallOutlineJoin::propose(const WallElem& b) {
+  whole_ = false;
+  pieces_.clear();
+  std::vector<WallSegment> now;
+  if (wall_pair_apart(a_, b) == 1) return false;
+  switch (wall_plan_overlap(a_, b)) {
+    case WallOverlap::NESTED:
+      return false;
+    case WallOverlap::CROSSING: {
+      // Rare: the whole outline is worked out anew.
+      std::unique_ptr<WallElem> work = work_copy(a_);
+      work->segments = outline();
+      std::optional<std::vector<WallSegment>> s = wall_connected_outline(*work, b);
+      if (!s) return false;
+      whole_ = true;
+      pieces_ = std::move(*s);
+      return true;
+    }
+    case WallOverlap::NONE:
+      break;
+  }
+  // A segment on a side of b overlaps it along a's axis: only the segments
+  // whose places along the axis come within a few tolerances of b's are
+  // looked at, in the outline's order.
+  const double tol = on_side_tolerance(a_, b);
+  double u0 = along(Point2{b.corner[0].x, b.corner[0].y, 0}), u1 = u0;
+  for (int k = 1; k < 4; ++k) {
+    const double u = along(Point2{b.corner[k].x, b.corner[k].y, 0});
+    u0 = std::min(u0, u);
+    u1 = std::max(u1, u);
+  }
+  std::vector<uint32_t> near;
+  if (indexed_) {
+    const double m = 4 * tol + margin_;
+    const auto [l, r] = buckets(u0 - m, u1 + m);
+    find_at(1, 0, count_ - 1, l, r, near);
+    std::sort(near.begin(), near.end());
+  } else {
+    // A short outline is simply searched in order.
+    near.resize(segs_.size());
+    for (uint32_t id = 0; id < segs_.size(); ++id) near[id] = id;
+  }
+  std::size_t match = segs_.size();
+  int k = 0;
+  for (uint32_t id : near) {
+    if (!live_[id]) continue;
+    const WallSegment& g = segs_[id];
+    for (int side = 0; side < 4 && match == segs_.size(); ++side)
+      if (lies_on_side(g.start, g.end, b.corner[side], b.corner[(side + 1) % 4], tol)) {
+        match = id;
+        k = side;
+      }
+    if (match != segs_.size()) break;
+  }
+  if (match == segs_.size()) return false;
+  match_ = static_cast<uint32_t>(match);
+  const WallSegment& g = segs_[match];
+  const Point3 &ck = b.corner[k], &cn = b.corner[(k + 1) % 4];
+  const double t0 = param_on_side(g.start, ck, cn), t1 = param_on_side(g.end, ck, cn);
+  const bool start_low = t0 < t1;
+  const Point2& low = start_low ? g.start : g.end;
+  const Point2& high = start_low ? g.end : g.start;
+  const double t_low = start_low ? t0 : t1, t_high = start_low ? t1 : t0;
+  if (t_low < 0.0) pieces_.push_back(side_segment(low, ck));
+  if (t_high > 1.0) pieces_.push_back(side_segment(high, cn));
+  return true;
+}
+
+void WallOutlineJoin::commit() {
+  if (whole_) {
+    reset(std::move(pieces_));
+  } else {
+    live_[match_] = 0;
+    if (indexed_) place(match_, false);
+    for (const WallSegment& g : pieces_) {
+      const auto id = static_cast<uint32_t>(segs_.size());
+      segs_.push_back(g);
+      live_.push_back(1);
+      if (!indexed_) continue;
+      range_.push_back(buckets(along(g.start), along(g.end)));
+      place(id, true);
+    }
+    if (!indexed_ && segs_.size() >= JOIN_INDEX_FROM) index();
+  }
+  whole_ = false;
+  pieces_.clear();
+}
+
+std::vector<WallSegment> WallOutlineJoin::outline() const {
+  std::vector<WallSegment> out;
+  for (std::size_t i = 0; i < segs_.size(); ++i)
+    if (live_[i]) out.push_back(segs_[i]);
+  return out;
+}
+
+std::vector<WallSegment> WallOutlineJoin::proposed_outline() const {
+  if (whole_) return pieces_;
+  std::vector<WallSegment> out;
+  for (std::size_t i = 0; i < segs_.size(); ++i)
+    if (live_[i] && i != match_) out.push_back(segs_[i]);
+  out.insert(out.end(), pieces_.begin(), pieces_.end());
+  return out;
+}
+
 bool wall_joined(const WallElem& a, const WallElem& b) {
   try {
     return joined(a, b);
@@ -991,6 +1207,14 @@ std::vector<WallElem*> all_walls() {
 // wall_joints_of_marked over walls, all walls of the drawing in list order.
 WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
   WallJointPlan plan;
+  JoinCache cache;
+  auto joined_pair = [&cache](const WallElem& a, const WallElem& b) {
+    try {
+      return joined(a, b, &cache);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  };
   // What the edit does to each wall: carries it whole (marked), moves some
   // of its corners (a stretch), or leaves it. Walls carried together keep
   // their joints as they are; every other joint of a wall the edit changes
@@ -1050,7 +1274,7 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
   std::vector<bool> affected(walls.size(), false);
   for (std::size_t i = 0; i < walls.size(); ++i) affected[i] = change[i] == STRETCHED;
   for (const auto& [i, j] : pairs) {
-    if (!wall_joined(*walls[i], *walls[j])) continue;
+    if (!joined_pair(*walls[i], *walls[j])) continue;
     affected[i] = affected[j] = true;
     for (const auto& [a, b] : {std::pair{walls[i], walls[j]}, std::pair{walls[j], walls[i]}}) {
       const std::optional<EndOnSide> at = end_on_face(*a, *b);
@@ -1067,7 +1291,7 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
     if (!affected[i]) continue;
     WallJointPlan::Wall entry{walls[i], {}};
     for (std::size_t j : index_of_all().near(*walls[i], TOUCH))
-      if (j != i && wall_joined(*walls[i], *walls[j])) entry.partners.push_back(walls[j]);
+      if (j != i && joined_pair(*walls[i], *walls[j])) entry.partners.push_back(walls[j]);
     plan.walls.push_back(std::move(entry));
   }
   return plan;

@@ -12,7 +12,10 @@
 // caller.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/elem.h"
@@ -83,6 +86,51 @@ int wall_pair_apart(const WallElem& a, const WallElem& b);
 // and a wall wholly within the other is not connected. None when the walls
 // are apart, a has no segments or nothing of a's outline would change.
 std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a, const WallElem& b);
+// A's outline connected to one partner after another, with the outline
+// wall_connected_outline gives when it is applied in turn, but without
+// copying or searching the whole outline for each partner: a wall that many
+// others stand on gets a gap for each of them, and the work grows with the
+// partners, not with their square. Segments are kept in their order and
+// found by their place along a's axis.
+class WallOutlineJoin {
+ public:
+  // Starts from segs as a's outline; partners: about how many will come.
+  WallOutlineJoin(const WallElem& a, std::vector<WallSegment> segs, std::size_t partners);
+  // Works out the outline connecting to b would give; false where
+  // wall_connected_outline gives none. Kept until commit or the next propose.
+  bool propose(const WallElem& b);
+  // Makes the proposed change.
+  void commit();
+  // The outline now, and as the proposed change would leave it.
+  std::vector<WallSegment> outline() const;
+  std::vector<WallSegment> proposed_outline() const;
+
+ private:
+  void reset(std::vector<WallSegment> segs);
+  void index();
+  std::pair<uint32_t, uint32_t> buckets(double u0, double u1) const;
+  double along(const Point2& p) const;
+  void place(uint32_t id, bool add);
+  void place_at(std::size_t node, uint32_t lo, uint32_t hi, uint32_t id, bool add, uint32_t l, uint32_t r);
+  void find_at(std::size_t node, uint32_t lo, uint32_t hi, uint32_t l, uint32_t r,
+               std::vector<uint32_t>& out) const;
+
+  const WallElem& a_;
+  double ox_ = 0, oy_ = 0, dx_ = 1, dy_ = 0, umin_ = 0, width_ = 0, margin_ = 0;
+  uint32_t count_ = 1;  // buckets along the axis, a power of two
+  std::vector<WallSegment> segs_;
+  std::vector<char> live_;
+  std::vector<std::pair<uint32_t, uint32_t>> range_;
+  // A segment tree over the buckets: each segment is kept at the nodes that
+  // cover its range of buckets.
+  std::vector<std::vector<uint32_t>> nodes_;
+  bool indexed_ = false;
+  // The proposed change: the segment taken out and the pieces appended, or
+  // a whole new outline.
+  bool whole_ = false;
+  uint32_t match_ = 0;
+  std::vector<WallSegment> pieces_;
+};
 // Whether the outlines of a and b are connected with each other: one of
 // them lacks the segment on a side of the other that its plain outline has.
 bool wall_joined(const WallElem& a, const WallElem& b);

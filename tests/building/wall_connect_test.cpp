@@ -2,11 +2,17 @@
 // segments each wall keeps and gains, which walls count as touching, the
 // pen rule and order of connecting all walls of a layer, and exact undo.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "display/command_buffer.h"
 #include "house_fixture.h"
 #include "model/layers.h"
+#include "model/undo.h"
+#include "tools/edit_tools.h"
 #include "wall_tool_fixture.h"
 
 namespace {
@@ -476,3 +482,91 @@ TEST_F(WallToolTest, ConnectAllJoinsTheOtherWallsAndLeavesThoseInFrontOfAnOpenin
 }
 
 }  // namespace
+
+namespace {
+
+// The long wall's outline with a gap for each partner: its faces at y =
+// oy + south and oy + north, each partner's gap 0.2 wide around its axis.
+WallOutline comb_outline(double ox, double oy, double south, double north) {
+  std::vector<Seg> want = {{ox, oy + south, ox, oy + north}, {ox + 19, oy + south, ox + 19, oy + north}};
+  for (int side = 0; side < 2; ++side) {
+    const double y = oy + (side == 0 ? north : south);
+    double from = ox;
+    for (int i = side; i < 36; i += 2) {
+      const double x = ox + 0.5 + 0.5 * i;
+      want.push_back({from, y, x - 0.1, y});
+      from = x + 0.1;
+    }
+    want.push_back({from, y, ox + 19, y});
+  }
+  return outline(want);
+}
+
+// A partner's outline without the end face on the long wall: its faces
+// from y0 (on the long wall) to y1, and its far end.
+WallOutline partner_outline(double x, double y0, double y1) {
+  return outline({{x - 0.1, y0, x - 0.1, y1}, {x - 0.1, y1, x + 0.1, y1}, {x + 0.1, y1, x + 0.1, y0}});
+}
+
+}  // namespace
+
+// A wall of 0.3 along x from 0 to 19 with 36 walls of 0.2, 2 m long,
+// standing on its faces at x = 0.5, 1, ..., 18: the first on the north face
+// and running north, the next on the south face running south, and so on;
+// all shifted by (ox, oy).
+TEST_F(WallToolTest, AWallWithManyPartnersOnBothFacesGetsAGapForEachAndTheyFollowItsMove) {
+  // Near the origin and far from it: the search along the wall's axis must
+  // find every partner's face at either place.
+  for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, std::pair{25000.0, -12000.0}}) {
+    SCOPED_TRACE(ox);
+    elem_free_all();
+    undo_record(UNDO_CLEAR, 0);
+    axis_wall(ox, oy, ox + 19, oy, 0.3);
+    for (int i = 0; i < 36; ++i) {
+      const double x = ox + 0.5 + 0.5 * i, s = i % 2 == 0 ? 1.0 : -1.0;
+      axis_wall(x, oy + s * 0.15, x, oy + s * 2.15, 0.2);
+    }
+    redraw();
+    run_tool(tool_wall_connect_all);
+    // Connect -All appends the walls again in turn order: the long wall first.
+    std::vector<WallElem*> w = walls();
+    ASSERT_EQ(w.size(), 37u);
+    EXPECT_EQ(wall_outline_of(w[0]->segments), comb_outline(ox, oy, -0.15, 0.15));
+    for (int i = 0; i < 36; ++i) {
+      const double x = ox + 0.5 + 0.5 * i, s = i % 2 == 0 ? 1.0 : -1.0;
+      EXPECT_EQ(wall_outline_of(w[1 + i]->segments), partner_outline(x, oy + s * 0.15, oy + s * 2.15))
+          << "partner " << i;
+    }
+
+    // The long wall moved 0.1 north: the northern partners end 0.1 shorter
+    // on its face, the southern ones 0.1 longer, each still joined.
+    pending_command = "nop";
+    for (WallElem* v : w) v->mark = 0;
+    w[0]->mark = 1;
+    const std::string from = std::to_string(ox + 0.5) + ";" + std::to_string(oy);
+    const std::string to = std::to_string(ox + 0.5) + ";" + std::to_string(oy + 0.1);
+    script.key("s_deffi_ok").key("z_abs").value(from.c_str()).key("z_abs").value(to.c_str());
+    script.key("z_enter").key("p_nop");
+    run_tool(tool_edit_move);
+    w = walls();
+    ASSERT_EQ(w.size(), 37u);
+    const auto moved = std::find_if(w.begin(), w.end(), [&](const WallElem* v) {
+      return std::fabs(v->corner[0].x - ox) < 1e-6 && std::fabs(v->corner[1].x - (ox + 19)) < 1e-6;
+    });
+    ASSERT_NE(moved, w.end());
+    EXPECT_EQ(wall_outline_of((*moved)->segments), comb_outline(ox, oy, -0.05, 0.25));
+    int partners = 0;
+    for (const WallElem* v : w) {
+      if (v == *moved) continue;
+      const double x = (v->corner[0].x + v->corner[1].x + v->corner[2].x + v->corner[3].x) / 4;
+      const int i = static_cast<int>(std::lround((x - ox - 0.5) / 0.5));
+      ASSERT_TRUE(i >= 0 && i < 36) << x;
+      const double s = i % 2 == 0 ? 1.0 : -1.0;
+      EXPECT_EQ(wall_outline_of(v->segments),
+                partner_outline(ox + 0.5 + 0.5 * i, oy + 0.1 + s * 0.15, oy + s * 2.15))
+          << "partner " << i;
+      ++partners;
+    }
+    EXPECT_EQ(partners, 36);
+  }
+}

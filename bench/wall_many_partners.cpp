@@ -1,0 +1,113 @@
+// Many walls standing on the faces of one long wall: Connect -All joins
+// each of them to it, and moving the long wall across fits every one of
+// them again. The long wall's outline ends up with a gap for each partner;
+// the work must grow with the partners, not with their square. Goals, each
+// within 1 s: 10,000 partners connected, and the long wall moved.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench_drawings.h"
+#include "building/wall_tools.h"
+#include "display/command_buffer.h"
+#include "model/defaults.h"
+#include "model/elem.h"
+#include "model/layers.h"
+#include "model/undo.h"
+#include "tools/edit_tools.h"
+
+namespace {
+
+// One wall of thickness t on the axis (x1,y1)-(x2,y2), 2.7 m high, closed.
+void add_wall(double x1, double y1, double x2, double y2, double t) {
+  const double dx = x2 - x1, dy = y2 - y1, l = std::hypot(dx, dy);
+  const double nx = -dy / l * t / 2, ny = dx / l * t / 2;
+  const double c[24] = {x1 - nx, y1 - ny, 0,       x2 - nx, y2 - ny, 0,       x2 + nx, y2 + ny,
+                        0,       x1 + nx, y1 + ny, 0,       x1 - nx, y1 - ny, 2.7,     x2 - nx,
+                        y2 - ny, 2.7,     x2 + nx, y2 + ny, 2.7,     x1 + nx, y1 + ny, 2.7};
+  WallSegment s[4] = {{{c[0], c[1], 0}, {c[3], c[4], 0}},
+                      {{c[3], c[4], 0}, {c[6], c[7], 0}},
+                      {{c[6], c[7], 0}, {c[9], c[10], 0}},
+                      {{c[9], c[10], 0}, {c[0], c[1], 0}}};
+  elem_new_wall(0, 3, 0, c, 4, s, 0, nullptr, "Brick", 0, 0, 0, 0, 0, 0, 0);
+}
+
+// A long wall of 0.365 m along y = 0, x from 0 to n + 1, drawn first, and
+// n walls of 0.115 m, 2 m long, one every metre, ending on its faces:
+// alternately on the north face (running north) and on the south face
+// (running south).
+void build(int n) {
+  undo_record(UNDO_CLEAR, 0);
+  elem_free_all();
+  main_init_defaults();
+  bench_drawings::use_staged_fonts();
+  add_wall(0, 0, n + 1.0, 0, 0.365);
+  for (int i = 0; i < n; ++i) {
+    const double x = i + 1.0;
+    if (i % 2 == 0)
+      add_wall(x, 0.1825, x, 2.1825, 0.115);
+    else
+      add_wall(x, -0.1825, x, -2.1825, 0.115);
+  }
+  bench_drawings::show_plan(800, 600);
+  cur_layer = 0;
+}
+
+// Takes the tool's step back and forgets it, outside the timing.
+void undo_outside(benchmark::State& state) {
+  state.PauseTiming();
+  pending_command = "nop";
+  undo_step_back();
+  undo_record(UNDO_CLEAR, 0);
+  state.ResumeTiming();
+}
+
+void BM_ConnectManyWallsToOne(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    tool_wall_connect_all();
+    undo_outside(state);
+  }
+  state.counters["walls"] = elem_count();
+}
+BENCHMARK(BM_ConnectManyWallsToOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The long wall, connected to all its partners, moved 0.1 m north: every
+// partner is fitted to its face again.
+void BM_MoveWallWithManyPartners(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  tool_wall_connect_all();
+  undo_record(UNDO_CLEAR, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The long wall is the first wall; Connect -All appended its new record
+    // first of the walls.
+    for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
+    WallElem* longest = nullptr;
+    for (ElemHeader* e = elem_list_head; e && !longest; e = e->next)
+      if (auto* w = elem_as<WallElem>(e)) longest = w;
+    longest->mark = 1;
+    state.ResumeTiming();
+    bench_drawings::Scripted s;
+    s.script.key("s_deffi_ok");
+    s.script.click_world(1, 0.5, 0).click_world(1, 0.5, 0.1).key("z_enter").key("p_nop");
+    tool_edit_move();
+    state.PauseTiming();
+    // The partners' ends on the long wall's faces, moved with them.
+    int fitted = 0;
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if (auto* w = elem_as<WallElem>(e))
+        for (int k = 0; k < 4; ++k)
+          if (std::fabs(w->corner[k].y - 0.2825) < 1e-9 || std::fabs(w->corner[k].y + 0.0825) < 1e-9) {
+            ++fitted;
+            break;
+          }
+    state.counters["fitted"] = fitted;
+    state.ResumeTiming();
+    undo_outside(state);
+  }
+  state.counters["walls"] = elem_count();
+}
+BENCHMARK(BM_MoveWallWithManyPartners)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
