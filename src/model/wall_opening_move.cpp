@@ -41,21 +41,6 @@ bool holds_moved_openings(const WallElem& w) {
                      [](const WallOpening& o) { return any_marked(o.corner, 8); });
 }
 
-// Whether every opening of w that is not removed fits into the plain
-// outline of w's corners, as the stretch re-fit cuts them in.
-bool openings_fit_corners(const WallElem& w) {
-  if (std::none_of(w.openings.begin(), w.openings.end(),
-                   [](const WallOpening& o) { return o.kind != OPENING_REMOVED; }))
-    return true;
-  std::vector<WallSegment> segs(4);
-  wall_outline_quad(w.corner[0].x, w.corner[0].y, w.corner[1].x, w.corner[1].y, w.corner[2].x, w.corner[2].y,
-                    w.corner[3].x, w.corner[3].y, segs.data());
-  for (const WallOpening& o : w.openings)
-    if (o.kind != OPENING_REMOVED && !wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, segs))
-      return false;
-  return true;
-}
-
 void clear_marks(WallOpening& o) {
   for (Point3& p : o.corner) p.mark = 0;
 }
@@ -736,7 +721,7 @@ bool walls_keep_openings(Changes changes, Move move) {
       for (Point3& p : moved.corner) move(p);
       for (WallOpening& o : moved.openings)
         for (Point3& p : o.corner) move(p);
-      if (!openings_fit_corners(moved)) {
+      if (!wall_openings_fit_corners(moved)) {
         ui().msgbox_error(
             nls_translate("The wall was not stretched: one of its openings would not fit in it any more."));
         return false;

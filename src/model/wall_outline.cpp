@@ -318,6 +318,22 @@ double param_on_side(const Point2& p, const Point3& a, const Point3& b) {
   return geo_result.proj_t;
 }
 
+// The pieces of b's side k (corners k and k + 1) that the face segment g,
+// lying along that side, leaves showing: the face runs on past the side to
+// b's corners; an end within the side gets nothing, so the outline stays
+// open towards b there.
+void add_side_pieces(const WallSegment& g, const WallElem& b, int k, std::vector<WallSegment>& out) {
+  const Point3 &ck = b.corner[k], &cn = b.corner[(k + 1) % 4];
+  const double t0 = param_on_side(g.start, ck, cn), t1 = param_on_side(g.end, ck, cn);
+  // The end with the smaller parameter is low; on a tie the segment's end.
+  const bool start_low = t0 < t1;
+  const Point2& low = start_low ? g.start : g.end;
+  const Point2& high = start_low ? g.end : g.start;
+  const double t_low = start_low ? t0 : t1, t_high = start_low ? t1 : t0;
+  if (t_low < 0.0) out.push_back(side_segment(low, ck));
+  if (t_high > 1.0) out.push_back(side_segment(high, cn));
+}
+
 // The plan thickness of w: how far its face 2-3 lies from its face 0-1.
 double plan_thickness(const WallElem& w) {
   const Point3 &a = w.corner[0], &b = w.corner[1];
@@ -818,6 +834,19 @@ bool wall_outline_cut_box(const Point3 (&box)[8], double stop_width, double stop
   }
 }
 
+bool wall_openings_fit_corners(const WallElem& w) {
+  if (std::none_of(w.openings.begin(), w.openings.end(),
+                   [](const WallOpening& o) { return o.kind != OPENING_REMOVED; }))
+    return true;
+  std::vector<WallSegment> segs(4);
+  wall_outline_quad(w.corner[0].x, w.corner[0].y, w.corner[1].x, w.corner[1].y, w.corner[2].x, w.corner[2].y,
+                    w.corner[3].x, w.corner[3].y, segs.data());
+  for (const WallOpening& o : w.openings)
+    if (o.kind != OPENING_REMOVED && !wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, segs))
+      return false;
+  return true;
+}
+
 WallElem* wall_rebuild_outline(WallElem* wall) {
   std::vector<WallSegment> quad(4);
   wall_outline_quad(wall->corner[0].x, wall->corner[0].y, wall->corner[1].x, wall->corner[1].y,
@@ -889,18 +918,7 @@ std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a
   out.reserve(a.segments.size() + 1);
   for (std::size_t i = 0; i < a.segments.size(); ++i)
     if (i != match) out.push_back(a.segments[i]);
-  const WallSegment& g = a.segments[match];
-  const Point3 &ck = b.corner[k], &cn = b.corner[(k + 1) % 4];
-  const double t0 = param_on_side(g.start, ck, cn), t1 = param_on_side(g.end, ck, cn);
-  // The end with the smaller parameter is low; on a tie the segment's end.
-  const bool start_low = t0 < t1;
-  const Point2& low = start_low ? g.start : g.end;
-  const Point2& high = start_low ? g.end : g.start;
-  const double t_low = start_low ? t0 : t1, t_high = start_low ? t1 : t0;
-  // The face runs on past the side to b's corners; an end within the side
-  // gets nothing, so the outline stays open towards b there.
-  if (t_low < 0.0) out.push_back(side_segment(low, ck));
-  if (t_high > 1.0) out.push_back(side_segment(high, cn));
+  add_side_pieces(a.segments[match], b, k, out);
   return out;
 }
 
@@ -1057,15 +1075,7 @@ bool WallOutlineJoin::propose(const WallElem& b) {
   }
   if (match == segs_.size()) return false;
   match_ = static_cast<uint32_t>(match);
-  const WallSegment& g = segs_[match];
-  const Point3 &ck = b.corner[k], &cn = b.corner[(k + 1) % 4];
-  const double t0 = param_on_side(g.start, ck, cn), t1 = param_on_side(g.end, ck, cn);
-  const bool start_low = t0 < t1;
-  const Point2& low = start_low ? g.start : g.end;
-  const Point2& high = start_low ? g.end : g.start;
-  const double t_low = start_low ? t0 : t1, t_high = start_low ? t1 : t0;
-  if (t_low < 0.0) pieces_.push_back(side_segment(low, ck));
-  if (t_high > 1.0) pieces_.push_back(side_segment(high, cn));
+  add_side_pieces(segs_[match], b, k, pieces_);
   return true;
 }
 

@@ -62,6 +62,9 @@ bool wall_outline_close_gaps(const WallElem& w, const std::vector<bool>& flags,
 // False, segs unchanged, when it does not fit into one segment of each face.
 bool wall_outline_cut_box(const Point3 (&box)[8], double stop_width, double stop_depth,
                           std::vector<WallSegment>& segs);
+// Whether every opening of w that is not removed fits into the plain
+// outline of w's corners, as the stretch re-fit cuts them in.
+bool wall_openings_fit_corners(const WallElem& w);
 
 // Replaces wall by a copy with the plain outline of its corners and every
 // opening that still fits cut in again (removed openings are dropped), with

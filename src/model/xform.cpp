@@ -494,13 +494,7 @@ bool refit_keeps_openings(const WallElem& w) {
       return true;
     }
   }
-  std::vector<WallSegment> segs(4);
-  wall_outline_quad(w.corner[0].x, w.corner[0].y, w.corner[1].x, w.corner[1].y, w.corner[2].x, w.corner[2].y,
-                    w.corner[3].x, w.corner[3].y, segs.data());
-  for (const WallOpening& o : w.openings)
-    if (o.kind != OPENING_REMOVED && !wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, segs))
-      return false;
-  return true;
+  return wall_openings_fit_corners(w);
 }
 
 void refit_wall(WallElem* w) {
