@@ -432,6 +432,9 @@ struct DimEntity {
   // The text point the program's reader takes the figure's place from;
   // else the figure's centre.
   bool has11 = false, has13 = false, has14 = false, has15 = false;
+  // A radius: how far its leader runs on from the circle, outwards (less
+  // than zero: towards the centre).
+  double leader = 0.0;
 };
 
 void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
@@ -472,7 +475,7 @@ void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
   // A figure the user moved stands where it is drawn, and the file says it
   // was placed by hand (bit 128), whatever the kind.
   const DimPoint& figure = drawn.points.back();
-  const bool moved = w.has_figure && d.type != 4 && (figure.text_dx != 0.0 || figure.text_dy != 0.0);
+  const bool moved = w.has_figure && (figure.text_dx != 0.0 || figure.text_dy != 0.0);
   point("11", "21", "31", moved ? w.figure_centre : d.has11 ? d.p11 : w.has_figure ? w.figure_centre : d.p10);
   // Bit 32: the block belongs to this dimension alone.
   group_int(o, "70", d.type + 32 + (moved ? 128 : 0));
@@ -480,6 +483,10 @@ void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
   if (d.has13) point("13", "23", "33", d.p13);
   if (d.has14) point("14", "24", "34", d.p14);
   if (d.has15) point("15", "25", "35", d.p15);
+  // A radius's text point is its leader's end while the figure stands
+  // there; a moved figure takes the text point, and the leader's length
+  // keeps where the leader ends.
+  if (d.type == 4 && moved) group_real(o, "40", d.leader * dxf_unit_factor);
   if (d.type == 0) group_real(o, "50", d.rotation / GEOM_PI * 180.0);
   group(o, "3", "STANDARD");
 }
@@ -496,13 +503,17 @@ void dxf_out_dimension(const DimElem& dim) {
   const DimPoint* e = dim.points.data();
   DimEntity d;
   switch (dim.dim_kind) {
-    case DIM_RADIUS:
+    case DIM_RADIUS: {
       d.type = 4;
-      d.p10 = e[0].line_point;
-      d.p15 = e[1].line_point, d.has15 = true;
-      d.p11 = e[2].line_point, d.has11 = true;
+      const Point2 c = e[0].line_point, on = e[1].line_point, end = e[2].line_point;
+      d.p10 = c;
+      d.p15 = on, d.has15 = true;
+      d.p11 = end, d.has11 = true;
+      const double r = std::hypot(on.x - c.x, on.y - c.y);
+      if (r > 0.0) d.leader = ((end.x - on.x) * (on.x - c.x) + (end.y - on.y) * (on.y - c.y)) / r;
       write_dimension(w, dim, d);
       return;
+    }
     case DIM_DIAMETER: {
       // The ends on the circle, through the centre; the figure shows where
       // the program's dimension line runs.
