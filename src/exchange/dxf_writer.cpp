@@ -265,18 +265,28 @@ void dxf_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, do
   write_curve(writer(), pen, lt, pts, false);
 }
 
+// Raised digits as a dimension's text writes them: smaller by the ratio
+// of their height to the figure's, stacked over nothing. Readers show such
+// a stack as a superscript; the blank after the caret keeps readers that
+// decode carets from taking "^;" for a control character. The digits need
+// no escape.
+std::string raised_text(const char* digits, double ratio) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, ratio, std::chars_format::general, 3);
+  return "{\\H" + std::string(buf, r.ptr) + "x;\\S" + digits + "^ ;}";
+}
+
 // The figure of a dimension: its first text, and the centre of it. The
 // smaller raised digits right after it carry the millimetres beyond its
-// last digit: the figure reads as the same length with them after a
-// decimal point ("11" and a raised "5" are 11.5 cm), which is put between
-// where the figure has none. What follows (a second figure) is left out.
+// last digit ("88" and a raised "5" are 88.5 cm in a chain of metre
+// figures such as "1.99"): they stay raised, not put after a decimal point
+// where "88.5" would read as metres. What follows (a second figure) is
+// left out.
 void capture_figure(DxfWriter& w, const OutdevText& t) {
   if (!t.text || !*t.text) return;
   if (w.has_figure) {
-    if (!w.figure_done && t.height < w.figure_height) {
-      if (w.figure.find('.') == std::string::npos) w.figure += '.';
-      w.figure += t.text;
-    }
+    if (!w.figure_done && t.height < w.figure_height)
+      w.figure += raised_text(t.text, t.height / w.figure_height);
     w.figure_done = true;
     return;
   }

@@ -491,12 +491,14 @@ TEST_F(DxfExport, DimensionsAsOtherReadersSeeThem) {
 }
 
 // An architect's figure shows the millimetres beyond its last digit as
-// smaller raised digits: "11" with a raised "5" is 11.5 cm. The DIMENSION's
-// text reads as the same length ("11.5", not "115"), with a point put in
-// where the figure has none; a second figure's raised digits are no part
-// of it. The figures and raised digits as the dimension settings make
-// them, read by ezdxf.
-TEST_F(DxfExport, RaisedDigitsReadAsTheSameLength) {
+// smaller raised digits: "11" with a raised "5" is 11.5 cm, "88" with a
+// raised "5" beside a chain of metre figures such as "1.99" is 88.5 cm. The
+// DIMENSION's text keeps them raised: "88.5" would read as metres. ezdxf
+// parses the text into the figure's word and the raised digits as a
+// superscript stack (upper digits, nothing below, type "^") at 0.7 of the
+// figure's height, as the program draws them; a second figure's raised
+// digits are no part of it.
+TEST_F(DxfExport, RaisedDigitsStayRaised) {
   struct Case {
     int accuracy;   // "Accuracy (arch)": 0 1 cm, 1 5 mm, 2 1 mm, 3 0.1 mm
     double length;  // the segment, metres
@@ -505,11 +507,18 @@ TEST_F(DxfExport, RaisedDigitsReadAsTheSameLength) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 0.2456, 0, DIM_CHAIN, "25"},     {0, 2.3456, 0, DIM_CHAIN, "2.35"},
-      {1, 0.2456, 0, DIM_CHAIN, "24.5"},   {1, 2.3456, 0, DIM_CHAIN, "2.345"},
-      {2, 0.115, 0, DIM_CHAIN, "11.5"},    {2, 0.115, 0.2456, DIM_CHAIN, "11.5"},
-      {2, 0.115, 0, DIM_RADIUS, "R 11.5"}, {2, 2.3456, 0, DIM_CHAIN, "2.346"},
-      {3, 0.2456, 0, DIM_CHAIN, "24.56"},  {3, 2.3456, 0, DIM_CHAIN, "2.3456"},
+      {0, 0.2456, 0, DIM_CHAIN, "25"},
+      {0, 2.3456, 0, DIM_CHAIN, "2.35"},
+      {1, 0.2456, 0, DIM_CHAIN, "24 ^5/ 0.7"},
+      {1, 0.885, 0, DIM_CHAIN, "88 ^5/ 0.7"},
+      {1, 1.99, 0, DIM_CHAIN, "1.99"},
+      {1, 2.3456, 0, DIM_CHAIN, "2.34 ^5/ 0.7"},
+      {2, 0.115, 0, DIM_CHAIN, "11 ^5/ 0.7"},
+      {2, 0.115, 0.2456, DIM_CHAIN, "11 ^5/ 0.7"},
+      {2, 0.115, 0, DIM_RADIUS, "R _ 11 ^5/ 0.7"},
+      {2, 2.3456, 0, DIM_CHAIN, "2.34 ^6/ 0.7"},
+      {3, 0.2456, 0, DIM_CHAIN, "24 ^56/ 0.7"},
+      {3, 2.3456, 0, DIM_CHAIN, "2.34 ^56/ 0.7"},
       {3, 2.34, 0, DIM_CHAIN, "2.34"},
   };
   // One file per accuracy, its dimensions one above the other; ezdxf reads
@@ -545,9 +554,15 @@ TEST_F(DxfExport, RaisedDigitsReadAsTheSameLength) {
   }
   std::vector<std::string> argv = {"/usr/bin/python3", "-c",
                                    "import sys, ezdxf\n"
+                                   "from ezdxf.tools.text import MTextParser, TokenType\n"
+                                   "def shown(t):\n"
+                                   "  if t.type == TokenType.WORD: return t.data\n"
+                                   "  if t.type == TokenType.STACK: return t.data[2] + t.data[0] + '/' + "
+                                   "t.data[1] + ' ' + str(t.ctx.cap_height)\n"
+                                   "  return '_' if t.type == TokenType.SPACE else t.type.name\n"
                                    "for f in sys.argv[1:]:\n"
                                    "  for d in ezdxf.readfile(f).modelspace().query('DIMENSION'):\n"
-                                   "    print(d.dxf.text)\n"};
+                                   "    print(' '.join(shown(t) for t in MTextParser(d.dxf.text)))\n"};
   for (const std::string& f : files) argv.push_back(file(f));
   EXPECT_EQ(tool(argv).out, expected);
 }
