@@ -416,6 +416,7 @@ class Importer {
   void place_figure(double direction, const DimPoint& from, DimPoint& to);
   Point2 figure_home(double direction, double mx, double my, double gap) const;
   void figure_by_hand(double direction, double mx, double my, DimPoint& entry);
+  void radius_figure_by_hand(std::vector<DimPoint>& pts);
 
   // Counts what the import leaves out, by what it is.
   void left_out(std::string_view what, int64_t count = 1);

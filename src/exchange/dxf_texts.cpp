@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "display/draw_dim.h"
+#include "display/outdev.h"
 #include "exchange/dxf_internal.h"
 #include "model/geom.h"
 #include "model/presets.h"
@@ -259,6 +261,28 @@ void Importer::figure_by_hand(double direction, double mx, double my, DimPoint& 
   set_figure_shift(direction, entry, n.x[1] - home.x, n.y[1] - home.y);
 }
 
+// A radius's figure stands beside its leader's end along the radius: from
+// the end outwards when the end is inside the circle, else ending there.
+// Its width is the program's figure of the radius in the dimension font.
+void Importer::radius_figure_by_hand(std::vector<DimPoint>& pts) {
+  const Point2 c = pts[0].line_point, on = pts[1].line_point, end = pts[2].line_point;
+  const double r = geom_dist(c.x, c.y, on.x, on.y);
+  const double a = geom_angle(c.x, c.y, on.x, on.y);
+  std::string text, raised;
+  draw_dim_format_value(static_cast<uint8_t>(dim_preset.display_format), text, raised, r);
+  text.insert(0, "R ");
+  const std::string font(dim_preset.font.view());
+  const double scale = opt_.drawing_scale > 0.0 ? opt_.drawing_scale : 1.0;
+  const double drawn = outdev_text_width(OutdevText{.height = dim_preset.figure_size,
+                                                    .width_factor = dim_preset.figure_width,
+                                                    .spacing = dim_preset.figure_space,
+                                                    .text = text.c_str(),
+                                                    .font = font.c_str()});
+  const double w = drawing_scale > 0.0 ? drawn * scale / drawing_scale : drawn;
+  const double half = geom_dist(c.x, c.y, end.x, end.y) > r ? -w / 2.0 : w / 2.0;
+  figure_by_hand(a, end.x + half * std::cos(a), end.y + half * std::sin(a), pts[2]);
+}
+
 void Importer::convert_dimension() {
   const Numbers& n = f_.n;
   const int type = n.i7[0] & ~(32 | 64 | 128);
@@ -326,11 +350,18 @@ void Importer::convert_dimension() {
     if (type == 4) {
       // Centre (10) and a point on the circle (15); the figure stands where
       // the file's text does (11), on the radius or beside it, else at the
-      // circle point.
+      // circle point. A figure placed by hand with a leader of a length
+      // (40, outwards from the circle, less than zero inwards) has its
+      // leader end there, and the figure moved to the text point.
       const Point2 c{n.x[0], n.y[0], 0}, on{n.x[5], n.y[5], 0};
       pts[0].line_point = c;
       pts[1].line_point = on;
       pts[2].line_point = n.has_point1 ? Point2{n.x[1], n.y[1], 0} : on;
+      if ((n.i7[0] & 128) && n.has_point1 && n.size != 0.0) {
+        const double ux = (on.x - c.x) / len, uy = (on.y - c.y) / len;
+        pts[2].line_point = {on.x + n.size * ux, on.y + n.size * uy, 0};
+        radius_figure_by_hand(pts);
+      }
       make_dimension(DIM_RADIUS, 0.0, std::move(pts));
     } else {
       // The two ends of the diameter (15 and 10) about the centre. The line

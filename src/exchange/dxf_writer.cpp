@@ -265,18 +265,28 @@ void dxf_out_bezier(uint8_t pen, uint8_t lt, double x0, double y0, double x1, do
   write_curve(writer(), pen, lt, pts, false);
 }
 
+// Raised digits as a dimension's text writes them: smaller by the ratio
+// of their height to the figure's, stacked over nothing. Readers show such
+// a stack as a superscript; the blank after the caret keeps readers that
+// decode carets from taking "^;" for a control character. The digits need
+// no escape.
+std::string raised_text(const char* digits, double ratio) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, ratio, std::chars_format::general, 3);
+  return "{\\H" + std::string(buf, r.ptr) + "x;\\S" + digits + "^ ;}";
+}
+
 // The figure of a dimension: its first text, and the centre of it. The
 // smaller raised digits right after it carry the millimetres beyond its
-// last digit: the figure reads as the same length with them after a
-// decimal point ("11" and a raised "5" are 11.5 cm), which is put between
-// where the figure has none. What follows (a second figure) is left out.
+// last digit ("88" and a raised "5" are 88.5 cm in a chain of metre
+// figures such as "1.99"): they stay raised, not put after a decimal point
+// where "88.5" would read as metres. What follows (a second figure) is
+// left out.
 void capture_figure(DxfWriter& w, const OutdevText& t) {
   if (!t.text || !*t.text) return;
   if (w.has_figure) {
-    if (!w.figure_done && t.height < w.figure_height) {
-      if (w.figure.find('.') == std::string::npos) w.figure += '.';
-      w.figure += t.text;
-    }
+    if (!w.figure_done && t.height < w.figure_height)
+      w.figure += raised_text(t.text, t.height / w.figure_height);
     w.figure_done = true;
     return;
   }
@@ -432,6 +442,9 @@ struct DimEntity {
   // The text point the program's reader takes the figure's place from;
   // else the figure's centre.
   bool has11 = false, has13 = false, has14 = false, has15 = false;
+  // A radius: how far its leader runs on from the circle, outwards (less
+  // than zero: towards the centre).
+  double leader = 0.0;
 };
 
 void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
@@ -472,7 +485,7 @@ void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
   // A figure the user moved stands where it is drawn, and the file says it
   // was placed by hand (bit 128), whatever the kind.
   const DimPoint& figure = drawn.points.back();
-  const bool moved = w.has_figure && d.type != 4 && (figure.text_dx != 0.0 || figure.text_dy != 0.0);
+  const bool moved = w.has_figure && (figure.text_dx != 0.0 || figure.text_dy != 0.0);
   point("11", "21", "31", moved ? w.figure_centre : d.has11 ? d.p11 : w.has_figure ? w.figure_centre : d.p10);
   // Bit 32: the block belongs to this dimension alone.
   group_int(o, "70", d.type + 32 + (moved ? 128 : 0));
@@ -480,6 +493,10 @@ void write_dimension(DxfWriter& w, const DimElem& drawn, const DimEntity& d) {
   if (d.has13) point("13", "23", "33", d.p13);
   if (d.has14) point("14", "24", "34", d.p14);
   if (d.has15) point("15", "25", "35", d.p15);
+  // A radius's text point is its leader's end while the figure stands
+  // there; a moved figure takes the text point, and the leader's length
+  // keeps where the leader ends.
+  if (d.type == 4 && moved) group_real(o, "40", d.leader * dxf_unit_factor);
   if (d.type == 0) group_real(o, "50", d.rotation / GEOM_PI * 180.0);
   group(o, "3", "STANDARD");
 }
@@ -496,13 +513,17 @@ void dxf_out_dimension(const DimElem& dim) {
   const DimPoint* e = dim.points.data();
   DimEntity d;
   switch (dim.dim_kind) {
-    case DIM_RADIUS:
+    case DIM_RADIUS: {
       d.type = 4;
-      d.p10 = e[0].line_point;
-      d.p15 = e[1].line_point, d.has15 = true;
-      d.p11 = e[2].line_point, d.has11 = true;
+      const Point2 c = e[0].line_point, on = e[1].line_point, end = e[2].line_point;
+      d.p10 = c;
+      d.p15 = on, d.has15 = true;
+      d.p11 = end, d.has11 = true;
+      const double r = std::hypot(on.x - c.x, on.y - c.y);
+      if (r > 0.0) d.leader = ((end.x - on.x) * (on.x - c.x) + (end.y - on.y) * (on.y - c.y)) / r;
       write_dimension(w, dim, d);
       return;
+    }
     case DIM_DIAMETER: {
       // The ends on the circle, through the centre; the figure shows where
       // the program's dimension line runs.

@@ -491,12 +491,14 @@ TEST_F(DxfExport, DimensionsAsOtherReadersSeeThem) {
 }
 
 // An architect's figure shows the millimetres beyond its last digit as
-// smaller raised digits: "11" with a raised "5" is 11.5 cm. The DIMENSION's
-// text reads as the same length ("11.5", not "115"), with a point put in
-// where the figure has none; a second figure's raised digits are no part
-// of it. The figures and raised digits as the dimension settings make
-// them, read by ezdxf.
-TEST_F(DxfExport, RaisedDigitsReadAsTheSameLength) {
+// smaller raised digits: "11" with a raised "5" is 11.5 cm, "88" with a
+// raised "5" beside a chain of metre figures such as "1.99" is 88.5 cm. The
+// DIMENSION's text keeps them raised: "88.5" would read as metres. ezdxf
+// parses the text into the figure's word and the raised digits as a
+// superscript stack (upper digits, nothing below, type "^") at 0.7 of the
+// figure's height, as the program draws them; a second figure's raised
+// digits are no part of it.
+TEST_F(DxfExport, RaisedDigitsStayRaised) {
   struct Case {
     int accuracy;   // "Accuracy (arch)": 0 1 cm, 1 5 mm, 2 1 mm, 3 0.1 mm
     double length;  // the segment, metres
@@ -505,11 +507,18 @@ TEST_F(DxfExport, RaisedDigitsReadAsTheSameLength) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 0.2456, 0, DIM_CHAIN, "25"},     {0, 2.3456, 0, DIM_CHAIN, "2.35"},
-      {1, 0.2456, 0, DIM_CHAIN, "24.5"},   {1, 2.3456, 0, DIM_CHAIN, "2.345"},
-      {2, 0.115, 0, DIM_CHAIN, "11.5"},    {2, 0.115, 0.2456, DIM_CHAIN, "11.5"},
-      {2, 0.115, 0, DIM_RADIUS, "R 11.5"}, {2, 2.3456, 0, DIM_CHAIN, "2.346"},
-      {3, 0.2456, 0, DIM_CHAIN, "24.56"},  {3, 2.3456, 0, DIM_CHAIN, "2.3456"},
+      {0, 0.2456, 0, DIM_CHAIN, "25"},
+      {0, 2.3456, 0, DIM_CHAIN, "2.35"},
+      {1, 0.2456, 0, DIM_CHAIN, "24 ^5/ 0.7"},
+      {1, 0.885, 0, DIM_CHAIN, "88 ^5/ 0.7"},
+      {1, 1.99, 0, DIM_CHAIN, "1.99"},
+      {1, 2.3456, 0, DIM_CHAIN, "2.34 ^5/ 0.7"},
+      {2, 0.115, 0, DIM_CHAIN, "11 ^5/ 0.7"},
+      {2, 0.115, 0.2456, DIM_CHAIN, "11 ^5/ 0.7"},
+      {2, 0.115, 0, DIM_RADIUS, "R _ 11 ^5/ 0.7"},
+      {2, 2.3456, 0, DIM_CHAIN, "2.34 ^6/ 0.7"},
+      {3, 0.2456, 0, DIM_CHAIN, "24 ^56/ 0.7"},
+      {3, 2.3456, 0, DIM_CHAIN, "2.34 ^56/ 0.7"},
       {3, 2.34, 0, DIM_CHAIN, "2.34"},
   };
   // One file per accuracy, its dimensions one above the other; ezdxf reads
@@ -545,9 +554,15 @@ TEST_F(DxfExport, RaisedDigitsReadAsTheSameLength) {
   }
   std::vector<std::string> argv = {"/usr/bin/python3", "-c",
                                    "import sys, ezdxf\n"
+                                   "from ezdxf.tools.text import MTextParser, TokenType\n"
+                                   "def shown(t):\n"
+                                   "  if t.type == TokenType.WORD: return t.data\n"
+                                   "  if t.type == TokenType.STACK: return t.data[2] + t.data[0] + '/' + "
+                                   "t.data[1] + ' ' + str(t.ctx.cap_height)\n"
+                                   "  return '_' if t.type == TokenType.SPACE else t.type.name\n"
                                    "for f in sys.argv[1:]:\n"
                                    "  for d in ezdxf.readfile(f).modelspace().query('DIMENSION'):\n"
-                                   "    print(d.dxf.text)\n"};
+                                   "    print(' '.join(shown(t) for t in MTextParser(d.dxf.text)))\n"};
   for (const std::string& f : files) argv.push_back(file(f));
   EXPECT_EQ(tool(argv).out, expected);
 }
@@ -709,6 +724,134 @@ TEST_F(DxfExport, MovedFiguresKeepTheirPlaceInEveryKind) {
     EXPECT_NEAR(dims[0]->points.back().text_dx, pts.back().text_dx, 1e-6);
     EXPECT_NEAR(dims[0]->points.back().text_dy, pts.back().text_dy, 1e-6);
   }
+}
+
+// A radius's leader ends where the user put it and its figure stands where
+// the user moved it: the file's text point is the figure's centre, placed
+// by hand (bit 128), and the leader's length (40) runs on from the circle
+// point, outwards or (below zero) inwards. ezdxf finds that text point,
+// that length and the leader drawn in the block from the circle point to
+// its end; the program's reader gets the same points and offsets back.
+// The figure's centre worked out by hand: from the leader's end half the
+// figure's width along the radius (back when the end is outside the
+// circle), on by the offset along, and (chain space + 1/2) figure heights
+// (0.5 m at 1:100) plus the offset across, all turned round for a figure
+// turned to read up. The figure's width is the font's for the figure the
+// file names.
+TEST_F(DxfExport, MovedRadiusFigureKeepsItsLeader) {
+  const DimPreset saved = dim_preset;
+  dim_preset.display_format = 1;
+  drawing_scale = 100;
+  ASSERT_EQ(dim_preset.figure_size, 2.5);
+  ASSERT_EQ(dim_preset.chain_space, 1.5);
+  const double M = DXF_UNIT_M, MM = DXF_UNIT_MM;
+  struct Case {
+    Point2 centre, on, end;
+    double dx, dy;
+    double leader;  // the leader's length, signed
+    Point2 text;    // the figure's centre less its half width along the radius
+    double half;    // that half width's share along the radius: -1/2 or 1/2
+    Point2 u;       // the radius's direction
+    double unit;
+  } cases[] = {
+      // Outside the circle, in metres and in millimetres.
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0.5, 0.25, 1, {2.5, 0.75, 0}, -0.5, {1, 0, 0}, M},
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0.5, 0.25, 1, {2.5, 0.75, 0}, -0.5, {1, 0, 0}, MM},
+      // Inside.
+      {{0, 0, 0}, {1.2, 1.6, 0}, {0.6, 0.8, 0}, 1, -0.25, -1, {1.0, 1.75, 0}, 0.5, {0.6, 0.8, 0}, M},
+      // Turned to read up, far from the origin.
+      {{1e5, 2e5, 0},
+       {1e5 - 3, 2e5, 0},
+       {1e5 - 4.5, 2e5, 0},
+       0.5,
+       0.25,
+       1.5,
+       {99996, 200000.75, 0},
+       -0.5,
+       {-1, 0, 0},
+       M},
+      // The leader outside, the figure moved into the circle.
+      {{0, 0, 0}, {2, 0, 0}, {3, 0, 0}, -3, -1, 1, {0, -0.5, 0}, -0.5, {1, 0, 0}, M},
+      // The leader inwards, the figure moved out, far from the origin.
+      {{-3e5, 4e5, 0},
+       {-3e5 + 2, 4e5 - 1.5, 0},
+       {-3e5 + 0.8, 4e5 - 0.6, 0},
+       4,
+       0.5,
+       -1.5,
+       {-299995.4, 399997.8, 0},
+       0.5,
+       {0.8, -0.6, 0},
+       M},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const int unit = static_cast<int>(c.unit);
+    elem_free_all();
+    DimPoint pts[3];
+    pts[0].line_point = c.centre;
+    pts[1].line_point = c.on;
+    pts[2].line_point = c.end;
+    pts[2].text_dx = c.dx;
+    pts[2].text_dy = c.dy;
+    elem_new_dim(0, 1, 0, 1, 0, 0.0, dim_preset.figure_size, dim_preset.figure_width, dim_preset.figure_space,
+                 dim_preset.chain_space, 1, dim_preset.font.view(), dim_preset.display_format, DIM_MARK_ARROW,
+                 DIM_RADIUS, 3, pts);
+    const std::string text = dxf("radius.dxf", DXF_OUT_2D, unit);
+    const double f = unit == DXF_UNIT_MM ? 1000.0 : 1.0;
+    // The file's six decimals, and the rounding of coordinates this far out.
+    const double far = std::max(std::fabs(c.centre.x), std::fabs(c.centre.y));
+    const double tol = 1e-6 + 1e-12 * far;
+    const ToolRun run =
+        tool({"/usr/bin/python3", "-c",
+              "import sys, ezdxf\n"
+              "for d in ezdxf.readfile(sys.argv[1]).modelspace().query('DIMENSION'):\n"
+              "  print(d.dxf.dimtype, repr(d.dxf.text_midpoint.x), repr(d.dxf.text_midpoint.y),\n"
+              "        repr(d.dxf.leader_length))\n"
+              "  print(d.dxf.text)\n"
+              "  for e in d.get_geometry_block().query('LINE'):\n"
+              "    print(repr(e.dxf.start.x), repr(e.dxf.start.y), repr(e.dxf.end.x), repr(e.dxf.end.y))\n",
+              file("radius.dxf")});
+    std::istringstream out(run.out);
+    int type = 0;
+    double x = 0, y = 0, leader = 0;
+    std::string figure;
+    out >> type >> x >> y >> leader;
+    out.ignore();
+    std::getline(out, figure);
+    EXPECT_EQ(type, 4 + 32 + 128) << run.out;
+    const double w = font_text_width(dim_preset.figure_size, dim_preset.figure_width, dim_preset.figure_space,
+                                     dim_preset.font.c_str(), figure.c_str(), TEXT_LEFT, 0.0);
+    EXPECT_GT(w, 0.0) << figure;
+    EXPECT_NEAR(x / f, c.text.x + c.half * w * c.u.x, tol) << run.out;
+    EXPECT_NEAR(y / f, c.text.y + c.half * w * c.u.y, tol) << run.out;
+    EXPECT_NEAR(leader / f, c.leader, tol) << run.out;
+    // The leader as it stands, from the circle point to its end.
+    bool leader_drawn = false;
+    for (double x0, y0, x1, y1; out >> x0 >> y0 >> x1 >> y1;)
+      leader_drawn =
+          leader_drawn || (std::fabs(x0 / f - c.on.x) <= tol && std::fabs(y0 / f - c.on.y) <= tol &&
+                           std::fabs(x1 / f - c.end.x) <= tol && std::fabs(y1 / f - c.end.y) <= tol);
+    EXPECT_TRUE(leader_drawn) << run.out;
+    ezdxf_reads("radius.dxf");
+
+    std::istringstream in(text);
+    DxfImportOptions options;
+    options.drawing_scale = drawing_scale;
+    options.unit = unit;
+    DxfImport back = dxf_read(in, options);
+    const auto dims = dxf_of<DimElem>(back);
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0]->dim_kind, DIM_RADIUS);
+    ASSERT_EQ(dims[0]->points.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(dims[0]->points[k].line_point.x, pts[k].line_point.x, tol) << k;
+      EXPECT_NEAR(dims[0]->points[k].line_point.y, pts[k].line_point.y, tol) << k;
+    }
+    EXPECT_NEAR(dims[0]->points[2].text_dx, c.dx, 2 * tol);
+    EXPECT_NEAR(dims[0]->points[2].text_dy, c.dy, 2 * tol);
+  }
+  dim_preset = saved;
 }
 
 // A room with two contours: two closed polylines with the border option
