@@ -572,6 +572,8 @@ bool ElemBoxIndex::prepare(std::size_t threshold, std::chrono::steady_clock::tim
   return impl_->prepare(threshold, &deadline);
 }
 
+void ElemBoxIndex::prepare(std::size_t threshold) { impl_->prepare(threshold, nullptr); }
+
 void ElemBoxIndex::query(double xmin, double ymin, double xmax, double ymax, std::size_t threshold,
                          std::vector<const ElemHeader*>& out) {
   Impl& g = *impl_;

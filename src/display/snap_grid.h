@@ -37,6 +37,8 @@ class ElemBoxIndex {
 
   // As elem_grid_prepare, elem_grid_query and elem_grid_query_boxless.
   bool prepare(std::size_t threshold, std::chrono::steady_clock::time_point deadline);
+  // Builds the grid to its end (or takes in the changes) at once.
+  void prepare(std::size_t threshold);
   void query(double xmin, double ymin, double xmax, double ymax, std::size_t threshold,
              std::vector<const ElemHeader*>& out);
   void query_boxless(std::size_t threshold, std::vector<const ElemHeader*>& out);
