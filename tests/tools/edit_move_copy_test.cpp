@@ -71,7 +71,7 @@ TEST_F(EditToolTest, DeleteRedrawsWhatTheDeletedElementsCovered) {
   }
 }
 
-// What lay under moved or copied elements shows whole again, drawn only
+// What lay under moved, copied, turned or mirrored elements shows whole again, drawn only
 // where they were and went: a longer line under a line, a hatch and a
 // text under a line, a room's outline along a wall's face.
 TEST_F(EditToolTest, MoveAndCopyDrawTheirPlacesAnewWithWhatLayUnder) {
@@ -100,9 +100,27 @@ TEST_F(EditToolTest, MoveAndCopyDrawTheirPlacesAnewWithWhatLayUnder) {
        },
        {-14, 0.15}},
   };
+  struct Run {
+    const char* what;
+    void (*tool)();
+    std::function<void(ScriptedWait&)> ask;  // the answers after the selection
+  } runs[] = {
+      {"moved", tool_edit_move,
+       [](ScriptedWait& s) {
+         s.click_world(1, 30, 25).click_world(1, 31, 23.5).key("z_enter").key("p_nop");
+       }},
+      {"copied", tool_edit_copy,
+       [](ScriptedWait& s) {
+         s.click_world(1, 30, 25).click_world(1, 31, 23.5).key("z_enter").key("p_nop");
+       }},
+      {"turned", tool_edit_rotate,
+       [](ScriptedWait& s) { s.click_world(1, 30, 25).key("z_enter").value("4").key("p_nop"); }},
+      {"mirrored", tool_edit_mirror,
+       [](ScriptedWait& s) { s.key("z_abs").value("30;3").key("z_abs").value("30;3").key("z_enter"); }},
+  };
   for (const Case& c : cases)
-    for (auto tool : {tool_edit_move, tool_edit_copy}) {
-      const std::string what = std::string(c.what) + (tool == tool_edit_move ? ", moved" : ", copied");
+    for (const Run& run : runs) {
+      const std::string what = std::string(c.what) + ", " + run.what;
       SCOPED_TRACE(what);
       drawing_free();
       drawing_init();
@@ -112,9 +130,8 @@ TEST_F(EditToolTest, MoveAndCopyDrawTheirPlacesAnewWithWhatLayUnder) {
       view_redraw_changes();
       const uint32_t full = draw_full_count, places = draw_places_count;
       script.click_world(1, c.click.x, c.click.y).key("s_deffi_ok");
-      script.click_world(1, 30, 25).click_world(1, 31, 23.5).key("z_enter");
-      script.key("p_nop");
-      run_tool(tool);
+      run.ask(script);
+      run_tool(run.tool);
       EXPECT_EQ(draw_full_count, full) << what;
       EXPECT_GT(draw_places_count, places) << what;
       expect_clean_surface();
