@@ -71,10 +71,11 @@ TEST_F(EditToolTest, DeleteRedrawsWhatTheDeletedElementsCovered) {
   }
 }
 
-// What lay under moved, copied, turned or mirrored elements shows whole again, drawn only
-// where they were and went: a longer line under a line, a hatch and a
-// text under a line, a room's outline along a wall's face.
-TEST_F(EditToolTest, MoveAndCopyDrawTheirPlacesAnewWithWhatLayUnder) {
+// What lay under moved, copied, deleted, turned or mirrored elements shows
+// whole again, drawn only where they were and went: a longer line under a
+// line, a hatch and a text under a line, a room's outline along a wall's
+// face.
+TEST_F(EditToolTest, EditsDrawTheirPlacesAnewWithWhatLayUnder) {
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -113,6 +114,7 @@ TEST_F(EditToolTest, MoveAndCopyDrawTheirPlacesAnewWithWhatLayUnder) {
        [](ScriptedWait& s) {
          s.click_world(1, 30, 25).click_world(1, 31, 23.5).key("z_enter").key("p_nop");
        }},
+      {"deleted", tool_edit_delete, [](ScriptedWait&) {}},
       {"turned", tool_edit_rotate,
        [](ScriptedWait& s) { s.click_world(1, 30, 25).key("z_enter").value("4").key("p_nop"); }},
       {"mirrored", tool_edit_mirror,
