@@ -197,6 +197,55 @@ TEST_F(RedrawChanges, NothingAwayFromTheChangedPlacesIsDrawn) {
   EXPECT_LE(draw_places_elements - drawn_before, 41u);
 }
 
+// Elements far larger than the place, crossing it or reaching into it from
+// far away (a line across the whole view, a circle round it, a long text,
+// a wall), are drawn there as a full redraw draws them, whichever way the
+// small element moves over them.
+TEST_F(RedrawChanges, WideElementsCrossingThePlacesShowThereAsAFullRedrawShowsThem) {
+  for (const Point2 d : {Point2{0.4, 0.1, 0}, Point2{-0.3, 0.5, 0}, Point2{2.0, -1.5, 0}}) {
+    drawing_free();
+    drawing_init();
+    undo_record(UNDO_CLEAR, 0);
+    elem_new_line(0, 1, 0, -60, -45, 60, 45);
+    elem_new_arc(0, 2, 0, 0, 0, 4.2, 4.2, 6.283185307179586, 0, 0);
+    elem_new_arc(0, 4, 0, 30, -20, 36, 20, 4.0, 1.0, 0.3);
+    TextElem t;
+    t.font = "Simpel";
+    t.height = 5.0;
+    t.width_factor = 1.0;
+    t.spacing = 0.1;
+    t.line_spacing = 1.5;
+    t.pos = Point2{-40, 1, 0};
+    t.text = "A long note reaching far across the plan";
+    elem_append(t);
+    const double c[24] = {-50, -2, 0, 50, -2, 0, 50, -1.7, 0, -50, -1.7, 0,
+                          -50, -2, 3, 50, -2, 3, 50, -1.7, 3, -50, -1.7, 3};
+    WallSegment seg[4] = {{{-50, -2, 0}, {50, -2, 0}},
+                          {{50, -2, 0}, {50, -1.7, 0}},
+                          {{50, -1.7, 0}, {-50, -1.7, 0}},
+                          {{-50, -1.7, 0}, {-50, -2, 0}}};
+    elem_new_wall(0, 3, 0, c, 4, seg, 0, nullptr, "", 0, 0, 0, 0, 0, 0, 0);
+    elem_new_line(0, 5, 0, -1, -1, 1, 2);
+    ElemHeader* moved = elem_list_tail;
+    DisplayTest::offscreen(WIDTH, 200);
+    view_zoom_to_extents(0);
+    draw_all(DRAW_CLEAR);
+    view_redraw_changes();
+    const uint32_t count = draw_places_count;
+    moved->mark = 1;
+    undo_record(UNDO_CHANGE, 0);
+    xform_move_marked(d.x, d.y, 0);
+    moved->mark = 0;
+    view_redraw_changes();
+    EXPECT_EQ(draw_places_count, count + 1);
+    EXPECT_EQ(differs_from_full(), "") << d.x << ", " << d.y;
+    undo_step_back();
+    view_redraw_changes();
+    EXPECT_EQ(draw_places_count, count + 2);
+    EXPECT_EQ(differs_from_full(), "") << d.x << ", " << d.y << " undone";
+  }
+}
+
 // The redraw of places falls back to the whole view where it cannot tell
 // what changed or the change covers much of the view.
 TEST_F(RedrawChanges, LargeOrUntoldChangesDrawTheWholeView) {
