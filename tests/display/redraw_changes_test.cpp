@@ -215,7 +215,7 @@ TEST_F(RedrawChanges, WideElementsCrossingThePlacesShowThereAsAFullRedrawShowsTh
     t.width_factor = 1.0;
     t.spacing = 0.1;
     t.line_spacing = 1.5;
-    t.pos = Point2{-40, 1, 0};
+    t.pos = Point2{-12, 0.2, 0};
     t.text = "A long note reaching far across the plan";
     elem_append(t);
     const double c[24] = {-50, -2, 0, 50, -2, 0, 50, -1.7, 0, -50, -1.7, 0,
