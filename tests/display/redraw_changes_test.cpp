@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@
 #include "display_fixture.h"
 #include "model/elem.h"
 #include "model/geom.h"
+#include "model/settings.h"
 #include "model/undo.h"
 #include "model/xform.h"
 #include "pixels.h"
@@ -96,24 +98,32 @@ class RedrawChanges : public DisplayTest {
 struct Zoom {
   const char* fixture;
   double dx, dy, zoom;
+  bool wide_pens = false;  // pens several pixels wide ("Show exact line thickness")
 };
 
 TEST_F(RedrawChanges, EveryElementMovedDeletedCopiedUndoneAndRedoneAsAFullRedrawShowsIt) {
   // Zoomed out, texts and symbols shrink to a few pixels (texts to frames);
   // zoomed in, much lies off the view; far out, the sites' coordinates.
-  const Zoom zooms[] = {{"basic", 0, 0, 1.0},         {"symbols", 0, 0, 1.0},         {"basic", 0, 0, 0.15},
-                        {"symbols", 0, 0, 0.2},       {"basic", 0, 0, 3.0},           {"symbols", 0, 0, 2.5},
-                        {"basic", 2.5e6, 5.7e6, 1.0}, {"symbols", -4.1e6, 3.3e6, 1.0}};
+  const Zoom zooms[] = {{"basic", 0, 0, 1.0},         {"symbols", 0, 0, 1.0},
+                        {"basic", 0, 0, 0.15},        {"symbols", 0, 0, 0.2},
+                        {"basic", 0, 0, 3.0},         {"symbols", 0, 0, 2.5},
+                        {"basic", 2.5e6, 5.7e6, 1.0}, {"symbols", -4.1e6, 3.3e6, 1.0},
+                        {"basic", 0, 0, 2.0, true},   {"symbols", 0, 0, 1.5, true}};
+  const ViewOptions options = view_options;
+  PenDef saved_pens[PEN_COUNT];
+  std::copy(pens, pens + PEN_COUNT, saved_pens);
   for (const Zoom& z : zooms) {
+    view_options.exact_line_thickness = z.wide_pens ? 1 : 0;
+    for (int k = 0; k < PEN_COUNT; ++k) pens[k].width = z.wide_pens ? 2.0 + 3.0 * k : saved_pens[k].width;
     show(z.fixture, z.dx, z.dy, z.zoom);
     const std::size_t count = elements().size();
     ASSERT_GT(count, 10u);
     for (std::size_t i = 0; i < count; ++i) {
       // Undo puts elements back at the end of the list: each starts afresh.
       show(z.fixture, z.dx, z.dy, z.zoom);
-      const std::string what = std::string(z.fixture) + " zoom " + std::to_string(z.zoom) + " at (" +
-                               std::to_string(z.dx) + ", " + std::to_string(z.dy) + "), element " +
-                               std::to_string(i) + ": ";
+      const std::string what = std::string(z.fixture) + (z.wide_pens ? " wide pens" : "") + " zoom " +
+                               std::to_string(z.zoom) + " at (" + std::to_string(z.dx) + ", " +
+                               std::to_string(z.dy) + "), element " + std::to_string(i) + ": ";
       ElemHeader* e = elements()[i];
       const int kind = e->kind;
       const ViewRec& v = views[0];
@@ -149,6 +159,8 @@ TEST_F(RedrawChanges, EveryElementMovedDeletedCopiedUndoneAndRedoneAsAFullRedraw
       check(what + "copy redone");
     }
   }
+  view_options = options;
+  std::copy(saved_pens, saved_pens + PEN_COUNT, pens);
   // Most edits were shown by their places, not by full redraws.
   EXPECT_GT(places, edits / 2);
 }
