@@ -12,6 +12,7 @@
 #include "display/outdev.h"
 #include "display/outdev_breakdown.h"
 #include "display/outdev_screen.h"
+#include "display/redraw_changes.h"
 #include "display/text_draw.h"
 #include "display/view.h"
 #include "model/geom.h"
@@ -466,6 +467,7 @@ void draw_scope(uint8_t mode, DrawScope which) {
 
 void draw_all(uint8_t mode) {
   if (elem_list_head) ++draw_full_count;
+  const bool whole = mode == DRAW_CLEAR;
   if (mode == DRAW_CLEAR) {
     view_clear();
     cursor_toggle();
@@ -478,6 +480,7 @@ void draw_all(uint8_t mode) {
     view_flush_dirty();
   }
   cursor_toggle();
+  if (whole) redraw_changes_drawn_whole();
 }
 
 void draw_selected(uint8_t mode) {
@@ -503,6 +506,8 @@ void view_redraw() {
 }
 
 void view_redraw_hold() { ++redraw_holds; }
+
+bool view_redraw_held() { return redraw_holds > 0 && cur_view == 0; }
 
 void view_redraw_release(bool drop) {
   if (redraw_holds == 0 || --redraw_holds > 0) return;

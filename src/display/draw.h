@@ -44,6 +44,9 @@ void view_redraw();
 // change made meanwhile left it. A load refreshes the interface in several
 // steps that each redraw: held, the drawing is drawn once.
 void view_redraw_hold();
+// Whether a hold lasts and the current view is the main view: its redraws
+// wait for the end of the hold.
+bool view_redraw_held();
 // Ends a hold. With drop, a redraw that is due is forgotten: the caller
 // draws the view itself right after.
 void view_redraw_release(bool drop = false);

@@ -83,7 +83,7 @@ double text_width(const DimCall& d, const std::string& text) {
 // An edited figure carries a "*" on the screen; printed and exported
 // figures never do.
 void mark_edited(std::string& text) {
-  if (!outdev.active) text.insert(0, "*");
+  if (!outdev.active || outdev.context.as_screen) text.insert(0, "*");
 }
 
 std::string cut(const std::string& s, std::size_t count) {

@@ -69,6 +69,9 @@ struct OutdevContext {
   // Whatever places something beside a text (a dimension's raised digits
   // and degree marks) measures it so.
   double (*text_width)(const OutdevText& text) = nullptr;
+  // The installed slots measure what the screen shows: what only the
+  // screen draws (an edited figure's star) is drawn for them too.
+  bool as_screen = false;
 };
 
 struct OutputDevice {

@@ -108,7 +108,7 @@ bool outdev_fill_empty(int32_t n, const Point2* points) {
 }
 
 void outdev_piece_line(uint8_t pen, uint8_t lt, double x1, double y1, double x2, double y2) {
-  if (outdev.active && x1 == x2 && y1 == y2) return;
+  if (outdev.active && !outdev.context.as_screen && x1 == x2 && y1 == y2) return;
   outdev.line(pen, lt, x1, y1, x2, y2);
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "model/elem.h"
@@ -21,6 +22,43 @@ struct PlanBox {
   double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
 };
 bool elem_plan_box(const ElemHeader* e, PlanBox* box);
+
+// A grid over one box of every element, as box_of gives it, that follows
+// the list as described above. The snap grid below is one, over the plan
+// boxes.
+class ElemBoxIndex {
+ public:
+  // False for an element without a box.
+  using BoxOf = bool (*)(const ElemHeader*, PlanBox*);
+  explicit ElemBoxIndex(BoxOf box_of);
+  ~ElemBoxIndex();
+  ElemBoxIndex(const ElemBoxIndex&) = delete;
+  ElemBoxIndex& operator=(const ElemBoxIndex&) = delete;
+
+  // As elem_grid_prepare, elem_grid_query and elem_grid_query_boxless.
+  bool prepare(std::size_t threshold, std::chrono::steady_clock::time_point deadline);
+  // Builds the grid to its end (or takes in the changes) at once.
+  void prepare(std::size_t threshold);
+  void query(double xmin, double ymin, double xmax, double ymax, std::size_t threshold,
+             std::vector<const ElemHeader*>& out);
+  void query_boxless(std::size_t threshold, std::vector<const ElemHeader*>& out);
+  // Whether the grid is built and holds cells (not a list below the
+  // threshold, not a build under way).
+  bool ready() const;
+  // Takes in the changes of the list since the grid last did and replaces
+  // places with the boxes they concern: of each element that left the list
+  // or changed, the box it was filed by and the box it has now, and of each
+  // element appended, its box. False when the grid is not ready or cannot
+  // tell (the journal does not reach back, or so much changed that it is
+  // to be built again): it is then built afresh at the next call.
+  bool follow_changes(std::vector<PlanBox>& places);
+  // Forgets the grid.
+  void reset();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Replaces out with the elements whose plan box meets the window (borders
 // included), visible or not, in list order. Below `threshold` elements the

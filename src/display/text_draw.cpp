@@ -115,25 +115,33 @@ const FontReach& reach_of(uint8_t slot) {
 // fit length) of the line's origin, the lines one pitch apart from the
 // insertion point, and every stroke, arc and fill of a glyph within the
 // font's reach of the origin; a wide pen adds half its width.
-bool can_show(const OutdevText& t, uint8_t slot, double h) {
+double reach_in(const OutdevText& t, uint8_t slot, double h, int extra_chars) {
   const FontReach& f = reach_of(slot);
   const std::string_view text(t.text ? t.text : "");
-  double chars = 0.0, lines = 1.0;
+  double chars = extra_chars, lines = 1.0;
   for (char c : text) (c == '\n' ? lines : chars) += 1.0;
   const double ah = std::fabs(h), wf = std::fabs(t.width_factor);
   const double along =
       std::max(std::fabs(t.fit_length), chars * ah * (std::fabs(t.spacing) + wf * f.advance / 100.0));
+  return along + ah * (wf * f.across + f.up) / 1000.0 + ah + ah * std::fabs(t.line_spacing) * (lines - 1.0);
+}
+
+bool can_show(const OutdevText& t, uint8_t slot, double h) {
   const ViewRec& v = view_current();
   const double pixel = std::max(std::fabs(v.xscale), std::fabs(v.yscale));
-  const double reach = along + ah * (wf * f.across + f.up) / 1000.0 + ah +
-                       ah * std::fabs(t.line_spacing) * (lines - 1.0) +
-                       pixel * (outdev_pen_width_px(t.pen) / 2.0 + 2.0);
+  const double reach = reach_in(t, slot, h, 0) + pixel * (outdev_pen_width_px(t.pen) / 2.0 + 2.0);
   const double dx = std::max({v.xmin - t.x, t.x - v.xmax, 0.0});
   const double dy = std::max({v.ymin - t.y, t.y - v.ymax, 0.0});
   return !(dx > reach || dy > reach);
 }
 
 }  // namespace
+
+double text_screen_reach(const OutdevText& t, int extra_chars) {
+  const uint8_t slot = font_find_or_load(t.font);
+  if (slot == FONT_NONE) return -1.0;
+  return reach_in(t, slot, text_world_height(t.height), extra_chars);
+}
 
 void outdev_screen_text(const OutdevText& t) {
   const uint8_t slot = font_find_or_load(t.font);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct OutdevText;
+
 // One character of font slot `slot` with its origin at (x, y) on the
 // unrotated baseline, h the world height, rotated about the line origin
 // (cx, cy) by the angle whose sine and cosine are given.
@@ -24,3 +26,11 @@ void text_draw_frame(uint8_t pen, uint8_t lt);
 void text_draw_xor_frame(double x, double y, double angle, double height, double width_factor, double spacing,
                          double line_spacing, const char* text, double fit_length, const char* font,
                          int alignment);
+
+// How far, in x and in y, whatever the screen draws of a text can lie from
+// its insertion point, world units, but for the pixels of its pen's width
+// and of a point marker; as if it held extra_chars more characters. Every
+// character lies along its line within the font's widest advance, each line
+// one pitch from the last, each glyph within the font's reach of its
+// origin. Negative when the text's font cannot be had: nothing is drawn.
+double text_screen_reach(const OutdevText& t, int extra_chars = 0);

@@ -34,6 +34,9 @@ struct Store {
   int height = 0;
   bool direct_unseen = false;  // pixels written directly since cairo last looked
   bool cairo_unflushed = false;
+  // The pixels drawing may write: all of them, or those of the clip box.
+  bool clipped = false;
+  int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
 };
 Store stores[VIEW_COUNT];
 
@@ -68,20 +71,23 @@ uint32_t* row(const Store& s, int y) {
 }
 
 // A one-pixel line from (x0, y0) to (x1, y1), both end pixels included;
-// only the pixels of rows ylo to yhi - 1 are written.
-void raster_line(const Store& s, int x0, int y0, int x1, int y1, uint32_t pixel, int ylo, int yhi) {
+// only the pixels of rows ylo to yhi - 1 and columns xlo to xhi - 1 are
+// written. The pixels it steps through do not depend on those bounds.
+void raster_line(const Store& s, int x0, int y0, int x1, int y1, uint32_t pixel, int ylo, int yhi,
+                 int xlo = 0, int xhi = -1) {
+  if (xhi < 0) xhi = s.width;
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1;
   const int sy = y0 < y1 ? 1 : -1;
-  const bool inside = std::min(x0, x1) >= 0 && std::max(x0, x1) < s.width && std::min(y0, y1) >= ylo &&
-                      std::max(y0, y1) < yhi;
-  if (!inside && (std::max(x0, x1) < 0 || std::min(x0, x1) >= s.width || std::max(y0, y1) < ylo ||
+  const bool inside =
+      std::min(x0, x1) >= xlo && std::max(x0, x1) < xhi && std::min(y0, y1) >= ylo && std::max(y0, y1) < yhi;
+  if (!inside && (std::max(x0, x1) < xlo || std::min(x0, x1) >= xhi || std::max(y0, y1) < ylo ||
                   std::min(y0, y1) >= yhi))
     return;
   int err = dx + dy;
   for (;;) {
-    if (inside || (x0 >= 0 && x0 < s.width && y0 >= ylo && y0 < yhi)) row(s, y0)[x0] = pixel;
+    if (inside || (x0 >= xlo && x0 < xhi && y0 >= ylo && y0 < yhi)) row(s, y0)[x0] = pixel;
     if (x0 == x1 && y0 == y1) return;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -163,10 +169,18 @@ void draw_line_pixel(uint8_t width, uint32_t pixel, double x1, double y1, double
   }
   if (width <= 1) {
     before_direct(k);
-    raster_line(*s, ix1, iy1, ix2, iy2, pixel, 0, s->height);
+    if (s->clipped)
+      raster_line(*s, ix1, iy1, ix2, iy2, pixel, s->clip_y0, s->clip_y1, s->clip_x0, s->clip_x1);
+    else
+      raster_line(*s, ix1, iy1, ix2, iy2, pixel, 0, s->height);
   } else {
     before_cairo(k);
     cairo_t* cr = view_gcs[k];
+    if (s->clipped) {
+      cairo_save(cr);
+      cairo_rectangle(cr, s->clip_x0, s->clip_y0, s->clip_x1 - s->clip_x0, s->clip_y1 - s->clip_y0);
+      cairo_clip(cr);
+    }
     // Odd widths straddle the pixel centre, even widths its corner, so that
     // the band's edges never fall on pixel centres.
     const double off = width % 2 ? 0.5 : 0.0;
@@ -178,6 +192,7 @@ void draw_line_pixel(uint8_t width, uint32_t pixel, double x1, double y1, double
     cairo_move_to(cr, ix1 + off, iy1 + off);
     cairo_line_to(cr, ix2 + off, iy2 + off);
     cairo_stroke(cr);
+    if (s->clipped) cairo_restore(cr);
   }
 }
 
@@ -353,6 +368,34 @@ void view_clear() {
   if (!s) return;
   fill_store(current_index(), view_palettes[current_index()][PAL_BACKGROUND]);
   view_add_dirty(0, 0, s->width, s->height);
+}
+
+void view_clip_pixels(int x0, int y0, int x1, int y1) {
+  Store* s = current_store();
+  if (!s) return;
+  s->clipped = true;
+  s->clip_x0 = std::clamp(x0, 0, s->width);
+  s->clip_y0 = std::clamp(y0, 0, s->height);
+  s->clip_x1 = std::clamp(x1, s->clip_x0, s->width);
+  s->clip_y1 = std::clamp(y1, s->clip_y0, s->height);
+}
+
+void view_unclip_pixels() {
+  if (Store* s = current_store()) s->clipped = false;
+}
+
+void view_clear_box(int x0, int y0, int x1, int y1) {
+  Store* s = current_store();
+  if (!s) return;
+  x0 = std::clamp(x0, 0, s->width);
+  y0 = std::clamp(y0, 0, s->height);
+  x1 = std::clamp(x1, x0, s->width);
+  y1 = std::clamp(y1, y0, s->height);
+  const int k = current_index();
+  before_direct(k);
+  const uint32_t pixel = view_palettes[k][PAL_BACKGROUND];
+  for (int y = y0; y < y1; ++y) std::fill_n(row(*s, y) + x0, x1 - x0, pixel);
+  view_add_dirty(x0, y0, x1, y1);
 }
 
 void view_clear_and_refresh() {

@@ -131,6 +131,15 @@ bool view_write_png(int k, const char* path);
 
 void view_clear();
 void view_clear_and_refresh();
+// While a clip box is set, the drawing primitives of the current view
+// (view_draw_pen_line, view_draw_rgb_line) write only its pixels x0 <= x
+// < x1, y0 <= y < y1, each exactly as without the box; inverting figures
+// are not clipped. The box ends at view_unclip_pixels.
+void view_clip_pixels(int x0, int y0, int x1, int y1);
+void view_unclip_pixels();
+// Fills the pixels x0 <= x < x1, y0 <= y < y1 of the current view with the
+// background and adds them to the dirty rectangle.
+void view_clear_box(int x0, int y0, int x1, int y1);
 void view_add_dirty(double x1, double y1, double x2, double y2);
 // The whole store of the current view.
 void view_add_dirty_all();

@@ -10,6 +10,7 @@
 #include "display/command_buffer.h"
 #include "display/command_rows.h"
 #include "display/draw.h"
+#include "display/redraw_changes.h"
 #include "display/view_commands.h"
 #include "exchange/exchange_rows.h"
 #include "model/cleanup.h"
@@ -54,13 +55,15 @@ CmdRows shell_rows() {
       {"p_glminus", cmd_p_glminus},
       {"p_undo",
        [] {
+         view_redraw_changes_before_edit();
          undo_step_back();
-         view_redraw();
+         view_redraw_changes();
        }},
       {"p_redo",
        [] {
+         view_redraw_changes_before_edit();
          undo_step_forward();
-         view_redraw();
+         view_redraw_changes();
        }},
       {"z_save_settings", [] { cmd_z_save_settings(); }},
       {"z_load_settings", [] { prefs_load(1); }},

@@ -1,6 +1,7 @@
 // The current pen and line type given to the selection, or one of them.
 
 #include "display/draw.h"
+#include "display/redraw_changes.h"
 #include "display/select.h"
 #include "model/elem.h"
 #include "model/settings.h"
@@ -14,12 +15,14 @@ namespace {
 // -1 keeps the value.
 void alter(int pen, int line_type) {
   if (select_elements(0) != 1) return;
+  view_redraw_changes_before_edit();
   undo_record(UNDO_CHANGE, 0);
-  // Off the screen first: a wider old pen or a dashed new line type would
-  // leave old pixels beside or between the new ones.
-  draw_selected(DRAW_ERASE);
   xform_set_pen_line_type(pen, line_type);
-  select_clear(0);
+  // Their places are drawn anew, unmarked: a wider old pen or a dashed new
+  // line type leaves no old pixels beside or between the new ones, nor
+  // gaps in what lies under them.
+  select_clear_flags();
+  view_redraw_changes();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "display/draw.h"
 #include "display/input.h"
+#include "display/redraw_changes.h"
 #include "display/select.h"
 #include "display/view_commands.h"
 #include "model/elem.h"
@@ -60,6 +61,7 @@ void tool_edit_copy() {
   for (;;) {
     view_zoom_to_extents(1);
     if (!edit_ask_vector(r, d)) break;
+    view_redraw_changes_before_edit();
     if (!copied) {
       // A copied wall is joined, where it lands, to the walls its original
       // was joined to; the originals keep their joints.
@@ -70,16 +72,17 @@ void tool_edit_copy() {
       // elements and no single points, so only the copies move: the list
       // of originals need not be walked again for each vector.
       for (ElemHeader* e = before ? before->next : elem_list_head; e; e = e->next) copies.push_back(e);
-      // The copies lie on the originals: this takes the highlight off them.
-      draw_selected(DRAW_PLAIN);
+      // The copies lie on the originals, which gave them their marks: the
+      // originals show as they are now, the copies over them.
+      view_redraw_changes();
       copied = true;
-    } else {
-      draw_selected(DRAW_ERASE);
     }
     for (ElemHeader* e : copies) xform_move_element(e, d.x, d.y, d.z);
     // A re-fit that cannot finish takes the copies away again.
     if (!tool_refit_wall_joints(edit_joints_of_marked_copies(originals))) break;
-    draw_selected(DRAW_HIGHLIGHT);
+    // The places the copies left and took, and those of the walls fitted
+    // anew, are drawn anew; the copies, marked, show highlighted.
+    view_redraw_changes();
   }
   select_clear(0);
 }

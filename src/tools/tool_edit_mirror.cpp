@@ -3,6 +3,7 @@
 
 #include "display/draw.h"
 #include "display/input.h"
+#include "display/redraw_changes.h"
 #include "display/select.h"
 #include "model/elem.h"
 #include "model/nls.h"
@@ -54,20 +55,23 @@ void tool_edit_mirror() {
     WallCopyJoints copy_joints;
     // Only a mirror in the plan carries the outlines with the corners.
     const bool plan = view_type == VIEW_PLAN;
+    view_redraw_changes_before_edit();
     if (mirror_copy == 1) {
-      draw_selected(DRAW_PLAIN);
       // The copies are joined where they land to the walls the selection
       // was joined to.
       if (plan) copy_joints = wall_copy_joints();
       undo_record(UNDO_CREATED, clone());
+      // The originals gave their marks to the copies lying on them.
+      view_redraw_changes();
     } else {
       if (plan) joints = wall_joints_of_marked();
-      draw_selected(DRAW_ERASE);
       undo_record(UNDO_CHANGE, 0);
     }
     xform_mirror_marked(r.x[0], r.y[0], r.x[1], r.y[1]);
     if (mirror_copy == 1) joints = edit_joints_of_marked_copies(copy_joints);
-    tool_refit_wall_joints(joints);
+    // The places the selection left and took are drawn anew: what lay under
+    // it shows again whole.
+    if (tool_refit_wall_joints(joints)) view_redraw_changes();
   }
   select_clear(0);
 }

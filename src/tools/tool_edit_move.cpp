@@ -9,6 +9,7 @@
 
 #include "display/draw.h"
 #include "display/input.h"
+#include "display/redraw_changes.h"
 #include "display/select.h"
 #include "display/view_commands.h"
 #include "model/elem.h"
@@ -88,14 +89,16 @@ void tool_edit_move() {
     const bool last = !openings.walls.empty();
     // Elements with marked points go into the step too; without any, the
     // list need not be searched for them.
+    if (!last) view_redraw_changes_before_edit();
     undo_record(points ? UNDO_CHANGE_POINTS : UNDO_CHANGE, 0);
-    if (!last) draw_selected(DRAW_ERASE);
     xform_move_marked(d.x, d.y, d.z);
     // A re-fit that cannot finish undoes this vector's move and ends the
     // run: what it moved is gone from the drawing.
     if (!(with_walls ? refit_with_openings_back(joints, openings, back) : tool_refit_wall_joints(joints)))
       break;
-    if (!last) draw_selected(DRAW_NORMAL);
+    // The places the selection left and took are drawn anew: what lay
+    // under it shows again whole.
+    if (!last) view_redraw_changes();
     moved = true;
     if (last) {
       // Placed, the openings leave no point marked; there may be others.

@@ -4,6 +4,7 @@
 #include "building/solid/solid_marked.h"
 #include "display/draw.h"
 #include "display/input.h"
+#include "display/redraw_changes.h"
 #include "display/select.h"
 #include "display/view_commands.h"
 #include "model/elem.h"
@@ -91,22 +92,26 @@ void tool_edit_rotate() {
         angle = angle_between(r);
       if (angle == 0.0) break;
       WallJointPlan joints;
+      view_redraw_changes_before_edit();
       if (rotate_copy == 1 && !rotated) {
-        draw_selected(DRAW_PLAIN);
         // The copies are joined where they land to the walls the selection
         // was joined to; later turns take them further.
         if (view_type == VIEW_PLAN) copy_joints = wall_copy_joints();
         undo_record(UNDO_CREATED, clone());
+        // The copies lie on the originals, which gave them their marks: the
+        // originals show as they are now, the copies over them.
+        view_redraw_changes();
         copies = true;
       } else {
         if (!copies) joints = plan_joints();
-        draw_selected(DRAW_ERASE);
         undo_record(UNDO_CHANGE, 0);
       }
       xform_rotate_marked(centre.x, centre.y, angle);
       if (copies) joints = edit_joints_of_marked_copies(copy_joints);
       if (!tool_refit_wall_joints(joints)) break;
-      draw_selected(DRAW_HIGHLIGHT);
+      // The places the selection left and took are drawn anew: what lay
+      // under it shows again whole.
+      view_redraw_changes();
       rotated = true;
     }
   }

@@ -6,6 +6,7 @@
 #include "building/solid/solid_marked.h"
 #include "display/draw.h"
 #include "display/input.h"
+#include "display/redraw_changes.h"
 #include "display/select.h"
 #include "model/elem.h"
 #include "model/nls.h"
@@ -61,11 +62,13 @@ void tool_edit_stretch(int keep_text) {
       // Walls scaled away from the walls they were joined to are closed
       // there, and joined again where they still meet.
       const WallJointPlan joints = wall_joints_of_marked();
-      draw_selected(DRAW_ERASE);
+      view_redraw_changes_before_edit();
       undo_record(UNDO_CHANGE, 0);
       xform_scale_marked(fixed.x, fixed.y, fixed.z, edit_usable_factor(f.x), edit_usable_factor(f.y),
                          edit_usable_factor(f.z), keep_text);
-      if (tool_refit_wall_joints(joints)) draw_selected(DRAW_HIGHLIGHT);
+      // The places the selection left and took are drawn anew: what lay
+      // under it shows again whole.
+      if (tool_refit_wall_joints(joints)) view_redraw_changes();
     }
   }
   select_clear(0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/redraw_changes.h"
 #include "display/select.h"
 #include "edit_tool_fixture.h"
 
@@ -68,6 +69,90 @@ TEST_F(EditToolTest, DeleteRedrawsWhatTheDeletedElementsCovered) {
     EXPECT_EQ(elements().size(), c.left) << c.what;
     expect_clean_surface();
   }
+}
+
+// What lay under moved, copied, deleted, turned, mirrored, scaled or
+// re-penned elements shows whole again, drawn only where they were and
+// went: a longer line under a line, a hatch and a text under a line, a
+// room's outline along a wall's face.
+TEST_F(EditToolTest, EditsDrawTheirPlacesAnewWithWhatLayUnder) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    Point2 click;  // picks the element to move
+    bool solid;    // the element picked is a solid
+  } cases[] = {
+      {"a line over a longer line",
+       [] {
+         elem_new_line(0, 1, 0, -10, 4, 10, 4);
+         elem_new_line(0, 2, 0, -5, 4, 5, 4);
+       },
+       {0, 4},
+       false},
+      {"a line over a hatch and a text",
+       [] {
+         elem_append(test_pattern(PATTERN_TWO_LINES, {{-14, -6}, {-4, -6}, {-4, 3}, {-14, 3}, CONTOUR_END}));
+         elem_append(test_text(-12, -2, "Kavro"));
+         elem_new_line(0, 3, 0, -13, -1.5, -6, -1.5);
+       },
+       {-8, -1.5},
+       false},
+      {"a wall along a room",
+       [] {
+         elem_append(test_room(-17, 3, {{-20, 0.3}, {-14, 0.3}, {-14, 5}, {-20, 5}, CONTOUR_END}));
+         wall_with_door(-20, -14, 0);
+       },
+       {-14, 0.15},
+       true},
+  };
+  struct Run {
+    const char* what;
+    void (*tool)();
+    std::function<void(ScriptedWait&, bool)> ask;  // the answers after the selection
+  } runs[] = {
+      {"moved", tool_edit_move,
+       [](ScriptedWait& s, bool) {
+         s.click_world(1, 30, 25).click_world(1, 31, 23.5).key("z_enter").key("p_nop");
+       }},
+      {"copied", tool_edit_copy,
+       [](ScriptedWait& s, bool) {
+         s.click_world(1, 30, 25).click_world(1, 31, 23.5).key("z_enter").key("p_nop");
+       }},
+      {"deleted", tool_edit_delete, [](ScriptedWait&, bool) {}},
+      {"given pen 6",
+       [] {
+         cur_pen = 6;
+         tool_edit_alter_pen();
+       },
+       [](ScriptedWait&, bool) {}},
+      {"scaled", [] { tool_edit_stretch(0); },
+       [](ScriptedWait& s, bool solid) {
+         s.key("z_abs").value("30;25").key("z_enter").value("1.1").value("0.9");
+         if (solid) s.value("1.2");
+       }},
+      {"turned", tool_edit_rotate,
+       [](ScriptedWait& s, bool) { s.click_world(1, 30, 25).key("z_enter").value("4").key("p_nop"); }},
+      {"mirrored", tool_edit_mirror,
+       [](ScriptedWait& s, bool) { s.key("z_abs").value("30;3").key("z_abs").value("30;3").key("z_enter"); }},
+  };
+  for (const Case& c : cases)
+    for (const Run& run : runs) {
+      const std::string what = std::string(c.what) + ", " + run.what;
+      SCOPED_TRACE(what);
+      drawing_free();
+      drawing_init();
+      undo_record(UNDO_CLEAR, 0);
+      c.make();
+      redraw();
+      view_redraw_changes();
+      const uint32_t full = draw_full_count, places = draw_places_count;
+      script.click_world(1, c.click.x, c.click.y).key("s_deffi_ok");
+      run.ask(script, c.solid);
+      run_tool(run.tool);
+      EXPECT_EQ(draw_full_count, full) << what;
+      EXPECT_GT(draw_places_count, places) << what;
+      expect_clean_surface();
+    }
 }
 
 TEST_F(EditToolTest, MoveTwoVectorsEachItsOwnUndoStep) {
