@@ -61,7 +61,20 @@ inline bool& gave_up() {
   return g;
 }
 
+// An act waits in an idle callback for the loop to be free. Until it has
+// started the next step is not looked at: a loop held up for longer than a
+// tick (a long redraw on a loaded machine) would otherwise let two acts run
+// back to back, the second before the events that the first put into the
+// display's queue (a click on Undo) have arrived, so that they reach
+// whatever the second act opened (a file chooser, which a command key
+// closes).
+inline bool& act_waiting() {
+  static bool w = false;
+  return w;
+}
+
 inline gboolean run_act(gpointer data) {
+  act_waiting() = false;
   auto* act = static_cast<std::function<void()>*>(data);
   (*act)();
   delete act;
@@ -70,9 +83,10 @@ inline gboolean run_act(gpointer data) {
 
 inline gboolean tick(gpointer) {
   auto& q = queue();
-  if (q.empty() || !q.front().ready()) return G_SOURCE_CONTINUE;
+  if (act_waiting() || q.empty() || !q.front().ready()) return G_SOURCE_CONTINUE;
   auto* act = new std::function<void()>(std::move(q.front().act));
   q.pop_front();
+  act_waiting() = true;
   g_idle_add(run_act, act);
   return G_SOURCE_CONTINUE;
 }
@@ -541,7 +555,11 @@ class GuiProgramTest : public ::testing::Test {
   // shows that folder.
   static void in_folder(const std::filesystem::path& folder, std::function<void()> act) {
     then([] { return dlg_slots[DLG_FILESEL] != nullptr; },
-         [folder] { gtk_file_chooser_set_current_folder(chooser(), folder.c_str()); });
+         [folder] {
+           ASSERT_NE(dlg_slots[DLG_FILESEL], nullptr)
+               << "the file chooser closed before it went to " << folder;
+           gtk_file_chooser_set_current_folder(chooser(), folder.c_str());
+         });
     then(
         [folder] {
           if (!dlg_slots[DLG_FILESEL]) return false;
