@@ -350,8 +350,11 @@ double plan_thickness(const WallElem& w) {
 // thickness, the scale of the walls' own features, and never a share of
 // the segment's length. A tolerance that grows as the segment gets
 // shorter takes the few millimetres a door's stop leaves at the inner face
-// as lying on any face parallel to it and some centimetres away.
-constexpr double ON_SIDE_SHARE = 1e-3;
+// as lying on any face parallel to it and some centimetres away. The share
+// holds what typing to the millimetre leaves in a turned plan (up to half
+// a millimetre off in each coordinate, on walls as thin as 0.115 m), which
+// an unturned plan typed alike never shows.
+constexpr double ON_SIDE_SHARE = 1e-2;
 // The least of it, for walls with next to no thickness: rounding only.
 constexpr double ON_SIDE_LEAST = 1e-6;
 
@@ -359,22 +362,30 @@ double on_side_tolerance(const WallElem& a, const WallElem& b) {
   return std::max(ON_SIDE_SHARE * std::min(plan_thickness(a), plan_thickness(b)), ON_SIDE_LEAST);
 }
 
-// Whether the segment p-q lies on the side c-d within tol: c and d lie no
-// farther than tol from the segment's line, and the two overlap along the
-// segment's main axis by more than tol.
+// Whether the segment p-q lies on the side c-d within tol: the ends of the
+// shorter of the two lie no farther than tol from the longer one's line,
+// and the two overlap along the segment by more than tol. Distances are
+// taken along and across the lines, so that a plan gives the same answer
+// however it is turned; across from the longer line, as a short end face
+// a hair out of line with a long face lies on it where it stands, however
+// far that face runs on.
 bool lies_on_side(const Point2& p, const Point2& q, const Point3& c, const Point3& d, double tol) {
-  if (std::fabs(q.x - p.x) < TOL_POINT && std::fabs(q.y - p.y) < TOL_POINT) return false;
-  if (std::fabs(d.x - c.x) < TOL_POINT && std::fabs(d.y - c.y) < TOL_POINT) return false;
-  const double len = std::hypot(q.x - p.x, q.y - p.y);
-  auto off = [&](const Point3& r) {
-    return std::fabs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x));
-  };
-  if (off(c) > tol * len || off(d) > tol * len) return false;
-  const bool on_y = std::fabs(q.x - p.x) <= std::fabs(q.y - p.y);
-  const double s1 = on_y ? p.y : p.x, e1 = on_y ? q.y : q.x;
-  const double s2 = on_y ? c.y : c.x, e2 = on_y ? d.y : d.x;
+  const double len = std::hypot(q.x - p.x, q.y - p.y), side = std::hypot(d.x - c.x, d.y - c.y);
+  if (len < TOL_POINT || side < TOL_POINT) return false;
+  const double ux = (q.x - p.x) / len, uy = (q.y - p.y) / len;
+  if (len >= side) {
+    auto off = [&](const Point3& r) { return std::fabs(ux * (r.y - p.y) - uy * (r.x - p.x)); };
+    if (off(c) > tol || off(d) > tol) return false;
+  } else {
+    const double vx = (d.x - c.x) / side, vy = (d.y - c.y) / side;
+    auto off = [&](const Point2& r) { return std::fabs(vx * (r.y - c.y) - vy * (r.x - c.x)); };
+    if (off(p) > tol || off(q) > tol) return false;
+  }
+  // Places along the segment, from p.
+  auto along = [&](const Point3& r) { return ux * (r.x - p.x) + uy * (r.y - p.y); };
+  const double s2 = along(c), e2 = along(d);
   // Ends that meet within tol (a fitted end rounded past a face) share a point only.
-  return std::min(s2, e2) < std::max(s1, e1) - tol && std::min(s1, e1) < std::max(s2, e2) - tol;
+  return std::min(s2, e2) < len - tol && 0.0 < std::max(s2, e2) - tol;
 }
 
 std::vector<WallSegment> quad_of(const WallElem& w) {
