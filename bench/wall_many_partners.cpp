@@ -14,6 +14,7 @@
 #include "model/elem.h"
 #include "model/layers.h"
 #include "model/undo.h"
+#include "model/wall_outline.h"
 #include "tools/edit_tools.h"
 
 namespace {
@@ -35,13 +36,24 @@ void add_wall(double x1, double y1, double x2, double y2, double t) {
 // A long wall of 0.365 m along y = 0, x from 0 to n + 1, drawn first, and
 // n walls of 0.115 m, 2 m long, one every metre, ending on its faces:
 // alternately on the north face (running north) and on the south face
-// (running south).
-void build(int n) {
+// (running south). With windows, the long wall has a window 0.6 m wide
+// between every tenth pair of partners.
+void build(int n, bool windows = false) {
   undo_record(UNDO_CLEAR, 0);
   elem_free_all();
   main_init_defaults();
   bench_drawings::use_staged_fonts();
   add_wall(0, 0, n + 1.0, 0, 0.365);
+  for (int i = 0; windows && i < n; i += 10) {
+    auto* w = elem_as<WallElem>(elem_list_tail);
+    const double a = i + 1.2, b = i + 1.8;
+    const Point3 box[8] = {{a, -0.1825, 0.9, 0}, {b, -0.1825, 0.9, 0}, {b, 0.1825, 0.9, 0},
+                           {a, 0.1825, 0.9, 0},  {a, -0.1825, 2.1, 0}, {b, -0.1825, 2.1, 0},
+                           {b, 0.1825, 2.1, 0},  {a, 0.1825, 2.1, 0}};
+    if (opening_cut_wall(box, OPENING_WINDOW, 0, 0.9, 1.2, 0.05, 0.1, 0, w) == w) break;
+    w->mark = 1;
+    elem_purge_marked();
+  }
   for (int i = 0; i < n; ++i) {
     const double x = i + 1.0;
     if (i % 2 == 0)
@@ -63,19 +75,25 @@ void undo_outside(benchmark::State& state) {
 }
 
 void BM_ConnectManyWallsToOne(benchmark::State& state) {
-  build(static_cast<int>(state.range(0)));
+  build(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     tool_wall_connect_all();
     undo_outside(state);
   }
   state.counters["walls"] = elem_count();
 }
-BENCHMARK(BM_ConnectManyWallsToOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConnectManyWallsToOne)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The long wall, connected to all its partners, moved 0.1 m north: every
 // partner is fitted to its face again.
 void BM_MoveWallWithManyPartners(benchmark::State& state) {
-  build(static_cast<int>(state.range(0)));
+  build(static_cast<int>(state.range(0)), state.range(1) != 0);
   tool_wall_connect_all();
   undo_record(UNDO_CLEAR, 0);
   for (auto _ : state) {
@@ -108,6 +126,38 @@ void BM_MoveWallWithManyPartners(benchmark::State& state) {
   }
   state.counters["walls"] = elem_count();
 }
-BENCHMARK(BM_MoveWallWithManyPartners)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The second argument: with a window between every tenth pair of
+// partners, which every joint must leave room for.
+BENCHMARK(BM_MoveWallWithManyPartners)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The long wall, connected to all its partners, copied 20 m north: the
+// partners stay joined to the original, and each is looked at once.
+void BM_CopyWallWithManyPartners(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  tool_wall_connect_all();
+  undo_record(UNDO_CLEAR, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
+    WallElem* longest = nullptr;
+    for (ElemHeader* e = elem_list_head; e && !longest; e = e->next)
+      if (auto* w = elem_as<WallElem>(e)) longest = w;
+    longest->mark = 1;
+    state.ResumeTiming();
+    bench_drawings::Scripted s;
+    s.script.key("s_deffi_ok");
+    s.script.click_world(1, 0.5, 0).click_world(1, 0.5, 20).key("z_enter").key("p_nop");
+    tool_edit_copy();
+    undo_outside(state);
+  }
+  state.counters["walls"] = elem_count();
+}
+BENCHMARK(BM_CopyWallWithManyPartners)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

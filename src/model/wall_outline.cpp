@@ -350,8 +350,11 @@ double plan_thickness(const WallElem& w) {
 // thickness, the scale of the walls' own features, and never a share of
 // the segment's length. A tolerance that grows as the segment gets
 // shorter takes the few millimetres a door's stop leaves at the inner face
-// as lying on any face parallel to it and some centimetres away.
-constexpr double ON_SIDE_SHARE = 1e-3;
+// as lying on any face parallel to it and some centimetres away. The share
+// holds what typing to the millimetre leaves in a turned plan (up to half
+// a millimetre off in each coordinate, on walls as thin as 0.115 m), which
+// an unturned plan typed alike never shows.
+constexpr double ON_SIDE_SHARE = 1e-2;
 // The least of it, for walls with next to no thickness: rounding only.
 constexpr double ON_SIDE_LEAST = 1e-6;
 
@@ -359,22 +362,30 @@ double on_side_tolerance(const WallElem& a, const WallElem& b) {
   return std::max(ON_SIDE_SHARE * std::min(plan_thickness(a), plan_thickness(b)), ON_SIDE_LEAST);
 }
 
-// Whether the segment p-q lies on the side c-d within tol: c and d lie no
-// farther than tol from the segment's line, and the two overlap along the
-// segment's main axis by more than tol.
+// Whether the segment p-q lies on the side c-d within tol: the ends of the
+// shorter of the two lie no farther than tol from the longer one's line,
+// and the two overlap along the segment by more than tol. Distances are
+// taken along and across the lines, so that a plan gives the same answer
+// however it is turned; across from the longer line, as a short end face
+// a hair out of line with a long face lies on it where it stands, however
+// far that face runs on.
 bool lies_on_side(const Point2& p, const Point2& q, const Point3& c, const Point3& d, double tol) {
-  if (std::fabs(q.x - p.x) < TOL_POINT && std::fabs(q.y - p.y) < TOL_POINT) return false;
-  if (std::fabs(d.x - c.x) < TOL_POINT && std::fabs(d.y - c.y) < TOL_POINT) return false;
-  const double len = std::hypot(q.x - p.x, q.y - p.y);
-  auto off = [&](const Point3& r) {
-    return std::fabs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x));
-  };
-  if (off(c) > tol * len || off(d) > tol * len) return false;
-  const bool on_y = std::fabs(q.x - p.x) <= std::fabs(q.y - p.y);
-  const double s1 = on_y ? p.y : p.x, e1 = on_y ? q.y : q.x;
-  const double s2 = on_y ? c.y : c.x, e2 = on_y ? d.y : d.x;
+  const double len = std::hypot(q.x - p.x, q.y - p.y), side = std::hypot(d.x - c.x, d.y - c.y);
+  if (len < TOL_POINT || side < TOL_POINT) return false;
+  const double ux = (q.x - p.x) / len, uy = (q.y - p.y) / len;
+  if (len >= side) {
+    auto off = [&](const Point3& r) { return std::fabs(ux * (r.y - p.y) - uy * (r.x - p.x)); };
+    if (off(c) > tol || off(d) > tol) return false;
+  } else {
+    const double vx = (d.x - c.x) / side, vy = (d.y - c.y) / side;
+    auto off = [&](const Point2& r) { return std::fabs(vx * (r.y - c.y) - vy * (r.x - c.x)); };
+    if (off(p) > tol || off(q) > tol) return false;
+  }
+  // Places along the segment, from p.
+  auto along = [&](const Point3& r) { return ux * (r.x - p.x) + uy * (r.y - p.y); };
+  const double s2 = along(c), e2 = along(d);
   // Ends that meet within tol (a fitted end rounded past a face) share a point only.
-  return std::min(s2, e2) < std::max(s1, e1) - tol && std::min(s1, e1) < std::max(s2, e2) - tol;
+  return std::min(s2, e2) < len - tol && 0.0 < std::max(s2, e2) - tol;
 }
 
 std::vector<WallSegment> quad_of(const WallElem& w) {
@@ -407,22 +418,33 @@ void cut_openings(const WallElem& w, std::vector<WallSegment>& segs, std::vector
 // Walls with long outlines (one that many others stand on) asked about
 // many partners: each is searched by the places of its segments along its
 // axis, not segment by segment for each partner.
-using JoinCache = std::unordered_map<const WallElem*, std::unique_ptr<WallOutlineJoin>>;
+// The same holds for a's own outline (its corners' with its openings cut
+// in), which a wall with many openings would otherwise cut anew for each
+// partner.
+struct JoinCache {
+  std::unordered_map<const WallElem*, std::unique_ptr<WallOutlineJoin>> now, own;
+};
 constexpr std::size_t JOIN_CACHE_FROM = 32;
 
 // Whether wall_connected_outline(a, b) gives an outline.
 bool connects(const WallElem& a, const WallElem& b, JoinCache* cache) {
   if (!cache || a.segments.size() < JOIN_CACHE_FROM) return wall_connected_outline(a, b).has_value();
-  std::unique_ptr<WallOutlineJoin>& join = (*cache)[&a];
+  std::unique_ptr<WallOutlineJoin>& join = cache->now[&a];
   if (!join) join = std::make_unique<WallOutlineJoin>(a, a.segments, 0);
   return join->propose(b);
 }
 
 bool joined_towards(const WallElem& a, const WallElem& b, JoinCache* cache) {
   if (connects(a, b, cache)) return false;
-  std::vector<WallSegment> plain = quad_of(a);
-  cut_openings(a, plain, nullptr);
-  return WallOutlineJoin(a, std::move(plain), 0).propose(b);
+  auto own = [&a] {
+    std::vector<WallSegment> plain = quad_of(a);
+    cut_openings(a, plain, nullptr);
+    return plain;
+  };
+  if (!cache || a.openings.empty()) return WallOutlineJoin(a, own(), 0).propose(b);
+  std::unique_ptr<WallOutlineJoin>& join = cache->own[&a];
+  if (!join) join = std::make_unique<WallOutlineJoin>(a, own(), 0);
+  return join->propose(b);
 }
 
 bool joined(const WallElem& a, const WallElem& b, JoinCache* cache = nullptr) {
@@ -439,6 +461,12 @@ bool openings_fit(const WallElem& w, std::vector<WallSegment> segs) {
     segs.swap(next);
   }
   return true;
+}
+
+// Whether the opening o alone can be cut into segs.
+bool opening_fits(const WallOpening& o, const std::vector<WallSegment>& segs) {
+  std::vector<WallSegment> next;
+  return cut_outline(o.corner, o.stop_width, o.stop_depth, segs, next);
 }
 
 // A partner of a wall being fitted: the wall it names and the shape it has
@@ -466,7 +494,7 @@ void joined_outline(const WallElem& w, const std::vector<Partner>& partners,
   for (const Partner& p : partners) {
     if (std::find(skip.begin(), skip.end(), p.id) != skip.end()) continue;
     if (!join.propose(*p.shape)) continue;
-    if (all_fit && !openings_fit(w, join.proposed_outline())) {
+    if (all_fit && !join.openings_losing_room(*p.shape).empty()) {
       refused.push_back(p.id);
       continue;
     }
@@ -1099,6 +1127,57 @@ void WallOutlineJoin::commit() {
   pieces_.clear();
 }
 
+std::vector<const WallOpening*> WallOutlineJoin::openings_losing_room(const WallElem& b) const {
+  std::vector<const WallOpening*> out;
+  if (whole_) {
+    for (const WallOpening& o : a_.openings)
+      if (o.kind != OPENING_REMOVED && !opening_fits(o, pieces_)) out.push_back(&o);
+    return out;
+  }
+  // The stretch along a's axis where b stands: only there does the outline
+  // lose anything.
+  double b0 = along(Point2{b.corner[0].x, b.corner[0].y, 0}), b1 = b0;
+  for (int k = 1; k < 4; ++k) {
+    const double u = along(Point2{b.corner[k].x, b.corner[k].y, 0});
+    b0 = std::min(b0, u);
+    b1 = std::max(b1, u);
+  }
+  const WallSegment& g = segs_[match_];
+  const double m = 4 * on_side_tolerance(a_, b) + margin_;
+  for (const WallOpening& o : a_.openings) {
+    if (o.kind == OPENING_REMOVED) continue;
+    // The opening's stretch along the axis, its stop's width on either side.
+    double u0 = along(Point2{o.corner[0].x, o.corner[0].y, 0}), u1 = u0;
+    for (int k = 1; k < 4; ++k) {
+      const double u = along(Point2{o.corner[k].x, o.corner[k].y, 0});
+      u0 = std::min(u0, u);
+      u1 = std::max(u1, u);
+    }
+    u0 -= o.stop_width + m;
+    u1 += o.stop_width + m;
+    if (u1 < b0 || u0 > b1) continue;
+    const Xy c0{o.corner[0].x, o.corner[0].y}, c1{o.corner[1].x, o.corner[1].y};
+    const Xy c2{o.corner[2].x, o.corner[2].y}, c3{o.corner[3].x, o.corner[3].y};
+    if (!overlaps(c0, c1, g) && !overlaps(c2, c3, g)) continue;
+    // Cut again into the proposed outline's segments along it.
+    std::vector<WallSegment> local = pieces_;
+    if (indexed_) {
+      std::vector<uint32_t> near;
+      const auto [l, r] = buckets(u0, u1);
+      find_at(1, 0, count_ - 1, l, r, near);
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+      for (uint32_t id : near)
+        if (live_[id] && id != match_) local.push_back(segs_[id]);
+    } else {
+      for (std::size_t id = 0; id < segs_.size(); ++id)
+        if (live_[id] && id != match_) local.push_back(segs_[id]);
+    }
+    if (!opening_fits(o, local)) out.push_back(&o);
+  }
+  return out;
+}
+
 std::vector<WallSegment> WallOutlineJoin::outline() const {
   std::vector<WallSegment> out;
   for (std::size_t i = 0; i < segs_.size(); ++i)
@@ -1129,12 +1208,14 @@ bool wall_joint_blocked_by_opening(const WallElem& a, const WallElem& b) {
       if (std::none_of(w->openings.begin(), w->openings.end(),
                        [](const WallOpening& o) { return o.kind != OPENING_REMOVED; }))
         continue;
-      std::unique_ptr<WallElem> plain = work_copy(*w);
-      plain->segments = quad_of(*w);
+      // A wall with many openings and many partners is asked once for each
+      // partner: only the openings where the partner stands are cut again.
+      std::vector<WallSegment> quad = quad_of(*w);
+      WallOutlineJoin join(*w, quad, 0);
+      if (!join.propose(*other)) continue;
       // An opening its own outline cannot hold is no reason to keep walls apart.
-      if (!openings_fit(*w, plain->segments)) continue;
-      const std::optional<std::vector<WallSegment>> s = wall_connected_outline(*plain, *other);
-      if (s && !openings_fit(*w, *s)) return true;
+      for (const WallOpening* o : join.openings_losing_room(*other))
+        if (opening_fits(*o, quad)) return true;
     }
   } catch (const std::bad_alloc&) {
     return false;

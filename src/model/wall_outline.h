@@ -107,6 +107,10 @@ class WallOutlineJoin {
   // The outline now, and as the proposed change would leave it.
   std::vector<WallSegment> outline() const;
   std::vector<WallSegment> proposed_outline() const;
+  // The openings of a, all of which fit the outline now, that the proposed
+  // change (joining b) leaves no room: only those along the segment taken
+  // out, where b stands, are cut again, into the segments along them.
+  std::vector<const WallOpening*> openings_losing_room(const WallElem& b) const;
 
  private:
   void reset(std::vector<WallSegment> segs);

@@ -53,9 +53,12 @@ double rounding(const WallElem& a, const WallElem& b) {
 
 // Distances below this count as none: a share of the thinner wall's
 // thickness, the scale of the walls' own features, and never less than
-// what rounding leaves at the coordinates in play.
+// what rounding leaves at the coordinates in play. The share is the one
+// within which walls are taken to abut (it holds what typing to the
+// millimetre leaves in a turned plan): a thinner overlap is joined as
+// walls that abut.
 double tolerance(const WallElem& a, const WallElem& b) {
-  return std::max(1e-3 * std::min(thickness(a), thickness(b)), rounding(a, b));
+  return std::max(1e-2 * std::min(thickness(a), thickness(b)), rounding(a, b));
 }
 
 // Signed distance of p from the side i of q (i to i + 1), positive inside.

@@ -326,15 +326,16 @@ TEST_F(WallToolTest, ShortStopStepsNearAJointAreNotTakenForTheJoint) {
   }
 }
 
-// A wall ending near the face of another, e above it: within a tenth of a
-// millimetre (the rounding of typed and turned walls) the two are joined
-// both ways; a millimetre or more off, neither is, and both stay closed,
-// instead of the short end face alone being taken as lying on the face.
+// A wall ending near the face of another, e above it: within a hundredth
+// of the thinner wall's thickness (1.2 mm here; a turned plan typed to the
+// millimetre leaves up to half of one in each coordinate) the two are
+// joined both ways; farther off, neither is, and both stay closed, instead
+// of the short end face alone being taken as lying on the face.
 TEST_F(WallToolTest, AWallEndingNearAFaceIsJoinedBothWaysOrNotAtAll) {
   struct Case {
     double e;
     bool joined;
-  } cases[] = {{0.0, true}, {0.00005, true}, {0.001, false}, {0.005, false}};
+  } cases[] = {{0.0, true}, {0.00005, true}, {0.0005, true}, {0.001, true}, {0.0015, false}, {0.005, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "e " << c.e);
     drawing_free();
