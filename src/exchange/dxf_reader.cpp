@@ -843,9 +843,11 @@ void Importer::expand() {
     // The grid insert being walked, its block and the next copy.
     const InsertRef* ref;
     int32_t row, column;
+    // The copy's plane stands upright; it has left plan content out.
+    bool upright, told;
   };
   std::vector<Frame> stack;
-  stack.push_back({&top_, 0, Placement{}, nullptr, 0, 0});
+  stack.push_back({&top_, 0, Placement{}, nullptr, 0, 0, false, false});
   while (!stack.empty()) {
     if ((++expand_counter_ & 0xFFF) == 0 && !tell(1.0)) return;
     Frame& f = stack.back();
@@ -861,7 +863,7 @@ void Importer::expand() {
         f.column = 0;
         ++f.row;
       }
-      stack.push_back({&blk.content, 0, p, nullptr, 0, 0});
+      stack.push_back({&blk.content, 0, p, nullptr, 0, 0, p.upright(), false});
       continue;
     }
     if (f.next >= f.content->items.size()) {
@@ -872,6 +874,13 @@ void Importer::expand() {
     if (item.elem) {
       if (stack.size() == 1) {
         out_.elements.push_back(std::move(item.elem));
+        continue;
+      }
+      if (f.upright && item.elem->kind != ELEM_LINE3D && item.elem->kind != ELEM_MESH) {
+        // Edge on, the plan would show the copy's plan content as a line:
+        // left out, and said once for the copy. Its 3D content comes in.
+        if (!f.told) tally_add(out_.left_out, "INSERT in an upright plane", 1);
+        f.told = true;
         continue;
       }
       std::unique_ptr<ElemHeader> copy = item.elem->clone();
