@@ -149,10 +149,43 @@ void Importer::convert_mtext() {
   const Numbers& n = f_.n;
   const double h = n.size;
   double x = n.x[0], y = n.y[0];
+  // Its point and direction vector are world ones; its plane is the
+  // extrusion's, and a rotation turns the x axis the arbitrary-axis rule
+  // gives that plane. A plane other than the plan's is drawn flat first
+  // and placed by the plane's map after.
+  double ax[3], ay[3], az[3];
+  const bool flat = !n.has_ext ||
+                    (std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6 && n.ext[2] > 0.0) ||
+                    !ocs_axes(n.ext, ax, ay, az);
+  Placement plane;
+  if (!flat) {
+    if (std::fabs(az[2]) < 1e-9) {
+      // Edge on, the plan would show it as a line.
+      left_out("MTEXT in an upright plane");
+      return;
+    }
+    double u[3];
+    const double given = std::sqrt(n.x[1] * n.x[1] + n.y[1] * n.y[1] + n.z[1] * n.z[1]);
+    // A direction along the normal gives none in the plane.
+    const double along_normal =
+        given > 0.0 ? (n.x[1] * az[0] + n.y[1] * az[1] + n.z[1] * az[2]) / given : 1.0;
+    if (n.has_point1 && given > 0.0 && std::isfinite(given) && std::fabs(along_normal) < 1.0 - 1e-9) {
+      u[0] = n.x[1] / given, u[1] = n.y[1] / given, u[2] = n.z[1] / given;
+    } else {
+      const double c = std::cos(n.angle[0]), s = std::sin(n.angle[0]);
+      for (int k = 0; k < 3; ++k) u[k] = c * ax[k] + s * ay[k];
+    }
+    // Its up: the normal across its direction.
+    plane.a = u[0], plane.c = u[1];
+    plane.b = az[1] * u[2] - az[2] * u[1], plane.d = az[2] * u[0] - az[0] * u[2];
+    plane.tx = x, plane.ty = y;
+    x = y = 0.0;
+  }
   // The direction vector as given (its angle needs no snapping), else the
   // rotation.
-  const double angle =
-      n.has_point1 && (n.x[1] != 0.0 || n.y[1] != 0.0) ? angle_of(n.x[1], n.y[1]) : turn0(n.angle[0]);
+  const double angle = !flat                                              ? 0.0
+                       : n.has_point1 && (n.x[1] != 0.0 || n.y[1] != 0.0) ? angle_of(n.x[1], n.y[1])
+                                                                          : turn0(n.angle[0]);
   const int attach = n.i7[1];
   uint8_t alignment = TEXT_LEFT;
   if (attach == 2 || attach == 5 || attach == 8) alignment = TEXT_CENTRED;
@@ -181,6 +214,7 @@ void Importer::convert_mtext() {
   e->fit_length = n.f41 / factor_;
   e->font = "Simpel";
   e->alignment = alignment;
+  if (!flat) place_element(e.get(), plane, opt_.drawing_scale);
   emit(std::move(e));
   ++out_.stats.mtext;
   lost_characters(lost);

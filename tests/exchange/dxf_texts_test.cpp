@@ -120,6 +120,52 @@ TEST_F(DxfTexts, MtextPlacement) {
   }
 }
 
+// An MTEXT in another plane than the plan's: its point and direction are
+// world ones, its up the extrusion across its direction, a rotation turns
+// the plane's own x axis; the plan shows it from above (points, angles,
+// heights and widths from ezdxf's MText.ucs, the mirrored one by hand). In
+// an upright plane it is left out and counted.
+TEST_F(DxfTexts, MtextInTiltedPlanes) {
+  struct Case {
+    const char* groups;
+    double x, y, angle, height, width_factor;
+    uint8_t alignment;
+  } cases[] = {
+      // Top left, 2 high: the point 2 below it along its up.
+      {"10 1000|20 -2000|30 5|40 2|71 1|50 30|210 0|220 0.6|230 0.8", 999.0, -1998.6143593539448,
+       3.5742821310317447, 1.7088007490635064, 1.1165013848919996, TEXT_LEFT},
+      // Bottom right, 1 high: a quarter above it; the direction as given.
+      {"10 -300|20 70000|30 -4|40 1|71 9|11 0.1982619635317614|21 0.914162017268564|31 0.3535533905932738|"
+       "210 0.3|220 -0.4|230 0.8660254037844386",
+       -300.23327722159166, 70000.01640846996, 1.3572254877380499, 0.9354143466934852, 1.0, TEXT_RIGHT},
+      // Seen from below: its up is world -y. It still reads forwards, from
+      // the image of its box's bottom left, 0.25 to 1.25 below its point.
+      {"10 5|20 6|30 0|40 1|71 7|11 1|21 0|31 0|210 0|220 0|230 -1", 5, 4.75, 0, 1, 1, TEXT_LEFT},
+  };
+  DxfImportOptions o;
+  o.drawing_scale = 1000;  // a text's height on paper in millimetres is its height in metres
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    DxfImport r = dxf_read_text(dxf_entities(std::string("0 MTEXT|1 A|") + c.groups), o);
+    const TextElem* t = one_text(r);
+    ASSERT_NE(t, nullptr);
+    const double tol = 1e-12 * std::max({1.0, std::fabs(c.x), std::fabs(c.y)});
+    EXPECT_NEAR(t->pos.x, c.x, tol);
+    EXPECT_NEAR(t->pos.y, c.y, tol);
+    EXPECT_NEAR(t->angle, c.angle, 1e-12);
+    EXPECT_NEAR(t->height, c.height, 1e-12 * c.height);
+    EXPECT_NEAR(t->width_factor, c.width_factor, 1e-12);
+    EXPECT_EQ(t->alignment, c.alignment);
+    EXPECT_EQ(dxf_left_out_text(r), "");
+  }
+  for (const char* upright :
+       {"210 1|220 0|230 0", "210 0.6|220 -0.8|230 0", "11 0|21 0|31 1|210 0|220 1|230 0"}) {
+    DxfImport r = dxf_read_text(dxf_entities(std::string("0 MTEXT|1 A|10 5|20 6|30 7|40 1|") + upright), o);
+    EXPECT_EQ(r.elements.size(), 0u) << upright;
+    EXPECT_EQ(dxf_left_out_text(r), "1 MTEXT in an upright plane not imported") << upright;
+  }
+}
+
 TEST_F(DxfTexts, Dimensions) {
   dim_preset.figure_size = 3.5;
   dim_preset.font = "Simpel";
