@@ -59,28 +59,35 @@ bool from_below(const Numbers& n) {
   return n.has_ext && n.ext[2] < 0.0 && std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6;
 }
 
+bool ocs_axes(const double ext[3], double ax[3], double ay[3], double az[3]) {
+  const double len = std::sqrt(ext[0] * ext[0] + ext[1] * ext[1] + ext[2] * ext[2]);
+  if (!(len > 0.0) || !std::isfinite(len)) return false;
+  const double nx = ext[0] / len, ny = ext[1] / len, nz = ext[2] / len;
+  // The plane's x axis: world y or world z across the normal, whichever
+  // the normal is not near; its y axis the normal across that.
+  double x, y, z;
+  if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64)
+    x = nz, y = 0.0, z = -nx;  // (0, 1, 0) x N
+  else
+    x = -ny, y = nx, z = 0.0;  // (0, 0, 1) x N
+  const double l = std::sqrt(x * x + y * y + z * z);
+  ax[0] = x / l, ax[1] = y / l, ax[2] = z / l;
+  ay[0] = ny * ax[2] - nz * ax[1], ay[1] = nz * ax[0] - nx * ax[2], ay[2] = nx * ax[1] - ny * ax[0];
+  az[0] = nx, az[1] = ny, az[2] = nz;
+  return true;
+}
+
 int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place) {
   if (!n.has_ext) return PLANE_FLAT;
-  const double len = std::sqrt(n.ext[0] * n.ext[0] + n.ext[1] * n.ext[1] + n.ext[2] * n.ext[2]);
-  if (!(len > 0.0) || !std::isfinite(len)) return PLANE_FLAT;
-  const double nx = n.ext[0] / len, ny = n.ext[1] / len, nz = n.ext[2] / len;
+  double ax[3], ay[3], az[3];
+  if (!ocs_axes(n.ext, ax, ay, az)) return PLANE_FLAT;
   // Up, or down for the kinds that mind it themselves, as from_below tells.
   if (std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6 && (n.ext[2] > 0.0 || !all_but_up))
     return PLANE_FLAT;
-  if (std::fabs(nz) < 1e-9) return PLANE_UPRIGHT;
-  // The plane's x axis: world y or world z across the normal, whichever
-  // the normal is not near; its y axis the normal across that.
-  double ax, ay, az;
-  if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64)
-    ax = nz, ay = 0.0, az = -nx;  // (0, 1, 0) x N
-  else
-    ax = -ny, ay = nx, az = 0.0;  // (0, 0, 1) x N
-  const double al = std::sqrt(ax * ax + ay * ay + az * az);
-  ax /= al, ay /= al, az /= al;
-  const double bx = ny * az - nz * ay, by = nz * ax - nx * az;
+  if (std::fabs(az[2]) < 1e-9) return PLANE_UPRIGHT;
   *place = Placement{};
-  place->a = ax, place->b = bx, place->tx = elevation * nx;
-  place->c = ay, place->d = by, place->ty = elevation * ny;
+  place->a = ax[0], place->b = ay[0], place->tx = elevation * az[0];
+  place->c = ax[1], place->d = ay[1], place->ty = elevation * az[1];
   return PLANE_TILTED;
 }
 

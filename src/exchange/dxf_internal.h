@@ -198,6 +198,10 @@ double sweep_of(double from, double to, double turn);
 // The entity is seen from below (extrusion (0, 0, -1)): the x of its plane
 // coordinates is mirrored.
 bool from_below(const Numbers& n);
+// The axes of the plane whose normal is ext, by the arbitrary-axis rule,
+// as unit vectors in world coordinates (az the normal); false for an
+// extrusion of no length.
+bool ocs_axes(const double ext[3], double ax[3], double ay[3], double az[3]);
 // The plane an entity's own coordinates lie in, by its extrusion and the
 // arbitrary-axis rule: PLANE_FLAT for none, up or down (each kind minds
 // down itself), PLANE_TILTED with the plan part of the plane's axes and the
@@ -307,13 +311,14 @@ bool finite_element(ElemHeader* e);
 struct Placement {
   // Plan part, for the 2D kinds: x' = a*x + b*y + tx, y' = c*x + d*y + ty.
   double a = 1.0, b = 0.0, c = 0.0, d = 1.0, tx = 0.0, ty = 0.0;
-  // The 3D kinds: rows of x', y', z' over (x, y, z, 1). An extrusion that is
-  // neither up nor down turns them about its axis after the plan part
-  // (which then has no rotation); the 2D kinds do not turn.
+  // The 3D kinds: rows of x', y', z' over (x, y, z, 1). For an insert the
+  // plan part is what these make of the block's plane z = 0 seen from above.
   double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  // The block's plane z = 0 stands upright: the plan shows it edge on.
+  bool upright() const;
 };
 Placement placement_of(const InsertRef& ref, const Block& block);
-// outer after inner.
+// outer after inner (their plan parts those of their 3D maps).
 Placement compose(const Placement& outer, const Placement& inner);
 // Applies p to one element in place (texts at the drawing's scale 1:scale);
 // returns the outline points it had to move off CONTOUR_END.

@@ -843,9 +843,11 @@ void Importer::expand() {
     // The grid insert being walked, its block and the next copy.
     const InsertRef* ref;
     int32_t row, column;
+    // The copy's plane stands upright; it has left plan content out.
+    bool upright, told;
   };
   std::vector<Frame> stack;
-  stack.push_back({&top_, 0, Placement{}, nullptr, 0, 0});
+  stack.push_back({&top_, 0, Placement{}, nullptr, 0, 0, false, false});
   while (!stack.empty()) {
     if ((++expand_counter_ & 0xFFF) == 0 && !tell(1.0)) return;
     Frame& f = stack.back();
@@ -861,7 +863,7 @@ void Importer::expand() {
         f.column = 0;
         ++f.row;
       }
-      stack.push_back({&blk.content, 0, p, nullptr, 0, 0});
+      stack.push_back({&blk.content, 0, p, nullptr, 0, 0, p.upright(), false});
       continue;
     }
     if (f.next >= f.content->items.size()) {
@@ -872,6 +874,13 @@ void Importer::expand() {
     if (item.elem) {
       if (stack.size() == 1) {
         out_.elements.push_back(std::move(item.elem));
+        continue;
+      }
+      if (f.upright && item.elem->kind != ELEM_LINE3D && item.elem->kind != ELEM_MESH) {
+        // Edge on, the plan would show the copy's plan content as a line:
+        // left out, and said once for the copy. Its 3D content comes in.
+        if (!f.told) tally_add(out_.left_out, "INSERT in an upright plane", 1);
+        f.told = true;
         continue;
       }
       std::unique_ptr<ElemHeader> copy = item.elem->clone();
@@ -1172,14 +1181,36 @@ std::string dxf_convert_text(std::string_view raw, bool mtext, std::string* log,
         case 'p':
           skip_argument();
           break;
-        case 'S':
-          // Stacked text num^den; (or num/den;, num#den;) as num/den.
+        case 'S': {
+          // A stack to the semicolon: the part above and the part below
+          // its first '^', '/' or '#' ("\^", "\/", "\#" and "\\" stand
+          // for the character). In one line it reads "above/below", or the
+          // one part there is: "\S5^ ;" is a 5 raised over nothing, "5".
+          std::u32string part[2];
+          int side = 0;
           while (i + 1 < n && s[i + 1] != ';') {
-            const char32_t e = s[++i];
-            put(e == '^' || e == '#' ? U'/' : e);
+            char32_t e = s[++i];
+            if (e == '\\' && i + 1 < n &&
+                (s[i + 1] == '^' || s[i + 1] == '/' || s[i + 1] == '#' || s[i + 1] == '\\')) {
+              e = s[++i];
+            } else if (side == 0 && (e == '^' || e == '/' || e == '#')) {
+              side = 1;
+              continue;
+            }
+            part[side].push_back(e);
           }
           if (i + 1 < n) ++i;
+          // Blanks around a part only space it in its row.
+          for (std::u32string& p : part) {
+            const std::size_t from = p.find_first_not_of(U' ');
+            p = from == std::u32string::npos ? std::u32string()
+                                             : p.substr(from, p.find_last_not_of(U' ') + 1 - from);
+          }
+          for (char32_t e : part[0]) put(e);
+          if (!part[0].empty() && !part[1].empty()) put('/');
+          for (char32_t e : part[1]) put(e);
           break;
+        }
         case 'L':
         case 'l':
         case 'O':

@@ -149,10 +149,43 @@ void Importer::convert_mtext() {
   const Numbers& n = f_.n;
   const double h = n.size;
   double x = n.x[0], y = n.y[0];
+  // Its point and direction vector are world ones; its plane is the
+  // extrusion's, and a rotation turns the x axis the arbitrary-axis rule
+  // gives that plane. A plane other than the plan's is drawn flat first
+  // and placed by the plane's map after.
+  double ax[3], ay[3], az[3];
+  const bool flat = !n.has_ext ||
+                    (std::fabs(n.ext[0]) < 1e-6 && std::fabs(n.ext[1]) < 1e-6 && n.ext[2] > 0.0) ||
+                    !ocs_axes(n.ext, ax, ay, az);
+  Placement plane;
+  if (!flat) {
+    if (std::fabs(az[2]) < 1e-9) {
+      // Edge on, the plan would show it as a line.
+      left_out("MTEXT in an upright plane");
+      return;
+    }
+    double u[3];
+    const double given = std::sqrt(n.x[1] * n.x[1] + n.y[1] * n.y[1] + n.z[1] * n.z[1]);
+    // A direction along the normal gives none in the plane.
+    const double along_normal =
+        given > 0.0 ? (n.x[1] * az[0] + n.y[1] * az[1] + n.z[1] * az[2]) / given : 1.0;
+    if (n.has_point1 && given > 0.0 && std::isfinite(given) && std::fabs(along_normal) < 1.0 - 1e-9) {
+      u[0] = n.x[1] / given, u[1] = n.y[1] / given, u[2] = n.z[1] / given;
+    } else {
+      const double c = std::cos(n.angle[0]), s = std::sin(n.angle[0]);
+      for (int k = 0; k < 3; ++k) u[k] = c * ax[k] + s * ay[k];
+    }
+    // Its up: the normal across its direction.
+    plane.a = u[0], plane.c = u[1];
+    plane.b = az[1] * u[2] - az[2] * u[1], plane.d = az[2] * u[0] - az[0] * u[2];
+    plane.tx = x, plane.ty = y;
+    x = y = 0.0;
+  }
   // The direction vector as given (its angle needs no snapping), else the
   // rotation.
-  const double angle =
-      n.has_point1 && (n.x[1] != 0.0 || n.y[1] != 0.0) ? angle_of(n.x[1], n.y[1]) : turn0(n.angle[0]);
+  const double angle = !flat                                              ? 0.0
+                       : n.has_point1 && (n.x[1] != 0.0 || n.y[1] != 0.0) ? angle_of(n.x[1], n.y[1])
+                                                                          : turn0(n.angle[0]);
   const int attach = n.i7[1];
   uint8_t alignment = TEXT_LEFT;
   if (attach == 2 || attach == 5 || attach == 8) alignment = TEXT_CENTRED;
@@ -181,6 +214,7 @@ void Importer::convert_mtext() {
   e->fit_length = n.f41 / factor_;
   e->font = "Simpel";
   e->alignment = alignment;
+  if (!flat) place_element(e.get(), plane, opt_.drawing_scale);
   emit(std::move(e));
   ++out_.stats.mtext;
   lost_characters(lost);
@@ -443,77 +477,51 @@ InsertRef grid_copy(const InsertRef& ref, int32_t row, int32_t column) {
 
 namespace {
 
-// The plan and z parts as the rows of the 3D map.
-void plan_rows(Placement& p, double e, double tz) {
-  const double rows[3][4] = {{p.a, p.b, 0, p.tx}, {p.c, p.d, 0, p.ty}, {0, 0, e, tz}};
-  std::copy(&rows[0][0], &rows[0][0] + 12, &p.m[0][0]);
+// The plan part as what the 3D map makes of the plane z = 0.
+void plan_of_3d(Placement& p) {
+  p.a = p.m[0][0], p.b = p.m[0][1], p.tx = p.m[0][3];
+  p.c = p.m[1][0], p.d = p.m[1][1], p.ty = p.m[1][3];
 }
 
 }  // namespace
 
+bool Placement::upright() const {
+  // The normal of the image of the plane z = 0: the images of its x and y
+  // axes across each other. The plan part's determinant is its z.
+  const double nx = m[1][0] * m[2][1] - m[2][0] * m[1][1];
+  const double ny = m[2][0] * m[0][1] - m[0][0] * m[2][1];
+  const double nz = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+  const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+  // A map beyond the numbers' range is no plane at all (its copies are
+  // counted as such).
+  return std::isfinite(len) && std::fabs(nz) <= 1e-9 * len;
+}
+
 Placement placement_of(const InsertRef& ref, const Block& block) {
-  Placement p;
-  const double* x = ref.ext;
-  const bool up = !ref.has_ext || (std::fabs(x[0]) <= 1e-9 && std::fabs(x[1]) <= 1e-9 &&
-                                   (std::fabs(x[2] - 1.0) <= 1e-9 || std::fabs(x[2]) <= 1e-9));
-  const bool down = !up && std::fabs(x[0]) < 1e-6 && std::fabs(x[1]) < 1e-6 && x[2] < 0.0;
+  // In the insert's own plane: the block's base to the insertion point,
+  // turned and scaled about it.
   const double rot = std::fabs(ref.rotation) > 1e-9 ? ref.rotation : 0.0;
-  if (up || down) {
-    const double c = std::cos(rot), s = std::sin(rot);
-    p.a = c * ref.sx, p.b = -s * ref.sy, p.c = s * ref.sx, p.d = c * ref.sy;
-    double e = ref.sz, ix = ref.px, iz = ref.pz;
-    if (down) {
-      // The insert's plane seen from below: x and z mirrored.
-      p.a = -p.a, p.b = -p.b, e = -e;
-      ix = -ix, iz = -iz;
-    }
-    p.tx = ix - (p.a * block.bx + p.b * block.by);
-    p.ty = ref.py - (p.c * block.bx + p.d * block.by);
-    plan_rows(p, e, iz - e * block.bz);
-    return p;
-  }
-  // Any other extrusion: moved and scaled in plan; only the 3D kinds turn,
-  // about the extrusion through the insertion point.
-  p.a = ref.sx, p.d = ref.sy;
-  p.tx = ref.px - ref.sx * block.bx;
-  p.ty = ref.py - ref.sy * block.by;
-  plan_rows(p, ref.sz, ref.pz - ref.sz * block.bz);
-  const double len = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-  if (rot != 0.0 && len > 0.0 && std::isfinite(len)) {
-    // Rodrigues: the turn about the unit axis k through the insertion point.
-    const double k[3] = {x[0] / len, x[1] / len, x[2] / len};
-    const double c = std::cos(rot), s = std::sin(rot), t = 1.0 - c;
-    const double r[3][3] = {
-        {c + k[0] * k[0] * t, k[0] * k[1] * t - k[2] * s, k[0] * k[2] * t + k[1] * s},
-        {k[1] * k[0] * t + k[2] * s, c + k[1] * k[1] * t, k[1] * k[2] * t - k[0] * s},
-        {k[2] * k[0] * t - k[1] * s, k[2] * k[1] * t + k[0] * s, c + k[2] * k[2] * t},
-    };
-    const double at[3] = {ref.px, ref.py, ref.pz};
-    Placement turn;
-    for (int i = 0; i < 3; ++i) {
-      double shift = at[i];
-      for (int j = 0; j < 3; ++j) {
-        turn.m[i][j] = r[i][j];
-        shift -= r[i][j] * at[j];
-      }
-      turn.m[i][3] = shift;
-    }
-    const Placement plan = p;
-    p = compose(turn, plan);
-    // The plan part stays that of the insert without its turn.
-    p.a = plan.a, p.b = plan.b, p.c = plan.c, p.d = plan.d, p.tx = plan.tx, p.ty = plan.ty;
-  }
+  const double c = std::cos(rot), s = std::sin(rot);
+  const double a = c * ref.sx, b = -s * ref.sy, cc = s * ref.sx, d = c * ref.sy;
+  const double own[3][4] = {
+      {a, b, 0.0, ref.px - (a * block.bx + b * block.by)},
+      {cc, d, 0.0, ref.py - (cc * block.bx + d * block.by)},
+      {0.0, 0.0, ref.sz, ref.pz - ref.sz * block.bz},
+  };
+  // That plane into the world by the extrusion's arbitrary axes: seen from
+  // below x and z are mirrored, tilted or upright it turns with them.
+  double ax[3] = {1, 0, 0}, ay[3] = {0, 1, 0}, az[3] = {0, 0, 1};
+  // An extrusion of no length leaves the plane flat.
+  if (ref.has_ext) ocs_axes(ref.ext, ax, ay, az);
+  Placement p;
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 4; ++k) p.m[r][k] = ax[r] * own[0][k] + ay[r] * own[1][k] + az[r] * own[2][k];
+  plan_of_3d(p);
   return p;
 }
 
 Placement compose(const Placement& o, const Placement& i) {
   Placement p;
-  p.a = o.a * i.a + o.b * i.c;
-  p.b = o.a * i.b + o.b * i.d;
-  p.c = o.c * i.a + o.d * i.c;
-  p.d = o.c * i.b + o.d * i.d;
-  p.tx = o.a * i.tx + o.b * i.ty + o.tx;
-  p.ty = o.c * i.tx + o.d * i.ty + o.ty;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 4; ++c) {
       double v = c == 3 ? o.m[r][3] : 0.0;
@@ -521,6 +529,7 @@ Placement compose(const Placement& o, const Placement& i) {
       p.m[r][c] = v;
     }
   }
+  plan_of_3d(p);
   return p;
 }
 

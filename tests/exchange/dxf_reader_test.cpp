@@ -77,6 +77,17 @@ TEST(DxfText, CodesBecomeLatin1) {
       {"\\H2.5x;big\\W0.8;narrow\\Q15;\\T1.1;\\C1;\\c255;\\Fromans|c0;x\\pi-3;y", true, "bignarrowxy"},
       {"1\\S1^2;\"", true, "11/2\""},
       {"\\S3#4; and \\S5/8;", true, "3/4 and 5/8"},
+      // A stack with one part, raised over or lowered under nothing, reads
+      // as that part; blanks only space the parts; escaped characters are
+      // the part's own.
+      {"88{\\H0.5x;\\S5^ ;}", true, "885"},
+      {"m\\S2^;", true, "m2"},
+      {"H\\S^2;O", true, "H2O"},
+      {"\\S 25 ^ ;cm", true, "25cm"},
+      {"\\S 1 / 2 ;", true, "1/2"},
+      {"\\S/;x", true, "x"},
+      {"\\Sa\\/b^c\\#d;", true, "a/b/c#d"},
+      {"\\S1/2/3;", true, "1/2/3"},
       {"\\Lund\\l\\Oover\\o\\Kstrike\\k", true, "undoverstrike"},
       {"caf\\U+00E9 \\U+4E2D", false, "caf\xE9 ?"},
       {"Gr\xC3\xB6\xC3\x9F"

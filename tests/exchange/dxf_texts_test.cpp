@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "dxf_test_util.h"
 #include "model/presets.h"
@@ -114,6 +117,52 @@ TEST_F(DxfTexts, MtextPlacement) {
     EXPECT_EQ(t->text, "A\nB");
     EXPECT_EQ(t->fit_length, 12.0);
     EXPECT_EQ(r.stats.mtext, 1);
+  }
+}
+
+// An MTEXT in another plane than the plan's: its point and direction are
+// world ones, its up the extrusion across its direction, a rotation turns
+// the plane's own x axis; the plan shows it from above (points, angles,
+// heights and widths from ezdxf's MText.ucs, the mirrored one by hand). In
+// an upright plane it is left out and counted.
+TEST_F(DxfTexts, MtextInTiltedPlanes) {
+  struct Case {
+    const char* groups;
+    double x, y, angle, height, width_factor;
+    uint8_t alignment;
+  } cases[] = {
+      // Top left, 2 high: the point 2 below it along its up.
+      {"10 1000|20 -2000|30 5|40 2|71 1|50 30|210 0|220 0.6|230 0.8", 999.0, -1998.6143593539448,
+       3.5742821310317447, 1.7088007490635064, 1.1165013848919996, TEXT_LEFT},
+      // Bottom right, 1 high: a quarter above it; the direction as given.
+      {"10 -300|20 70000|30 -4|40 1|71 9|11 0.1982619635317614|21 0.914162017268564|31 0.3535533905932738|"
+       "210 0.3|220 -0.4|230 0.8660254037844386",
+       -300.23327722159166, 70000.01640846996, 1.3572254877380499, 0.9354143466934852, 1.0, TEXT_RIGHT},
+      // Seen from below: its up is world -y. It still reads forwards, from
+      // the image of its box's bottom left, 0.25 to 1.25 below its point.
+      {"10 5|20 6|30 0|40 1|71 7|11 1|21 0|31 0|210 0|220 0|230 -1", 5, 4.75, 0, 1, 1, TEXT_LEFT},
+  };
+  DxfImportOptions o;
+  o.drawing_scale = 1000;  // a text's height on paper in millimetres is its height in metres
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    DxfImport r = dxf_read_text(dxf_entities(std::string("0 MTEXT|1 A|") + c.groups), o);
+    const TextElem* t = one_text(r);
+    ASSERT_NE(t, nullptr);
+    const double tol = 1e-12 * std::max({1.0, std::fabs(c.x), std::fabs(c.y)});
+    EXPECT_NEAR(t->pos.x, c.x, tol);
+    EXPECT_NEAR(t->pos.y, c.y, tol);
+    EXPECT_NEAR(t->angle, c.angle, 1e-12);
+    EXPECT_NEAR(t->height, c.height, 1e-12 * c.height);
+    EXPECT_NEAR(t->width_factor, c.width_factor, 1e-12);
+    EXPECT_EQ(t->alignment, c.alignment);
+    EXPECT_EQ(dxf_left_out_text(r), "");
+  }
+  for (const char* upright :
+       {"210 1|220 0|230 0", "210 0.6|220 -0.8|230 0", "11 0|21 0|31 1|210 0|220 1|230 0"}) {
+    DxfImport r = dxf_read_text(dxf_entities(std::string("0 MTEXT|1 A|10 5|20 6|30 7|40 1|") + upright), o);
+    EXPECT_EQ(r.elements.size(), 0u) << upright;
+    EXPECT_EQ(dxf_left_out_text(r), "1 MTEXT in an upright plane not imported") << upright;
   }
 }
 
@@ -608,22 +657,192 @@ TEST_F(DxfTexts, CancelStopsALongExpansion) {
   EXPECT_TRUE(r.elements.empty());
 }
 
-// A block with a rotation and an explicit extrusion turns about it; its 3D
-// kinds follow, its plan kinds stay unturned.
+// A block inserted in the upright plane x = 0 (extrusion (1, 0, 0)): its
+// x runs along world y, its y along world z, after its own quarter turn.
+// Its 3D line comes in there: (0, 1, 0) turned is (-1, 0, 0), world
+// (0, -1, 0); (1, 1, 0) turned is (-1, 1, 0), world (0, -1, 1). Its plan
+// line, seen edge on, is left out and counted.
 TEST_F(DxfTexts, InsertAboutATiltedExtrusion) {
   const std::string defs = blocks(block("B", "10 0|20 0|30 0",
                                         "0 3DLINE|10 0|20 1|30 0|11 1|21 1|31 0|"
                                         "0 LINE|10 0|20 0|11 1|21 0"));
   DxfImport r = dxf_read_text(defs + dxf_entities("0 INSERT|2 B|10 0|20 0|50 90|210 1|220 0|230 0"));
   auto l3 = dxf_of<Line3dElem>(r);
-  auto l2 = dxf_of<LineElem>(r);
   ASSERT_EQ(l3.size(), 1u);
-  ASSERT_EQ(l2.size(), 1u);
-  EXPECT_NEAR(l3[0]->p1.y, 0.0, 1e-12);  // turned a quarter about the x axis
-  EXPECT_NEAR(l3[0]->p1.z, 1.0, 1e-12);
-  EXPECT_NEAR(l3[0]->p2.x, 1.0, 1e-12);
-  EXPECT_NEAR(l2[0]->p2.x, 1.0, 1e-12);
-  EXPECT_NEAR(l2[0]->p2.y, 0.0, 1e-12);
+  EXPECT_EQ(dxf_of<LineElem>(r).size(), 0u);
+  const double want[2][3] = {{0, -1, 0}, {0, -1, 1}};
+  const Point3 got[2] = {l3[0]->p1, l3[0]->p2};
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(got[k].x, want[k][0], 1e-12) << k;
+    EXPECT_NEAR(got[k].y, want[k][1], 1e-12) << k;
+    EXPECT_NEAR(got[k].z, want[k][2], 1e-12) << k;
+  }
+  EXPECT_EQ(dxf_left_out_text(r), "1 INSERT in an upright plane not imported");
+}
+
+// Inserts follow the file's arbitrary-axis rule: the block's plane goes
+// where the extrusion puts it, turned, scaled and moved in that plane, and
+// the plan shows it from above (sheared where the plane is tilted). Where
+// the block's plane stands upright its plan content is left out and
+// counted, its 3D content still comes in. World points from ezdxf
+// (Insert.virtual_entities, MInsert.multi_insert), written out here.
+TEST_F(DxfTexts, InsertsInTiltedPlanesLieWhereTheirExtrusionPutsThem) {
+  // B: a line, a circle and a 3D face about the base (1, 2, 0.5); O: B
+  // inside a tilted insert; U: B inside an upright one.
+  const std::string defs =
+      blocks(block("B", "10 1|20 2|30 0.5",
+                   "0 LINE|8 0|10 0|20 0|30 0|11 2|21 0|31 0|0 CIRCLE|8 0|10 1|20 1|30 0|40 0.5|"
+                   "0 3DFACE|8 0|10 0|20 0|30 0|11 2|21 0|31 0|12 2|22 1|32 1|13 0|23 1|33 1") +
+             "|" +
+             block("O", "10 0.5|20 0.5|30 0",
+                   "0 INSERT|8 0|2 B|10 3|20 -1|30 2|41 1|42 2|43 1|50 45|210 0|220 0.6|230 0.8") +
+             "|" + block("U", "10 0|20 0|30 0", "0 INSERT|8 0|2 B|10 1|20 1|30 1|50 30|210 0|220 1|230 0"));
+  struct Case {
+    const char* insert;
+    std::vector<std::vector<double>> lines;  // x1, y1, x2, y2 of each copy
+    std::vector<std::vector<double>> arcs;   // centre, then four points of the curve
+    std::vector<std::vector<double>> faces;  // x, y, z of four corners
+    int upright;                             // copies left out as upright
+  } cases[] = {
+      {"2 B|10 1000.5|20 -2000.25|30 3|41 2|42 0.5|43 1.5|50 30|210 0|220 0|230 -1",
+       {{-999.2679491924312, -2002.1160254037845, -1002.732050807569, -2000.1160254037845}},
+       {{-1000.75, -2000.6830127018923, -1001.6160254037844, -2000.1830127018923, -1001.0747595264193,
+         -2000.2455127018923, -1000.2759440894924, -2000.6942174523592, -1000.2785283312239,
+         -2001.17368705897}},
+       {{-999.2679491924312, -2002.1160254037845, -2.25, -1002.732050807569, -2000.1160254037845, -2.25,
+         -1002.482050807569, -1999.6830127018923, -3.75, -999.0179491924312, -2001.6830127018923, -3.75}},
+       0},
+      {"2 B|10 100000|20 200000|30 50|41 2|42 0.5|43 1.5|50 30|210 0|220 0.6|230 0.8",
+       {{-99998.76794919244, -159968.95717967697, -100002.23205080758, -159970.55717967698}},
+       {{-100000.25, -159970.1035898385, -100001.11602540378, -159970.50358983848, -100000.57475952641,
+         -159970.4535898385, -99999.77594408949, -159970.0946260381, -99999.77852833123, -159969.7110503528}},
+       {{-99998.76794919244, -159968.95717967697, 120038.28038475773, -100002.23205080758,
+         -159970.55717967698, 120039.48038475773, -100001.98205080758, -159970.00358983848,
+         120040.94019237887, -99998.51794919244, -159968.40358983848, 120039.74019237887}},
+       0},
+      {"2 B|10 -3000|20 700|30 -20|41 -1.5|42 0.75|43 2|50 200|210 0.3|220 -0.4|230 0.8660254037844386",
+       {{-2772.034564500159, -1307.158195910067, -2770.3124588491796, -1304.7558736741098}},
+       {{-2770.602090632067, -1306.2914043364015, -2770.171564219322, -1305.690823777412, -2770.139394856119,
+         -1306.1359003167202, -2770.5214569949444, -1306.693354719243, -2771.0997279108274,
+         -1306.557444134854}},
+       {{-2772.034564500159, -1307.158195910067, 332.26172087862193, -2770.3124588491796, -1304.7558736741098,
+         332.7747510936104, -2769.141037806577, -1305.890243218423, 334.1544171683846, -2770.8631434575564,
+         -1308.29256545438, 333.6413869533961}},
+       0},
+      {"2 O|10 40000|20 -30000|30 10|41 1.5|42 1.5|43 1.5|50 30|210 0.3|220 -0.4|230 0.8660254037844386",
+       {{47581.98527471599, 3206.8135842552433, 47582.891051557905, 3203.958233183247}},
+       {{47585.181057285954, 3206.2047922614242, 47586.55250436046, 3206.6142340325137, 47585.67067438439,
+         3207.027714788237, 47584.404428786496, 3206.6834952092477, 47584.455993197895, 3205.39692905557}},
+       {{47581.98527471599, 3206.8135842552433, -14992.807454017722, 47582.891051557905, 3203.958233183247,
+         -14992.970360642195, 47585.22894570691, 3204.567116725426, -14990.643665178643, 47584.323168865,
+         3207.422467797422, -14990.480758554171}},
+       0},
+      {"2 U|10 10|20 20|30 0|210 1|220 0|230 0",
+       {{-1.2320508075688772, 8.86602540378444, -0.23205080756887742, 7.133974596215562}},
+       {{0.1339745962155614, 8.5, 0.6339745962155614, 8.5, 0.38397459621556146, 8.933012701892219,
+         -0.07408645092597807, 8.95465437495131, -0.19286780643390294, 8.121616538640593}},
+       {{-1.2320508075688772, 8.86602540378444, 20.5, -0.23205080756887742, 7.133974596215562, 20.5,
+         0.6339745962155612, 7.633974596215562, 21.5, -0.3660254037844385, 9.36602540378444, 21.5}},
+       0},
+      {"2 B|10 500|20 600|30 0|50 30|210 0|220 0.6|230 0.8|70 2|71 2|44 10|45 20",
+       {{-500.1339745962156, -478.5143593539449, -501.8660254037845, -479.3143593539449},
+        {-508.79422863405995, -482.5143593539449, -510.52627944162884, -483.3143593539449},
+        {-490.1339745962156, -492.3707658144959, -491.8660254037845, -493.1707658144959},
+        {-498.79422863405995, -496.3707658144959, -500.52627944162884, -497.1707658144959}},
+       {{-500.5, -479.6071796769725, -501.0, -479.6071796769725, -500.75, -479.9535898384863,
+         -500.29193895285846, -479.9709031769336, -500.17315759735055, -479.304472907885},
+        {-509.16025403784437, -483.6071796769725, -509.66025403784437, -483.6071796769725,
+         -509.41025403784437, -483.9535898384863, -508.9521929907028, -483.9709031769336, -508.8334116351949,
+         -483.304472907885},
+        {-490.5, -493.46358613752346, -491.0, -493.46358613752346, -490.75, -493.8099962990373,
+         -490.29193895285846, -493.8273096374846, -490.17315759735055, -493.160879368436},
+        {-499.16025403784437, -497.46358613752346, -499.66025403784437, -497.46358613752346,
+         -499.41025403784437, -497.8099962990373, -498.9521929907028, -497.8273096374846, -498.8334116351949,
+         -497.160879368436}},
+       {{-500.1339745962156, -478.5143593539449, 358.26076951545866, -501.8660254037845, -479.3143593539449,
+         358.8607695154587, -501.3660254037845, -479.4071796769724, 360.1803847577293, -499.6339745962156,
+         -478.6071796769724, 359.58038475772935},
+        {-508.79422863405995, -482.5143593539449, 361.26076951545866, -510.52627944162884, -483.3143593539449,
+         361.8607695154587, -510.02627944162884, -483.4071796769724, 363.1803847577293, -508.29422863405995,
+         -482.6071796769724, 362.58038475772935},
+        {-490.1339745962156, -492.3707658144959, 368.65307436087187, -491.8660254037845, -493.1707658144959,
+         369.2530743608719, -491.3660254037845, -493.2635861375234, 370.5726896031425, -489.6339745962156,
+         -492.4635861375234, 369.97268960314256},
+        {-498.79422863405995, -496.3707658144959, 371.65307436087187, -500.52627944162884, -497.1707658144959,
+         372.2530743608719, -500.02627944162884, -497.2635861375234, 373.5726896031425, -498.29422863405995,
+         -496.4635861375234, 372.97268960314256}},
+       0},
+      {"2 B|10 5|20 6|30 7|50 30|210 1|220 0|230 0",
+       {},
+       {},
+       {{6.5, 5.133974596215561, 3.767949192431123, 6.5, 6.866025403784438, 4.767949192431122, 7.5,
+         6.366025403784438, 5.633974596215562, 7.5, 4.633974596215561, 4.633974596215562}},
+       1},
+      {"2 B|10 5|20 6|30 7|41 2|210 0|220 1|230 0",
+       {},
+       {},
+       {{-3.0, 6.5, 4.0, -7.0, 6.5, 4.0, -7.0, 7.5, 5.0, -3.0, 7.5, 5.0}},
+       1},
+      {"2 U|10 10|20 20|30 0",
+       {},
+       {},
+       {{8.86602540378444, 20.5, -1.2320508075688772, 7.133974596215562, 20.5, -0.2320508075688773,
+         7.633974596215562, 21.5, 0.6339745962155614, 9.36602540378444, 21.5, -0.3660254037844385}},
+       1},
+      {"2 B|10 -70000|20 90000|30 4|50 30|210 1|220 0|230 0|70 2|71 1|44 3",
+       {},
+       {},
+       {{3.5, -69999.86602540378, 89997.76794919244, 3.5, -69998.13397459622, 89998.76794919244, 4.5,
+         -69998.63397459622, 89999.63397459622, 4.5, -70000.36602540378, 89998.63397459622},
+        {3.5, -69997.26794919244, 89999.26794919244, 3.5, -69995.53589838487, 90000.26794919244, 4.5,
+         -69996.03589838487, 90001.13397459622, 4.5, -69997.76794919244, 90000.13397459622}},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.insert);
+    DxfImport r = dxf_read_text(defs + dxf_entities(std::string("0 INSERT|8 0|") + c.insert));
+    ASSERT_EQ(r.error, DxfError::NONE);
+    // Within rounding of the coordinates in play.
+    double reach = 1.0;
+    for (const auto& f : c.faces)
+      for (double v : f) reach = std::max(reach, std::fabs(v));
+    const double tol = 1e-12 * reach;
+    const auto lines = dxf_of<LineElem>(r);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_NEAR(lines[i]->p1.x, c.lines[i][0], tol) << i;
+      EXPECT_NEAR(lines[i]->p1.y, c.lines[i][1], tol) << i;
+      EXPECT_NEAR(lines[i]->p2.x, c.lines[i][2], tol) << i;
+      EXPECT_NEAR(lines[i]->p2.y, c.lines[i][3], tol) << i;
+    }
+    const auto arcs = dxf_of<ArcElem>(r);
+    ASSERT_EQ(arcs.size(), c.arcs.size());
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+      const ArcElem* a = arcs[i];
+      EXPECT_NEAR(a->centre.x, c.arcs[i][0], tol) << i;
+      EXPECT_NEAR(a->centre.y, c.arcs[i][1], tol) << i;
+      EXPECT_NEAR(a->sweep, 2 * PI, 1e-12) << i;
+      // Each of ezdxf's points lies on the ellipse made.
+      const double cr = std::cos(a->rotation), sr = std::sin(a->rotation);
+      for (std::size_t k = 2; k + 1 < c.arcs[i].size(); k += 2) {
+        const double dx = c.arcs[i][k] - a->centre.x, dy = c.arcs[i][k + 1] - a->centre.y;
+        const double u = (dx * cr + dy * sr) / a->radius_x, v = (-dx * sr + dy * cr) / a->radius_y;
+        EXPECT_NEAR(u * u + v * v, 1.0, tol / a->radius_y) << i << " " << k;
+      }
+    }
+    const auto meshes = dxf_of<MeshElem>(r);
+    ASSERT_EQ(meshes.size(), c.faces.size());
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+      ASSERT_EQ(meshes[i]->vertices.size(), 4u);
+      for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(meshes[i]->vertices[k].x, c.faces[i][3 * k], tol) << i << " " << k;
+        EXPECT_NEAR(meshes[i]->vertices[k].y, c.faces[i][3 * k + 1], tol) << i << " " << k;
+        EXPECT_NEAR(meshes[i]->vertices[k].z, c.faces[i][3 * k + 2], tol) << i << " " << k;
+      }
+    }
+    EXPECT_EQ(dxf_left_out_text(r),
+              c.upright ? std::to_string(c.upright) + " INSERT in an upright plane not imported" : "");
+  }
 }
 
 }  // namespace
