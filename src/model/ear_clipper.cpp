@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/geom.h"
@@ -125,7 +126,8 @@ bool blocks_ear(const Point2& m, const Diagonal& d) {
 struct EarClipper::Work {
   // Appends the triangles of the face in l.remaining, or returns false
   // with the triangles appended so far left to the caller.
-  bool split(FaceList& l, bool slits_first) {
+  bool split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress) {
+    stopped_ = false;
     slits_first_ = slits_first;
     against_face_ = false;
     n_ = l.remaining_count;
@@ -168,7 +170,11 @@ struct EarClipper::Work {
       if (against(k)) activate(k);
     for (int k = 0; k < n_; ++k) judge(k);
 
-    while (left_ > 3) {
+    for (int looks = 0; left_ > 3; ++looks) {
+      if (progress && (looks & 4095) == 4095 && !progress(static_cast<double>(n_ - left_) / n_)) {
+        stopped_ = true;
+        return false;
+      }
       if (best_[1] < 0) return false;  // no ear
       const int j = pick();
       // A corner that came to turn against the face since the ear was
@@ -447,6 +453,7 @@ struct EarClipper::Work {
   }
 
   int n_ = 0;
+  bool stopped_ = false;
   bool slits_first_ = false;
   bool against_face_ = false;  // a triangle cut turns against the face
   int sense_ = 1;
@@ -474,4 +481,8 @@ struct EarClipper::Work {
 EarClipper::EarClipper() : work_(std::make_unique<Work>()) {}
 EarClipper::~EarClipper() = default;
 
-bool EarClipper::split(FaceList& l, bool slits_first) { return work_->split(l, slits_first); }
+bool EarClipper::split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress) {
+  return work_->split(l, slits_first, progress);
+}
+
+bool EarClipper::stopped() const { return work_->stopped_; }

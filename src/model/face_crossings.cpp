@@ -84,7 +84,9 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   // pairs of sides whose boxes meet: many where long sides lie side by
   // side (a star of fine points). So a large face is first swept for a
   // crossing, and searched only where it has one.
-  if (segs_.size() > SMALL && !any_crossing()) return true;
+  // The sweep takes the first half of the bar, the search the second.
+  stopped_ = false;
+  if (segs_.size() > SMALL && !any_crossing(progress)) return !stopped_;
   return search(progress);
 }
 
@@ -93,7 +95,7 @@ bool FaceCrossings::search(const std::function<bool(double)>& progress) {
   build_tree();
   const int32_t count = static_cast<int32_t>(segs_.size());
   for (int32_t i = 0; i < count; ++i) {
-    if (progress && (i & 1023) == 1023 && !progress(static_cast<double>(i) / count)) return false;
+    if (progress && (i & 1023) == 1023 && !progress(0.5 + 0.5 * i / count)) return false;
     const Point2 &a = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].a)],
                  &b = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].b)];
     const double reach =
@@ -175,7 +177,7 @@ bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
 // along it), holding the sides it meets in their order along it: two
 // sides that cross are next to each other in that order somewhere before
 // their crossing, so only neighbours are compared, in n log n.
-bool FaceCrossings::any_crossing() {
+bool FaceCrossings::any_crossing(const std::function<bool(double)>& progress) {
   const size_t count = segs_.size();
   auto before = [&](int32_t p, int32_t q) {
     const Point2 &u = node_pt_[static_cast<size_t>(p)], &v = node_pt_[static_cast<size_t>(q)];
@@ -225,7 +227,12 @@ bool FaceCrossings::any_crossing() {
   };
   std::set<int32_t, decltype(below)> line(below);
   std::vector<std::set<int32_t, decltype(below)>::iterator> place(count);
-  for (const Event& e : events) {
+  for (size_t k = 0; k < events.size(); ++k) {
+    if (progress && (k & 4095) == 4095 && !progress(0.5 * static_cast<double>(k) / events.size())) {
+      stopped_ = true;
+      return false;
+    }
+    const Event& e = events[k];
     at = node_pt_[static_cast<size_t>(e.node)];
     if (e.in) {
       const auto it = line.insert(e.seg).first;

@@ -66,7 +66,7 @@ class FaceCrossings {
   };
 
   int32_t node_at(const Point2& p, int32_t id);
-  bool any_crossing();
+  bool any_crossing(const std::function<bool(double)>& progress);
   bool search(const std::function<bool(double)>& progress);
   bool crosses_properly(int32_t i, int32_t j) const;
   void build_tree();
@@ -76,6 +76,7 @@ class FaceCrossings {
   int32_t n_ = 0;
   bool crossing_ = false;
   bool searched_ = false;
+  bool stopped_ = false;  // progress said stop
   std::vector<Point2> node_pt_;
   std::vector<int32_t> node_id_;
   std::vector<Seg> segs_;
