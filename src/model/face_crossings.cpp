@@ -70,11 +70,50 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   node_pt_.clear();
   node_id_.clear();
   node_of_.clear();
+  rank_.clear();
   segs_.clear();
   splits_.clear();
   cuts_.clear();
-  std::vector<int32_t> corner(static_cast<size_t>(n_));
-  for (int32_t i = 0; i < n_; ++i) corner[static_cast<size_t>(i)] = node_at(ring[static_cast<size_t>(i)], i);
+  // Corners at one place are one node, numbered in the order the outline
+  // first comes to them. Sorting the corners by place finds them (-0 and
+  // 0 are one place), and gives the order in which the sweep meets the
+  // nodes.
+  struct Placed {
+    double x, y;
+    int32_t corner;
+  };
+  const size_t n = ring.size();
+  std::vector<Placed> placed(n);
+  for (size_t i = 0; i < n; ++i) placed[i] = {ring[i].x, ring[i].y, static_cast<int32_t>(i)};
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.corner < b.corner)));
+  });
+  // Per corner the first corner at its place; per such corner its place's
+  // rank in the sweep's order.
+  std::vector<int32_t> lead(n), place_rank(n);
+  int32_t places = 0;
+  for (size_t g = 0; g < n; ++places) {
+    const Placed& first = placed[g];
+    place_rank[static_cast<size_t>(first.corner)] = places;
+    for (; g < n && placed[g].x == first.x && placed[g].y == first.y; ++g)
+      lead[static_cast<size_t>(placed[g].corner)] = first.corner;
+  }
+  placed = {};
+  std::vector<int32_t> corner(n);
+  node_pt_.reserve(static_cast<size_t>(places));
+  node_id_.reserve(static_cast<size_t>(places));
+  rank_.reserve(static_cast<size_t>(places));
+  for (size_t i = 0; i < n; ++i) {
+    const size_t at = static_cast<size_t>(lead[i]);
+    if (at != i) {
+      corner[i] = corner[at];
+      continue;
+    }
+    corner[i] = static_cast<int32_t>(node_pt_.size());
+    node_pt_.push_back({ring[i].x, ring[i].y, 0});
+    node_id_.push_back(static_cast<int32_t>(i));
+    rank_.push_back(place_rank[i]);
+  }
   for (int32_t i = 0; i < n_; ++i) {
     const int32_t a = corner[static_cast<size_t>(i)], b = corner[static_cast<size_t>((i + 1) % n_)];
     if (a != b) segs_.push_back({a, b, i});
@@ -92,6 +131,10 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
 
 bool FaceCrossings::search(const std::function<bool(double)>& progress) {
   searched_ = true;
+  // Points where sides cross may fall on a corner, or on each other.
+  node_of_.reserve(2 * node_pt_.size());
+  for (size_t k = 0; k < node_pt_.size(); ++k)
+    node_of_.emplace(std::make_pair(node_pt_[k].x, node_pt_[k].y), static_cast<int32_t>(k));
   build_tree();
   const int32_t count = static_cast<int32_t>(segs_.size());
   for (int32_t i = 0; i < count; ++i) {
@@ -180,8 +223,7 @@ bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
 bool FaceCrossings::any_crossing(const std::function<bool(double)>& progress) {
   const size_t count = segs_.size();
   auto before = [&](int32_t p, int32_t q) {
-    const Point2 &u = node_pt_[static_cast<size_t>(p)], &v = node_pt_[static_cast<size_t>(q)];
-    return u.x < v.x || (u.x == v.x && u.y < v.y);
+    return rank_[static_cast<size_t>(p)] < rank_[static_cast<size_t>(q)];
   };
   // Each side from its left end to its right one.
   std::vector<std::array<int32_t, 2>> ends(count);
@@ -189,21 +231,24 @@ bool FaceCrossings::any_crossing(const std::function<bool(double)>& progress) {
     const Seg& s = segs_[k];
     ends[k] = before(s.a, s.b) ? std::array<int32_t, 2>{s.a, s.b} : std::array<int32_t, 2>{s.b, s.a};
   }
-  // Events: a side goes at its right end before sides come at that point.
-  struct Event {
-    int32_t node, seg;
-    bool in;
+  // Events in the order of their points, counted into place: a side goes
+  // at its right end before sides come at that point. Event 2k + 1 brings
+  // side k, 2k takes it.
+  const size_t places = node_pt_.size();
+  std::vector<int32_t> first(2 * places + 1, 0), events(2 * count);
+  auto slot = [&](size_t k, bool in) {
+    return 2 * static_cast<size_t>(rank_[static_cast<size_t>(ends[k][in ? 0 : 1])]) + (in ? 1 : 0);
   };
-  std::vector<Event> events;
-  events.reserve(2 * count);
   for (size_t k = 0; k < count; ++k) {
-    events.push_back({ends[k][0], static_cast<int32_t>(k), true});
-    events.push_back({ends[k][1], static_cast<int32_t>(k), false});
+    ++first[slot(k, true) + 1];
+    ++first[slot(k, false) + 1];
   }
-  std::sort(events.begin(), events.end(), [&](const Event& e, const Event& f) {
-    if (e.node != f.node) return before(e.node, f.node);
-    return e.in < f.in;
-  });
+  for (size_t k = 0; k < 2 * places; ++k) first[k + 1] += first[k];
+  for (size_t k = 0; k < count; ++k) {
+    events[static_cast<size_t>(first[slot(k, true)]++)] = static_cast<int32_t>(2 * k + 1);
+    events[static_cast<size_t>(first[slot(k, false)]++)] = static_cast<int32_t>(2 * k);
+  }
+  first = {};
   Point2 at{};
   auto height = [&](int32_t k) {
     const Point2 &a = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][0])],
@@ -232,15 +277,16 @@ bool FaceCrossings::any_crossing(const std::function<bool(double)>& progress) {
       stopped_ = true;
       return false;
     }
-    const Event& e = events[k];
-    at = node_pt_[static_cast<size_t>(e.node)];
-    if (e.in) {
-      const auto it = line.insert(e.seg).first;
-      place[static_cast<size_t>(e.seg)] = it;
-      if (it != line.begin() && crosses_properly(*std::prev(it), e.seg)) return true;
-      if (std::next(it) != line.end() && crosses_properly(*std::next(it), e.seg)) return true;
+    const int32_t seg = events[k] / 2;
+    const bool in = events[k] % 2 == 1;
+    at = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(seg)][in ? 0 : 1])];
+    if (in) {
+      const auto it = line.insert(seg).first;
+      place[static_cast<size_t>(seg)] = it;
+      if (it != line.begin() && crosses_properly(*std::prev(it), seg)) return true;
+      if (std::next(it) != line.end() && crosses_properly(*std::next(it), seg)) return true;
     } else {
-      const auto it = place[static_cast<size_t>(e.seg)];
+      const auto it = place[static_cast<size_t>(seg)];
       if (it != line.begin() && std::next(it) != line.end() &&
           crosses_properly(*std::prev(it), *std::next(it)))
         return true;

@@ -30,8 +30,8 @@ class FaceCrossings {
     Point2 at;
   };
 
-  // Looks for the places where the closed outline through ring crosses or
-  // touches itself. progress is told the share done now and then (it may
+  // Looks for the places where the closed outline through ring (finite
+  // points) crosses or touches itself. progress is told the share done now and then (it may
   // be empty); false from it stops the search and is returned.
   bool find(const std::vector<Point2>& ring, const std::function<bool(double)>& progress);
   // True when two sides cross properly (the outline passes from one side
@@ -79,6 +79,7 @@ class FaceCrossings {
   bool stopped_ = false;  // progress said stop
   std::vector<Point2> node_pt_;
   std::vector<int32_t> node_id_;
+  std::vector<int32_t> rank_;  // of each corner's node in the sweep's order
   std::vector<Seg> segs_;
   std::vector<Split> splits_;
   std::vector<Cut> cuts_;

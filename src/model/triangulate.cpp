@@ -122,7 +122,12 @@ bool split_face(FaceList& l, Projected projected, EarClipper& clipper, FaceCross
     return true;
   }
   std::vector<Point2> ring(static_cast<size_t>(n));
-  for (int32_t k = 0; k < n; ++k) ring[static_cast<size_t>(k)] = l.work[l.remaining[k]];
+  for (int32_t k = 0; k < n; ++k) {
+    ring[static_cast<size_t>(k)] = l.work[l.remaining[k]];
+    // A corner at no finite place leaves nothing to tile.
+    if (!std::isfinite(ring[static_cast<size_t>(k)].x) || !std::isfinite(ring[static_cast<size_t>(k)].y))
+      return true;
+  }
   auto share = [&progress](double from, double to) -> std::function<bool(double)> {
     if (!progress) return {};
     return [&progress, from, to](double done) { return progress(from + (to - from) * done); };
