@@ -125,7 +125,7 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   // crossing, and searched only where it has one.
   // The sweep takes the first half of the bar, the search the second.
   stopped_ = false;
-  if (segs_.size() > SMALL && !any_crossing(progress)) return !stopped_;
+  if (segs_.size() > SMALL && (round_its_middle() || !any_crossing(progress))) return !stopped_;
   return search(progress);
 }
 
@@ -214,6 +214,37 @@ bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
   const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
   const Point2 &c = node_pt_[static_cast<size_t>(r.a)], &d = node_pt_[static_cast<size_t>(r.b)];
   return side_of(a, b, c) * side_of(a, b, d) < 0 && side_of(c, d, a) * side_of(c, d, b) < 0;
+}
+
+// True when the outline goes once round the mean of its corners, each
+// side turning about it the same way by a clear angle: each side then
+// keeps to an angle of its own about that point, from its first corner's
+// to its last, and no two sides can meet but at a common corner. A disc
+// or a star is such, and is known to be simple without a sweep, which
+// would have to hold many sides at once for a star of fine points.
+bool FaceCrossings::round_its_middle() const {
+  double mx = 0, my = 0;
+  for (const Seg& s : segs_) {
+    mx += node_pt_[static_cast<size_t>(s.a)].x;
+    my += node_pt_[static_cast<size_t>(s.a)].y;
+  }
+  mx /= static_cast<double>(segs_.size());
+  my /= static_cast<double>(segs_.size());
+  int sense = 0;
+  size_t rounds = 0;
+  for (const Seg& s : segs_) {
+    const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
+    const double ux = a.x - mx, uy = a.y - my, vx = b.x - mx, vy = b.y - my;
+    const double cross = ux * vy - uy * vx;
+    const double reach = ON_LINE * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+    const int turn = cross > reach ? 1 : cross < -reach ? -1 : 0;
+    if (turn == 0 || (sense != 0 && turn != sense)) return false;
+    sense = turn;
+    // Each side turns by less than a half turn: the outline passes the
+    // direction of +x going that way once for each time round.
+    if (turn > 0 ? uy < 0 && vy >= 0 : vy < 0 && uy >= 0) ++rounds;
+  }
+  return rounds == 1;
 }
 
 // The sweep of a vertical line from left to right (from below to above

@@ -66,6 +66,7 @@ class FaceCrossings {
   };
 
   int32_t node_at(const Point2& p, int32_t id);
+  bool round_its_middle() const;
   bool any_crossing(const std::function<bool(double)>& progress);
   bool search(const std::function<bool(double)>& progress);
   bool crosses_properly(int32_t i, int32_t j) const;

@@ -331,12 +331,20 @@ double tri_min_angle(Point2 a, Point2 b, Point2 c) {
   const double lb = geom_dist(a.x, a.y, c.x, c.y);
   const double lc = geom_dist(a.x, a.y, b.x, b.y);
   if (!(la > 0.0 && lb > 0.0 && lc > 0.0)) return 0.0;
-  auto corner = [](double opposite, double s1, double s2) {
+  auto cosine_at = [](double opposite, double s1, double s2) {
     double cosine = (s1 * s1 + s2 * s2 - opposite * opposite) / (2.0 * s1 * s2);
     if (cosine > 1.0) cosine = 1.0;
     if (cosine < -1.0) cosine = -1.0;
-    return std::acos(cosine) * 180.0 / GEOM_PI;
+    return cosine;
   };
+  auto corner = [&](double opposite, double s1, double s2) {
+    return std::acos(cosine_at(opposite, s1, s2)) * 180.0 / GEOM_PI;
+  };
+  // The angle falls as its cosine grows: the smallest is that of the
+  // largest cosine, one arc cosine instead of three (ear clipping takes
+  // one for every ear it judges).
+  const double ca = cosine_at(la, lb, lc), cb = cosine_at(lb, la, lc), cc = cosine_at(lc, la, lb);
+  if (ca == ca && cb == cb && cc == cc) return std::acos(std::max({ca, cb, cc})) * 180.0 / GEOM_PI;
   const double angle_a = corner(la, lb, lc);
   const double angle_b = corner(lb, la, lc);
   const double angle_c = corner(lc, la, lb);
