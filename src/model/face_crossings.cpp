@@ -56,6 +56,12 @@ size_t FaceCrossings::Place::operator()(const std::pair<double, double>& p) cons
 }
 
 int32_t FaceCrossings::node_at(const Point2& p, int32_t id) {
+  // A corner's place, found among them sorted; else a point where sides
+  // cross, found among the others.
+  const auto place = std::lower_bound(
+      places_.begin(), places_.end(), p,
+      [](const Placed& q, const Point2& r) { return q.x < r.x || (q.x == r.x && q.y < r.y); });
+  if (place != places_.end() && place->x == p.x && place->y == p.y) return place->node;
   const auto [it, added] = node_of_.emplace(std::make_pair(p.x, p.y), static_cast<int32_t>(node_pt_.size()));
   if (added) {
     node_pt_.push_back({p.x, p.y, 0});
@@ -78,27 +84,26 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   // first comes to them. Sorting the corners by place finds them (-0 and
   // 0 are one place), and gives the order in which the sweep meets the
   // nodes.
-  struct Placed {
-    double x, y;
-    int32_t corner;
-  };
   const size_t n = ring.size();
-  std::vector<Placed> placed(n);
+  std::vector<Placed>& placed = places_;
+  placed.resize(n);
+  // Sorted with the corner's number, which becomes its node's below.
   for (size_t i = 0; i < n; ++i) placed[i] = {ring[i].x, ring[i].y, static_cast<int32_t>(i)};
   std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.corner < b.corner)));
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.node < b.node)));
   });
   // Per corner the first corner at its place; per such corner its place's
-  // rank in the sweep's order.
+  // rank in the sweep's order. Each place is kept once, in that order.
   std::vector<int32_t> lead(n), place_rank(n);
   int32_t places = 0;
   for (size_t g = 0; g < n; ++places) {
-    const Placed& first = placed[g];
-    place_rank[static_cast<size_t>(first.corner)] = places;
+    const Placed first = placed[g];
+    place_rank[static_cast<size_t>(first.node)] = places;
     for (; g < n && placed[g].x == first.x && placed[g].y == first.y; ++g)
-      lead[static_cast<size_t>(placed[g].corner)] = first.corner;
+      lead[static_cast<size_t>(placed[g].node)] = first.node;
+    placed[static_cast<size_t>(places)] = first;
   }
-  placed = {};
+  placed.resize(static_cast<size_t>(places));
   std::vector<int32_t> corner(n);
   node_pt_.reserve(static_cast<size_t>(places));
   node_id_.reserve(static_cast<size_t>(places));
@@ -114,6 +119,7 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
     node_id_.push_back(static_cast<int32_t>(i));
     rank_.push_back(place_rank[i]);
   }
+  for (Placed& place : placed) place.node = corner[static_cast<size_t>(place.node)];
   for (int32_t i = 0; i < n_; ++i) {
     const int32_t a = corner[static_cast<size_t>(i)], b = corner[static_cast<size_t>((i + 1) % n_)];
     if (a != b) segs_.push_back({a, b, i});
@@ -131,10 +137,6 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
 
 bool FaceCrossings::search(const std::function<bool(double)>& progress) {
   searched_ = true;
-  // Points where sides cross may fall on a corner, or on each other.
-  node_of_.reserve(2 * node_pt_.size());
-  for (size_t k = 0; k < node_pt_.size(); ++k)
-    node_of_.emplace(std::make_pair(node_pt_[k].x, node_pt_[k].y), static_cast<int32_t>(k));
   build_tree();
   const int32_t count = static_cast<int32_t>(segs_.size());
   for (int32_t i = 0; i < count; ++i) {

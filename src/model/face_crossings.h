@@ -81,6 +81,12 @@ class FaceCrossings {
   std::vector<Point2> node_pt_;
   std::vector<int32_t> node_id_;
   std::vector<int32_t> rank_;  // of each corner's node in the sweep's order
+  // The corners' places, sorted, each with its node.
+  struct Placed {
+    double x, y;
+    int32_t node;
+  };
+  std::vector<Placed> places_;
   std::vector<Seg> segs_;
   std::vector<Split> splits_;
   std::vector<Cut> cuts_;
