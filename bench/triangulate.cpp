@@ -1,7 +1,7 @@
 // Splitting one big flat face into triangles, as the GTS import's joining of
-// a fine flat mesh makes them: a disc of n rim points, a star and a comb, by
-// tri_triangulate_faces alone (and, for comparison, a mesh of 90,000 faces
-// of four corners); faces that cross themselves (a disc with two
+// a fine flat mesh makes them: a disc of n rim points, a star, a comb and a
+// spiral, by tri_triangulate_faces alone (and, for comparison, a mesh of
+// 90,000 faces of four corners); faces that cross themselves (a disc with two
 // neighbouring corners swapped, a star drawn in one stroke) and a star with
 // every ninth corner doubled; and the writers that meet such a face: the
 // SVG of the plan (every face edge drawn), the 3DS and the GTS export of a
@@ -65,6 +65,24 @@ std::vector<Point3> comb(int n) {
   return v;
 }
 
+// A spiral band 0.5 m wide of n corners, its turns 1 m apart and as many
+// as the square root of n / 400: out along its inner edge, back along its
+// outer one.
+std::vector<Point3> spiral(int n) {
+  const int half = n / 2;
+  const double turns = std::sqrt(static_cast<double>(n)) / 20;
+  std::vector<Point3> v;
+  for (int i = 0; i < half; ++i) {
+    const double t = 2 * PI * turns * i / half, r = 1 + t / (2 * PI);
+    v.push_back({r * std::cos(t), r * std::sin(t), 0, 0});
+  }
+  for (int i = half - 1; i >= 0; --i) {
+    const double t = 2 * PI * turns * i / half, r = 1.5 + t / (2 * PI);
+    v.push_back({r * std::cos(t), r * std::sin(t), 0, 0});
+  }
+  return v;
+}
+
 // The disc with the corners n / 2 and n / 2 + 1 swapped: one crossing.
 std::vector<Point3> swapped_disc(int n) {
   std::vector<Point3> v = disc(n);
@@ -119,6 +137,7 @@ void split(benchmark::State& state, const std::vector<Point3>& v) {
 void BM_TriangulateDisc(benchmark::State& state) { split(state, disc(static_cast<int>(state.range(0)))); }
 void BM_TriangulateStar(benchmark::State& state) { split(state, star(static_cast<int>(state.range(0)))); }
 void BM_TriangulateComb(benchmark::State& state) { split(state, comb(static_cast<int>(state.range(0)))); }
+void BM_TriangulateSpiral(benchmark::State& state) { split(state, spiral(static_cast<int>(state.range(0)))); }
 void BM_TriangulateSwappedDisc(benchmark::State& state) {
   split(state, swapped_disc(static_cast<int>(state.range(0))));
 }
@@ -163,6 +182,13 @@ BENCHMARK(BM_TriangulateStar)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_TriangulateComb)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TriangulateSpiral)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/geom.h"
@@ -125,7 +126,8 @@ bool blocks_ear(const Point2& m, const Diagonal& d) {
 struct EarClipper::Work {
   // Appends the triangles of the face in l.remaining, or returns false
   // with the triangles appended so far left to the caller.
-  bool split(FaceList& l, bool slits_first) {
+  bool split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress) {
+    stopped_ = false;
     slits_first_ = slits_first;
     against_face_ = false;
     n_ = l.remaining_count;
@@ -163,12 +165,18 @@ struct EarClipper::Work {
     size_ = 1;
     while (size_ < n_) size_ *= 2;
     best_.assign(2 * static_cast<size_t>(size_), GONE);
-    build_boxes();
+    // The boxes are built when a corner first turns against the face: a
+    // convex face never needs them.
+    nodes_.clear();
     for (int k = 0; k < n_; ++k)
       if (against(k)) activate(k);
     for (int k = 0; k < n_; ++k) judge(k);
 
-    while (left_ > 3) {
+    for (int looks = 0; left_ > 3; ++looks) {
+      if (progress && (looks & 1023) == 1023 && !progress(static_cast<double>(n_ - left_) / n_)) {
+        stopped_ = true;
+        return false;
+      }
       if (best_[1] < 0) return false;  // no ear
       const int j = pick();
       // A corner that came to turn against the face since the ear was
@@ -297,7 +305,10 @@ struct EarClipper::Work {
   int pick() const {
     int best = first_above(0, -0.5);
     for (int step = 0; step < RECORDS; ++step) {
-      const int better = first_above(best + 1, best_[static_cast<size_t>(size_ + best)] + QUALITY_TIE);
+      const double beat = best_[static_cast<size_t>(size_ + best)] + QUALITY_TIE;
+      // No ear at all is better (the root holds the best): no walk.
+      if (!(best_[1] > beat)) return best;
+      const int better = first_above(best + 1, beat);
       if (better < 0) return best;
       best = better;
     }
@@ -306,7 +317,12 @@ struct EarClipper::Work {
   void set_best(int k, double value) {
     size_t at = static_cast<size_t>(size_ + k);
     best_[at] = value;
-    for (at /= 2; at >= 1; at /= 2) best_[at] = std::max(best_[2 * at], best_[2 * at + 1]);
+    // Up to the first node whose best stays as it was: those above it do.
+    for (at /= 2; at >= 1; at /= 2) {
+      const double best = std::max(best_[2 * at], best_[2 * at + 1]);
+      if (best_[at] == best) break;
+      best_[at] = best;
+    }
   }
   // The first position from `from` on whose quality exceeds value, or -1.
   int first_above(int from, double value) const { return first_where(from, value, false); }
@@ -379,6 +395,7 @@ struct EarClipper::Work {
     return id;
   }
   void activate(int k) {
+    if (nodes_.empty()) build_boxes();
     active_[k] = 1;
     ++activations_;
     for (int at = leaf_of_[k]; at >= 0; at = nodes_[at].parent) ++nodes_[at].live;
@@ -447,6 +464,7 @@ struct EarClipper::Work {
   }
 
   int n_ = 0;
+  bool stopped_ = false;
   bool slits_first_ = false;
   bool against_face_ = false;  // a triangle cut turns against the face
   int sense_ = 1;
@@ -474,4 +492,8 @@ struct EarClipper::Work {
 EarClipper::EarClipper() : work_(std::make_unique<Work>()) {}
 EarClipper::~EarClipper() = default;
 
-bool EarClipper::split(FaceList& l, bool slits_first) { return work_->split(l, slits_first); }
+bool EarClipper::split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress) {
+  return work_->split(l, slits_first, progress);
+}
+
+bool EarClipper::stopped() const { return work_->stopped_; }

@@ -5,6 +5,7 @@
 // first position is cut; each triangle is (corner before the cut corner,
 // cut corner, corner after it), in the face's own turning sense.
 
+#include <functional>
 #include <memory>
 
 struct FaceList;
@@ -24,8 +25,11 @@ class EarClipper {
   // tile it (they are left appended, for the caller to take back): a face
   // that crosses itself, or where parts meeting in a point fooled it.
   // With slits_first, the corners that turn back on themselves are cut
-  // before any other ear.
-  bool split(FaceList& l, bool slits_first);
+  // before any other ear. progress (it may be empty) is told the share of
+  // corners cut now and then; when it says stop, false is returned and
+  // stopped() is true.
+  bool split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress = {});
+  bool stopped() const;
 
  private:
   struct Work;

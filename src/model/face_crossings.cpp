@@ -56,6 +56,12 @@ size_t FaceCrossings::Place::operator()(const std::pair<double, double>& p) cons
 }
 
 int32_t FaceCrossings::node_at(const Point2& p, int32_t id) {
+  // A corner's place, found among them sorted; else a point where sides
+  // cross, found among the others.
+  const auto place = std::lower_bound(
+      places_.begin(), places_.end(), p,
+      [](const Placed& q, const Point2& r) { return q.x < r.x || (q.x == r.x && q.y < r.y); });
+  if (place != places_.end() && place->x == p.x && place->y == p.y) return place->node;
   const auto [it, added] = node_of_.emplace(std::make_pair(p.x, p.y), static_cast<int32_t>(node_pt_.size()));
   if (added) {
     node_pt_.push_back({p.x, p.y, 0});
@@ -70,11 +76,50 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   node_pt_.clear();
   node_id_.clear();
   node_of_.clear();
+  rank_.clear();
   segs_.clear();
   splits_.clear();
   cuts_.clear();
-  std::vector<int32_t> corner(static_cast<size_t>(n_));
-  for (int32_t i = 0; i < n_; ++i) corner[static_cast<size_t>(i)] = node_at(ring[static_cast<size_t>(i)], i);
+  // Corners at one place are one node, numbered in the order the outline
+  // first comes to them. Sorting the corners by place finds them (-0 and
+  // 0 are one place), and gives the order in which the sweep meets the
+  // nodes.
+  const size_t n = ring.size();
+  std::vector<Placed>& placed = places_;
+  placed.resize(n);
+  // Sorted with the corner's number, which becomes its node's below.
+  for (size_t i = 0; i < n; ++i) placed[i] = {ring[i].x, ring[i].y, static_cast<int32_t>(i)};
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.node < b.node)));
+  });
+  // Per corner the first corner at its place; per such corner its place's
+  // rank in the sweep's order. Each place is kept once, in that order.
+  std::vector<int32_t> lead(n), place_rank(n);
+  int32_t places = 0;
+  for (size_t g = 0; g < n; ++places) {
+    const Placed first = placed[g];
+    place_rank[static_cast<size_t>(first.node)] = places;
+    for (; g < n && placed[g].x == first.x && placed[g].y == first.y; ++g)
+      lead[static_cast<size_t>(placed[g].node)] = first.node;
+    placed[static_cast<size_t>(places)] = first;
+  }
+  placed.resize(static_cast<size_t>(places));
+  std::vector<int32_t> corner(n);
+  node_pt_.reserve(static_cast<size_t>(places));
+  node_id_.reserve(static_cast<size_t>(places));
+  rank_.reserve(static_cast<size_t>(places));
+  for (size_t i = 0; i < n; ++i) {
+    const size_t at = static_cast<size_t>(lead[i]);
+    if (at != i) {
+      corner[i] = corner[at];
+      continue;
+    }
+    corner[i] = static_cast<int32_t>(node_pt_.size());
+    node_pt_.push_back({ring[i].x, ring[i].y, 0});
+    node_id_.push_back(static_cast<int32_t>(i));
+    rank_.push_back(place_rank[i]);
+  }
+  for (Placed& place : placed) place.node = corner[static_cast<size_t>(place.node)];
   for (int32_t i = 0; i < n_; ++i) {
     const int32_t a = corner[static_cast<size_t>(i)], b = corner[static_cast<size_t>((i + 1) % n_)];
     if (a != b) segs_.push_back({a, b, i});
@@ -84,7 +129,9 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   // pairs of sides whose boxes meet: many where long sides lie side by
   // side (a star of fine points). So a large face is first swept for a
   // crossing, and searched only where it has one.
-  if (segs_.size() > SMALL && !any_crossing()) return true;
+  // The sweep takes the first half of the bar, the search the second.
+  stopped_ = false;
+  if (segs_.size() > SMALL && (round_its_middle() || !any_crossing(progress))) return !stopped_;
   return search(progress);
 }
 
@@ -93,7 +140,7 @@ bool FaceCrossings::search(const std::function<bool(double)>& progress) {
   build_tree();
   const int32_t count = static_cast<int32_t>(segs_.size());
   for (int32_t i = 0; i < count; ++i) {
-    if (progress && (i & 1023) == 1023 && !progress(static_cast<double>(i) / count)) return false;
+    if (progress && (i & 1023) == 1023 && !progress(0.5 + 0.5 * i / count)) return false;
     const Point2 &a = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].a)],
                  &b = node_pt_[static_cast<size_t>(segs_[static_cast<size_t>(i)].b)];
     const double reach =
@@ -171,15 +218,45 @@ bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
   return side_of(a, b, c) * side_of(a, b, d) < 0 && side_of(c, d, a) * side_of(c, d, b) < 0;
 }
 
+// True when the outline goes once round the mean of its corners, each
+// side turning about it the same way by a clear angle: each side then
+// keeps to an angle of its own about that point, from its first corner's
+// to its last, and no two sides can meet but at a common corner. A disc
+// or a star is such, and is known to be simple without a sweep, which
+// would have to hold many sides at once for a star of fine points.
+bool FaceCrossings::round_its_middle() const {
+  double mx = 0, my = 0;
+  for (const Seg& s : segs_) {
+    mx += node_pt_[static_cast<size_t>(s.a)].x;
+    my += node_pt_[static_cast<size_t>(s.a)].y;
+  }
+  mx /= static_cast<double>(segs_.size());
+  my /= static_cast<double>(segs_.size());
+  int sense = 0;
+  size_t rounds = 0;
+  for (const Seg& s : segs_) {
+    const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
+    const double ux = a.x - mx, uy = a.y - my, vx = b.x - mx, vy = b.y - my;
+    const double cross = ux * vy - uy * vx;
+    const double reach = ON_LINE * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+    const int turn = cross > reach ? 1 : cross < -reach ? -1 : 0;
+    if (turn == 0 || (sense != 0 && turn != sense)) return false;
+    sense = turn;
+    // Each side turns by less than a half turn: the outline passes the
+    // direction of +x going that way once for each time round.
+    if (turn > 0 ? uy < 0 && vy >= 0 : vy < 0 && uy >= 0) ++rounds;
+  }
+  return rounds == 1;
+}
+
 // The sweep of a vertical line from left to right (from below to above
 // along it), holding the sides it meets in their order along it: two
 // sides that cross are next to each other in that order somewhere before
 // their crossing, so only neighbours are compared, in n log n.
-bool FaceCrossings::any_crossing() {
+bool FaceCrossings::any_crossing(const std::function<bool(double)>& progress) {
   const size_t count = segs_.size();
   auto before = [&](int32_t p, int32_t q) {
-    const Point2 &u = node_pt_[static_cast<size_t>(p)], &v = node_pt_[static_cast<size_t>(q)];
-    return u.x < v.x || (u.x == v.x && u.y < v.y);
+    return rank_[static_cast<size_t>(p)] < rank_[static_cast<size_t>(q)];
   };
   // Each side from its left end to its right one.
   std::vector<std::array<int32_t, 2>> ends(count);
@@ -187,21 +264,24 @@ bool FaceCrossings::any_crossing() {
     const Seg& s = segs_[k];
     ends[k] = before(s.a, s.b) ? std::array<int32_t, 2>{s.a, s.b} : std::array<int32_t, 2>{s.b, s.a};
   }
-  // Events: a side goes at its right end before sides come at that point.
-  struct Event {
-    int32_t node, seg;
-    bool in;
+  // Events in the order of their points, counted into place: a side goes
+  // at its right end before sides come at that point. Event 2k + 1 brings
+  // side k, 2k takes it.
+  const size_t places = node_pt_.size();
+  std::vector<int32_t> first(2 * places + 1, 0), events(2 * count);
+  auto slot = [&](size_t k, bool in) {
+    return 2 * static_cast<size_t>(rank_[static_cast<size_t>(ends[k][in ? 0 : 1])]) + (in ? 1 : 0);
   };
-  std::vector<Event> events;
-  events.reserve(2 * count);
   for (size_t k = 0; k < count; ++k) {
-    events.push_back({ends[k][0], static_cast<int32_t>(k), true});
-    events.push_back({ends[k][1], static_cast<int32_t>(k), false});
+    ++first[slot(k, true) + 1];
+    ++first[slot(k, false) + 1];
   }
-  std::sort(events.begin(), events.end(), [&](const Event& e, const Event& f) {
-    if (e.node != f.node) return before(e.node, f.node);
-    return e.in < f.in;
-  });
+  for (size_t k = 0; k < 2 * places; ++k) first[k + 1] += first[k];
+  for (size_t k = 0; k < count; ++k) {
+    events[static_cast<size_t>(first[slot(k, true)]++)] = static_cast<int32_t>(2 * k + 1);
+    events[static_cast<size_t>(first[slot(k, false)]++)] = static_cast<int32_t>(2 * k);
+  }
+  first = {};
   Point2 at{};
   auto height = [&](int32_t k) {
     const Point2 &a = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(k)][0])],
@@ -225,15 +305,21 @@ bool FaceCrossings::any_crossing() {
   };
   std::set<int32_t, decltype(below)> line(below);
   std::vector<std::set<int32_t, decltype(below)>::iterator> place(count);
-  for (const Event& e : events) {
-    at = node_pt_[static_cast<size_t>(e.node)];
-    if (e.in) {
-      const auto it = line.insert(e.seg).first;
-      place[static_cast<size_t>(e.seg)] = it;
-      if (it != line.begin() && crosses_properly(*std::prev(it), e.seg)) return true;
-      if (std::next(it) != line.end() && crosses_properly(*std::next(it), e.seg)) return true;
+  for (size_t k = 0; k < events.size(); ++k) {
+    if (progress && (k & 4095) == 4095 && !progress(0.5 * static_cast<double>(k) / events.size())) {
+      stopped_ = true;
+      return false;
+    }
+    const int32_t seg = events[k] / 2;
+    const bool in = events[k] % 2 == 1;
+    at = node_pt_[static_cast<size_t>(ends[static_cast<size_t>(seg)][in ? 0 : 1])];
+    if (in) {
+      const auto it = line.insert(seg).first;
+      place[static_cast<size_t>(seg)] = it;
+      if (it != line.begin() && crosses_properly(*std::prev(it), seg)) return true;
+      if (std::next(it) != line.end() && crosses_properly(*std::next(it), seg)) return true;
     } else {
-      const auto it = place[static_cast<size_t>(e.seg)];
+      const auto it = place[static_cast<size_t>(seg)];
       if (it != line.begin() && std::next(it) != line.end() &&
           crosses_properly(*std::prev(it), *std::next(it)))
         return true;

@@ -30,8 +30,8 @@ class FaceCrossings {
     Point2 at;
   };
 
-  // Looks for the places where the closed outline through ring crosses or
-  // touches itself. progress is told the share done now and then (it may
+  // Looks for the places where the closed outline through ring (finite
+  // points) crosses or touches itself. progress is told the share done now and then (it may
   // be empty); false from it stops the search and is returned.
   bool find(const std::vector<Point2>& ring, const std::function<bool(double)>& progress);
   // True when two sides cross properly (the outline passes from one side
@@ -66,7 +66,8 @@ class FaceCrossings {
   };
 
   int32_t node_at(const Point2& p, int32_t id);
-  bool any_crossing();
+  bool round_its_middle() const;
+  bool any_crossing(const std::function<bool(double)>& progress);
   bool search(const std::function<bool(double)>& progress);
   bool crosses_properly(int32_t i, int32_t j) const;
   void build_tree();
@@ -76,8 +77,16 @@ class FaceCrossings {
   int32_t n_ = 0;
   bool crossing_ = false;
   bool searched_ = false;
+  bool stopped_ = false;  // progress said stop
   std::vector<Point2> node_pt_;
   std::vector<int32_t> node_id_;
+  std::vector<int32_t> rank_;  // of each corner's node in the sweep's order
+  // The corners' places, sorted, each with its node.
+  struct Placed {
+    double x, y;
+    int32_t node;
+  };
+  std::vector<Placed> places_;
   std::vector<Seg> segs_;
   std::vector<Split> splits_;
   std::vector<Cut> cuts_;

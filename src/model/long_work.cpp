@@ -1,5 +1,6 @@
 #include "model/long_work.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -25,6 +26,8 @@ struct State {
   std::string title;
   Clock::time_point start, last_tick;
   unsigned steps = 0;
+  // The item a loop reported last, of how many.
+  std::size_t item = 0, items = 0;
   bool open = false;
   bool closed = false;
   bool cancelled = false;
@@ -90,6 +93,8 @@ bool reporting() { return state.depth > 0 && std::this_thread::get_id() == state
 
 bool long_work_step(std::size_t done, std::size_t total) {
   if (!reporting()) return true;
+  state.item = done;
+  state.items = total;
   if (state.cancelled || state.closed) return !state.cancelled;
   if (++state.steps < STEPS_PER_LOOK) return true;
   state.steps = 0;
@@ -104,14 +109,30 @@ bool long_work_element(const ElemHeader* e) {
   const uint32_t first = elem_list_head ? elem_list_head->order : 0;
   const uint32_t last = elem_list_tail ? elem_list_tail->order : 0;
   const uint32_t at = e ? e->order : first;
-  if (last <= first || at < first) return long_work_step(0, 0);
-  return long_work_step(at - first, last - first);
+  const bool on =
+      last <= first || at < first ? long_work_step(0, 0) : long_work_step(at - first, last - first);
+  // Within e, the bar goes on from its share up to the next element's.
+  state.item = last <= first || at < first ? 0 : at - first;
+  state.items = last <= first || at < first ? 1 : std::size_t{last - first} + 1;
+  return on;
 }
 
 bool long_work_look(std::size_t done, std::size_t total) {
   if (!reporting()) return true;
+  state.item = done;
+  state.items = total;
   if (state.cancelled || state.closed) return !state.cancelled;
   return look(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0);
+}
+
+bool long_work_within(double share) {
+  if (!reporting()) return true;
+  if (state.cancelled || state.closed) return !state.cancelled;
+  share = std::clamp(share, 0.0, 1.0);
+  // Without a loop around it the item is the whole work.
+  if (state.items == 0) return look(share);
+  const double at = (static_cast<double>(state.item) + share) / static_cast<double>(state.items);
+  return look(std::min(at, 1.0));
 }
 
 bool long_work_running() { return reporting(); }

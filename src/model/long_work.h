@@ -52,6 +52,10 @@ bool long_work_element(const ElemHeader* e);
 // The same for work that reports seldom (pieces run on every core, say):
 // looks at the clock at every call.
 bool long_work_look(std::size_t done, std::size_t total);
+// The same for work within one item that takes long on its own (a face of
+// a hundred thousand corners): share (0..1) of the item last reported by
+// the calls above is done. Looks at the clock at every call.
+bool long_work_within(double share);
 // Whether a long work runs that loops on this thread report to.
 bool long_work_running();
 // Cancel was pressed in the running long work.

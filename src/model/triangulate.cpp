@@ -109,7 +109,11 @@ void add_triangle(FaceList& l, int32_t a, int32_t b, int32_t c) {
 // crosses itself nor fools the clipper is split whole; otherwise it is
 // cut where its sides cross or touch and each region it fills is split
 // alone, the points where sides cross appended to the list's vertices.
-// False when progress said stop.
+// False when progress said stop. progress is told the share of the face
+// done: looking for crossings takes the first FIND_SHARE of it, cutting
+// ears the rest.
+constexpr double FIND_SHARE = 0.4;
+
 bool split_face(FaceList& l, Projected projected, EarClipper& clipper, FaceCrossings& crossings,
                 const std::function<bool(double)>& progress) {
   const int32_t n = l.remaining_count;
@@ -118,19 +122,37 @@ bool split_face(FaceList& l, Projected projected, EarClipper& clipper, FaceCross
     return true;
   }
   std::vector<Point2> ring(static_cast<size_t>(n));
-  for (int32_t k = 0; k < n; ++k) ring[static_cast<size_t>(k)] = l.work[l.remaining[k]];
-  if (!crossings.find(ring, progress)) return false;
+  for (int32_t k = 0; k < n; ++k) {
+    ring[static_cast<size_t>(k)] = l.work[l.remaining[k]];
+    // A corner at no finite place leaves nothing to tile.
+    if (!std::isfinite(ring[static_cast<size_t>(k)].x) || !std::isfinite(ring[static_cast<size_t>(k)].y))
+      return true;
+  }
+  auto share = [&progress](double from, double to) -> std::function<bool(double)> {
+    if (!progress) return {};
+    return [&progress, from, to](double done) { return progress(from + (to - from) * done); };
+  };
+  if (!crossings.find(ring, share(0, FIND_SHARE))) return false;
   const int32_t count = l.triangle_count;
   if (!crossings.crosses() && projected == Projected::BY_AREA) {
-    if (clipper.split(l, false)) return true;
+    if (clipper.split(l, false, share(FIND_SHARE, 1))) return true;
+    if (clipper.stopped()) return false;
     take_back(l, count);
-    if (clipper.split(l, true)) return true;
+    if (clipper.split(l, true, share(FIND_SHARE, 1))) return true;
+    if (clipper.stopped()) return false;
     take_back(l, count);
   }
   const std::vector<int32_t> corners(l.remaining.begin(), l.remaining.begin() + n);
   const std::vector<FaceCrossings::Cut>& cuts = crossings.cuts();
   std::vector<int32_t> cut_vertex(cuts.size(), -1);
-  for (const FaceCrossings::Region& region : crossings.regions()) {
+  const std::vector<FaceCrossings::Region> regions = crossings.regions();
+  // The regions' corners, and those of the regions split so far.
+  double all = 0, done = 0;
+  for (const FaceCrossings::Region& region : regions) all += static_cast<double>(region.ring.size());
+  for (const FaceCrossings::Region& region : regions) {
+    const double from = FIND_SHARE + (1 - FIND_SHARE) * done / all;
+    done += static_cast<double>(region.ring.size());
+    const double to = FIND_SHARE + (1 - FIND_SHARE) * done / all;
     l.remaining.clear();
     for (const int32_t id : region.ring) {
       if (id < n) {
@@ -154,9 +176,11 @@ bool split_face(FaceList& l, Projected projected, EarClipper& clipper, FaceCross
       continue;
     }
     const int32_t before = l.triangle_count;
-    if (clipper.split(l, false)) continue;
+    if (clipper.split(l, false, share(from, to))) continue;
+    if (clipper.stopped()) return false;
     take_back(l, before);
-    clipper.split(l, true);  // the best it can do
+    clipper.split(l, true, share(from, to));  // the best it can do
+    if (clipper.stopped()) return false;
   }
   l.vertex_count = static_cast<int32_t>(l.vertices.size());
   return true;
@@ -187,7 +211,14 @@ void tri_triangulate_faces(FaceList* list, int /*mode*/) {
   EarClipper clipper;
   FaceCrossings crossings;
   const double corners = static_cast<double>(std::max<size_t>(l.indices.size(), 1));
-  size_t offset = 0, report_at = 0;
+  // Without a progress of the caller's own, faces split within long work
+  // (an export, a boolean) report to it: a mesh of many corners, or one
+  // face of very many, shows how far it is in the wait box, and Cancel
+  // stops it. Small meshes never look at the clock.
+  const TriProgress told = l.progress            ? l.progress
+                           : long_work_running() ? TriProgress(long_work_within)
+                                                 : TriProgress();
+  size_t offset = 0, report_at = l.progress ? 0 : 65536;
   for (int32_t face = 0; face < static_cast<int32_t>(l.face_sizes.size()); ++face) {
     const int32_t size = l.face_sizes[static_cast<size_t>(face)];
     if (size < 0 || offset + size > l.indices.size()) break;  // sizes beyond the indices
@@ -196,9 +227,9 @@ void tri_triangulate_faces(FaceList* list, int /*mode*/) {
     // Told now and then how far the corners are split, within a large
     // face too.
     auto progress = [&](double share) {
-      return !l.progress || l.progress((static_cast<double>(first) + share * size) / corners);
+      return !told || told((static_cast<double>(first) + share * size) / corners);
     };
-    if (l.progress && first >= report_at) {
+    if (told && first >= report_at) {
       report_at = first + 65536;
       if (!progress(0)) {
         l.stopped = true;
@@ -216,14 +247,15 @@ void tri_triangulate_faces(FaceList* list, int /*mode*/) {
     l.remaining_count = size;
     const Projected projected = project_face(l);
     const int32_t count = l.triangle_count;
-    if (projected != Projected::NONE && !split_face(l, projected, clipper, crossings,
-                                                    l.progress ? progress : std::function<bool(double)>())) {
+    if (projected != Projected::NONE &&
+        !split_face(l, projected, clipper, crossings, told ? progress : std::function<bool(double)>())) {
       take_back(l, count);
       l.stopped = true;
       break;
     }
     l.face_of.resize(static_cast<size_t>(l.triangle_count), face);
   }
+  l.vertex_count = static_cast<int32_t>(l.vertices.size());
   l.remaining.clear();
   l.remaining_count = 0;
   l.ear_flags.clear();
@@ -299,12 +331,20 @@ double tri_min_angle(Point2 a, Point2 b, Point2 c) {
   const double lb = geom_dist(a.x, a.y, c.x, c.y);
   const double lc = geom_dist(a.x, a.y, b.x, b.y);
   if (!(la > 0.0 && lb > 0.0 && lc > 0.0)) return 0.0;
-  auto corner = [](double opposite, double s1, double s2) {
+  auto cosine_at = [](double opposite, double s1, double s2) {
     double cosine = (s1 * s1 + s2 * s2 - opposite * opposite) / (2.0 * s1 * s2);
     if (cosine > 1.0) cosine = 1.0;
     if (cosine < -1.0) cosine = -1.0;
-    return std::acos(cosine) * 180.0 / GEOM_PI;
+    return cosine;
   };
+  auto corner = [&](double opposite, double s1, double s2) {
+    return std::acos(cosine_at(opposite, s1, s2)) * 180.0 / GEOM_PI;
+  };
+  // The angle falls as its cosine grows: the smallest is that of the
+  // largest cosine, one arc cosine instead of three (ear clipping takes
+  // one for every ear it judges).
+  const double ca = cosine_at(la, lb, lc), cb = cosine_at(lb, la, lc), cc = cosine_at(lc, la, lb);
+  if (ca == ca && cb == cb && cc == cc) return std::acos(std::max({ca, cb, cc})) * 180.0 / GEOM_PI;
   const double angle_a = corner(la, lb, lc);
   const double angle_b = corner(lb, la, lc);
   const double angle_c = corner(lc, la, lb);

@@ -42,8 +42,9 @@ struct FaceList {
   std::vector<int32_t> face_of;  // per triangle, the number of its face
 
   // Set by the caller before tri_triangulate_faces where splitting may
-  // take long; when it says stop, the faces split so far are kept and
-  // stopped is set.
+  // take long (else a long work that runs is told, model/long_work.h);
+  // when it says stop, the faces split so far are kept and stopped is
+  // set.
   TriProgress progress;
   bool stopped = false;
 };
@@ -52,8 +53,8 @@ struct FaceList {
 FaceList* tri_faces_new(const MeshElem* mesh);
 // Splits every face and appends its triangles. The int is accepted for the
 // callers that pass a mode; it changes nothing. A face that is degenerate in
-// every projection, has fewer than three corners or names a vertex that does
-// not exist yields no triangle. The triangles of a face that does not cross
+// every projection, has fewer than three corners, names a vertex that does
+// not exist or lies at no finite place yields no triangle. The triangles of a face that does not cross
 // itself (it may touch itself, or have holes joined by bridges) tile it.
 // A face that crosses itself is cut where its sides cross into the regions
 // it encloses, and those with a winding other than zero are tiled (the

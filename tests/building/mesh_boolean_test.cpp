@@ -21,6 +21,7 @@
 #include "building/solid_tools.h"
 #include "model/files/kavfile.h"
 #include "model/files/load_save.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/triangulate.h"
 #include "model/vec3.h"
@@ -923,6 +924,64 @@ TEST_F(MeshBooleanTest, AFaceSharedByTwoSolidsDoesNotStayInsideTheirUnion) {
     drawing_free();
   }
   process_starter_install(previous);
+}
+
+// Writing the operands for the tool and checking its result split their
+// faces: a solid whose ends are faces of thousands of corners shows the
+// wait box then, and its Cancel leaves the drawing as it was, with no
+// part of a result, no message and no undo step; a Cancel while the
+// operands are written starts no tool.
+TEST_F(MeshBooleanTest, CancelWhileFacesOfManyCornersAreSplitLeavesTheDrawingAsItWas) {
+  SetUpFolder();
+  const LongWorkTiming timing = long_work_timing;
+  long_work_timing = {0, 0};
+  // A cylinder of 6,000 divisions (each end one face of 6,000 corners) and
+  // a box apart from it.
+  MeshElem* a = solid(solid_frustum({0, 0, 0, 0}, {0, 0, 2, 0}, 1, 1, 6000));
+  MeshElem* b = cuboid(2, 2, 0, 3, 3, 1, 1, "Glass");
+  const std::vector<ElemHeader*> elements_before = elements();
+  const auto before = drawing_state();
+  const uint8_t steps = undo_used;
+  auto expect_as_before = [&] {
+    EXPECT_EQ(elements(), elements_before);
+    EXPECT_EQ(drawing_state(), before);
+    EXPECT_EQ(undo_used, steps);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(ui.calls_starting("message").empty());
+    EXPECT_TRUE(ui.calls_starting("ask").empty());
+  };
+  {
+    SCOPED_TRACE("while the operands are written");
+    RecordingProcess tool;
+    tool.answer(true, 0);
+    ui.cancel_after_updates = 1;
+    EXPECT_EQ(mesh_boolean(MESH_BOOLEAN_UNION, a, b, folder()), 0);
+    EXPECT_TRUE(tool.requests().empty());
+    EXPECT_EQ(ui.calls_starting("progress_open_cancel"),
+              std::vector<std::string>({"progress_open_cancel Boolean operation..."}));
+    EXPECT_EQ(ui.calls_starting("progress ").size(), 1u);
+    expect_as_before();
+  }
+  {
+    SCOPED_TRACE("while the result is checked");
+    ui.calls.clear();
+    const ProcessStartFn previous = process_starter_install(tool_finding_solids_apart);
+    // Cancel once the tool has left its results.
+    ui.cancel_after_updates = -1;
+    ui.cancel_when = [this] { return std::filesystem::exists(dir / "tmp dir" / "1out2.gts"); };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mesh_boolean(MESH_BOOLEAN_UNION, a, b, folder()), 0);
+    testing::internal::GetCapturedStdout();
+    process_starter_install(previous);
+    ui.cancel_when = {};
+    // One box while the operands are written, one while the result is
+    // checked.
+    EXPECT_EQ(ui.calls_starting("progress_open_cancel"),
+              std::vector<std::string>(2, "progress_open_cancel Boolean operation..."));
+    EXPECT_EQ(ui.calls_starting("progress_close").size(), 2u);
+    expect_as_before();
+  }
+  long_work_timing = timing;
 }
 
 // The test program runs the command's code on the first two walls or

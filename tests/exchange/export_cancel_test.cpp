@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -259,6 +261,78 @@ TEST_F(ExportCancel, WithoutCancelTheBoxClosesAndTheFileIsWritten) {
     EXPECT_GE(ui.calls_starting("progress ").size(), 2u);
     EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
     EXPECT_TRUE(ui.calls_starting("error").empty()) << ui.calls_starting("error")[0];
+  }
+}
+
+// A drawing of one flat mesh of one face, a disc of 10,000 corners round
+// (50, 50) with two neighbouring corners swapped, so that its outline
+// crosses itself once: splitting that one face into triangles is the
+// writer's long work. The disc is far from the origin, as sites are.
+void add_one_big_face() {
+  constexpr int N = 10000;
+  std::vector<Point3> v;
+  for (int i = 0; i < N; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / N;
+    v.push_back({5e5 + 10 * std::cos(a), 2e5 + 10 * std::sin(a), 3, 0});
+  }
+  std::swap(v[N / 2], v[N / 2 + 1]);
+  std::vector<int32_t> idx(N);
+  for (int i = 0; i < N; ++i) idx[static_cast<size_t>(i)] = i;
+  const int32_t sizes[1] = {N};
+  elem_new_mesh(0, 1, 0, N, 1, sizes, v.data(), idx.data(), "Glas", 0);
+}
+
+// The writers that split faces into triangles meet one face of many
+// corners: the box shows how far the split of that one face is, and its
+// Cancel stops it, leaving the old file and nothing beside it. (LightWave
+// writes such a face whole.)
+TEST_F(ExportCancel, TheSplitOfOneFaceOfManyCornersShowsItsProgressAndStopsAtCancel) {
+  for (const Writer& w : writers()) {
+    const std::string name = w.name;
+    if (name != "GTS" && name != "DXF 3D" && name != "3DS" && name != "POV-Ray") continue;
+    SCOPED_TRACE(w.name);
+    const std::string file = std::string("disc") + w.suffix;
+    const std::string path = (dir / file).string();
+    for (const bool cancel : {false, true}) {
+      SCOPED_TRACE(cancel ? "cancel" : "no cancel");
+      for (const std::string& f : files()) fs::remove(dir / f);
+      drawing_free();
+      add_one_big_face();
+      dir.write(file, OLD);
+      ui.calls.clear();
+      ui.cancel_after_updates = cancel ? 2 : -1;
+      ui.answers = w.answers;
+      ui.paths = {path};
+      for (int k = 0; k < w.clicks; ++k) script.click_world(1, 0, 0);
+      testing::internal::CaptureStdout();
+      w.run();
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(ui.calls_starting("progress_open_cancel").size(), 1u);
+      EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+      // The bar moves on within the one element, and never back.
+      std::vector<double> shown;
+      for (const std::string& c : ui.calls_starting("progress ")) shown.push_back(std::stod(c.substr(9)));
+      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+      EXPECT_EQ(files(), std::vector<std::string>{file});
+      if (cancel) {
+        // Stopped at the Cancel: the box was not looked at again.
+        EXPECT_EQ(shown.size(), 2u);
+        EXPECT_TRUE(read_file(path) == OLD) << "the old file is kept";
+        const auto errors = ui.calls_starting("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "error Writing cancelled.\n" + path + "\nNothing was written.");
+      } else {
+        EXPECT_GE(shown.size(), 5u);
+        if (!shown.empty()) {
+          EXPECT_GE(shown.front(), 0.0);
+          EXPECT_LE(shown.back(), 1.0);
+          EXPECT_LT(shown.front(), shown.back());
+        }
+        EXPECT_TRUE(read_file(path) != OLD) << "the file is written";
+        EXPECT_TRUE(ui.calls_starting("error").empty());
+      }
+      EXPECT_EQ(script.remaining(), 0u);
+    }
   }
 }
 

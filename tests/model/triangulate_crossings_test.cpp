@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "model/long_work.h"
 #include "model/triangulate.h"
+#include "support/recording_ui.h"
 
 namespace {
 
@@ -297,6 +299,72 @@ TEST(TriangulateCrossing, ProgressIsToldAndStopsTheSplitWithTheFacesSplitSoFar) 
     EXPECT_GE(told.front(), 0);
     EXPECT_LE(told.back(), 1);
   }
+}
+
+// Split within long work (an export, a boolean) with no progress of its
+// own, one face of many corners shows how far it is in the wait box, and
+// Cancel stops it with none of its triangles kept: a disc, the disc with
+// two corners swapped (it crosses itself), a star and a comb.
+TEST(TriangulateCrossing, WithinLongWorkOneFaceOfManyCornersShowsItsProgressAndStopsAtCancel) {
+  constexpr int N = 12000;
+  std::vector<Point2> disc, star, comb;
+  for (int i = 0; i < N; ++i) {
+    const double r = i % 2 ? 6 : 10;
+    disc.push_back({10 * std::cos(2 * PI * i / N), 10 * std::sin(2 * PI * i / N)});
+    star.push_back({r * std::cos(2 * PI * i / N), r * std::sin(2 * PI * i / N)});
+  }
+  comb = {{0, 0}, {N / 2.0, 0}};
+  for (int t = N / 4 - 1; t >= 0; --t)
+    for (const Point2& q :
+         {Point2{2.0 * t + 2, 4}, Point2{2.0 * t + 1, 4}, Point2{2.0 * t + 1, 1}, Point2{2.0 * t, 1}})
+      comb.push_back(q);
+  const struct {
+    const char* what;
+    std::vector<Point2> points;
+    int triangles;
+  } cases[] = {
+      {"disc", disc, N - 2},
+      {"swapped", swapped_disc(N, N / 2), N - 2},
+      {"star", star, N - 2},
+      {"comb", comb, N},
+  };
+  const LongWorkTiming timing = long_work_timing;
+  long_work_timing = {0, 0};
+  RecordingUi ui;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshElem m;
+    for (const Point2& q : c.points) m.vertices.push_back({q.x, q.y, 0, 0});
+    m.face_sizes = {static_cast<int32_t>(c.points.size())};
+    m.indices = in_order(static_cast<int>(c.points.size()));
+    for (const bool cancel : {false, true}) {
+      SCOPED_TRACE(cancel ? "cancel" : "no cancel");
+      ui.calls.clear();
+      ui.cancel_after_updates = cancel ? 1 : -1;
+      FaceList* list = nullptr;
+      {
+        LongWork work("Writing");
+        list = tri_faces_new(&m);
+        tri_triangulate_faces(list, 0);
+        EXPECT_EQ(work.cancelled(), cancel);
+      }
+      EXPECT_EQ(list->stopped, cancel);
+      EXPECT_EQ(list->triangle_count, cancel ? 0 : c.triangles);
+      EXPECT_EQ(list->face_of.size(), static_cast<size_t>(list->triangle_count));
+      tri_faces_free(list);
+      EXPECT_EQ(ui.calls_starting("progress_open_cancel"),
+                std::vector<std::string>{"progress_open_cancel Writing"});
+      EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+      std::vector<double> shown;
+      for (const std::string& call : ui.calls_starting("progress "))
+        shown.push_back(std::stod(call.substr(9)));
+      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+      // Stopped at the Cancel: the box was not looked at again.
+      EXPECT_TRUE(cancel ? shown.size() == 1 : shown.size() >= 3) << shown.size() << " shown";
+      EXPECT_TRUE(shown.empty() || (shown.front() >= 0 && shown.back() <= 1));
+    }
+  }
+  long_work_timing = timing;
 }
 
 TEST(TriangulateCrossing, AStarInOneStrokeFillsItsMiddleToo) {

@@ -25,6 +25,7 @@
 #include "building/solid/wall_mesh.h"
 #include "display/select.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/triangulate.h"
@@ -921,12 +922,20 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   ElemHeader* operand[2] = {first, second};
   WallOperands walls(operand);
   ElemHeader* const last_operand = elem_list_tail;
+  // Writing the operands and checking the result split their faces, which
+  // takes long for faces of very many corners: each is long work, whose
+  // Cancel leaves the drawing as it was, without a word. The tool's own
+  // wait lies between them.
+  std::optional<LongWork> work;
+  const char* const kWorking = nls_mark("Boolean operation...");
   // Whatever goes wrong, the operands stay as they were: nothing this pass
   // appended is kept, and the walls come back.
   auto drop_marked_and = [&](auto say) {
+    const bool cancelled = work && work->cancelled();
+    work.reset();
     for (ElemHeader* e = last_operand ? last_operand->next : elem_list_head; e; e = e->next) e->mark = 1;
     elem_purge_marked();
-    say();
+    if (!cancelled) say();
     return 0;
   };
   std::string reason;
@@ -963,7 +972,11 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   const std::string kav1 = path_in(folder, "kav1.gts"), kav2 = path_in(folder, "kav2.gts");
   for (const std::string& p : {kav1, kav2}) ::unlink(p.c_str());
   for (const char* name : kResults) ::unlink(path_in(folder, name).c_str());
-  if (!write_operand(*m1, kav1) || !write_operand(*m2, kav2)) return fail();
+  work.emplace(nls_translate(kWorking));
+  const bool written = write_operand(*m1, kav1) && write_operand(*m2, kav2);
+  if (work->cancelled()) return drop_marked_and([] {});
+  work.reset();
+  if (!written) return fail();
 
   ProcessRequest run;
   run.argv = {mesh_boolean_tool, "inter", kav1, kav2, folder + "/"};
@@ -988,6 +1001,7 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   }
   for (const char* name : kResults)
     if (::access(path_in(folder, name).c_str(), R_OK) != 0) return fail();
+  work.emplace(nls_translate(kWorking));
 
   // What the result can hold: no solid made of two holds more than both,
   // a union no less than the larger, a difference no more than the first
@@ -1114,6 +1128,8 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   if (mode == MESH_BOOLEAN_DIFFERENCE && volume > v1 * (1 - 1e-6) && part_lies(*result, *m2, true))
     return broken();
   if (!result_where_it_belongs(mode, *result, *m1, *m2)) return broken();
+  if (work->cancelled()) return drop_marked_and([] {});
+  work.reset();
 
   bool drop[2] = {true, true};
   if (mode == MESH_BOOLEAN_DIFFERENCE) {
