@@ -628,7 +628,12 @@ void xform_move_marked(double dx, double dy, double dz) {
   move_dy = dy;
   move_dz = dz;
   drawing_modified = 1;
-  for (ElemHeader* e = elem_list_head; e; e = e->next) move_one(e, e->mark == 1);
+  // With no point marked in the list only the marked records move.
+  if (elem_point_marks_maybe) {
+    for (ElemHeader* e = elem_list_head; e; e = e->next) move_one(e, e->mark == 1);
+  } else {
+    for (ElemHeader* e : elem_marked()) move_one(e, true);
+  }
 }
 
 void xform_move_element(ElemHeader* e, double dx, double dy, double dz) {
