@@ -45,45 +45,60 @@ double ms_since(Clock::time_point& t) {
   return ms;
 }
 
+// Each part's time in milliseconds, summed over the runs.
+struct Parts {
+  double plan = 0, record = 0, erase = 0, move = 0, fit = 0, draw = 0, clear = 0, undo = 0, redraw = 0;
+};
+
+// One Move of the marked elements by dx and its Undo, as the move tool and
+// the Undo command make them.
+void move_and_undo(double dx, Parts& p) {
+  Clock::time_point t = Clock::now();
+  const WallJointPlan joints = wall_joints_of_marked();
+  p.plan += ms_since(t);
+  undo_record(UNDO_CHANGE, 0);
+  p.record += ms_since(t);
+  draw_selected(DRAW_ERASE);
+  p.erase += ms_since(t);
+  xform_move_marked(dx, 0, 0);
+  p.move += ms_since(t);
+  tool_refit_wall_joints(joints);
+  p.fit += ms_since(t);
+  draw_selected(DRAW_NORMAL);
+  p.draw += ms_since(t);
+  select_clear(0);
+  p.clear += ms_since(t);
+  undo_step_back();
+  p.undo += ms_since(t);
+  view_redraw();
+  p.redraw += ms_since(t);
+}
+
 void BM_MoveHundred(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
-  double plan = 0, record = 0, erase = 0, move = 0, fit = 0, draw = 0, clear = 0, undo = 0, redraw = 0;
-  double dx = 1.0;
+  // The first edit after a drawing is loaded or made looks once over the
+  // whole of it for marked points; the runs measure the edits after it.
+  Parts first;
+  mark_last_block();
+  move_and_undo(1.0, first);
+  Parts p;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     mark_last_block();
     state.ResumeTiming();
-    Clock::time_point t = Clock::now();
-    const WallJointPlan joints = wall_joints_of_marked();
-    plan += ms_since(t);
-    undo_record(UNDO_CHANGE, 0);
-    record += ms_since(t);
-    draw_selected(DRAW_ERASE);
-    erase += ms_since(t);
-    xform_move_marked(dx, 0, 0);
-    move += ms_since(t);
-    tool_refit_wall_joints(joints);
-    fit += ms_since(t);
-    draw_selected(DRAW_NORMAL);
-    draw += ms_since(t);
-    select_clear(0);
-    clear += ms_since(t);
-    undo_step_back();
-    undo += ms_since(t);
-    view_redraw();
-    redraw += ms_since(t);
+    move_and_undo(1.0, p);
     ++runs;
   }
-  for (auto [name, v] : {std::pair{"plan_joints", plan},
-                         {"undo_record", record},
-                         {"erase", erase},
-                         {"move", move},
-                         {"fit", fit},
-                         {"draw", draw},
-                         {"select_clear", clear},
-                         {"undo", undo},
-                         {"redraw", redraw}})
+  for (auto [name, v] : {std::pair{"plan_joints", p.plan},
+                         {"undo_record", p.record},
+                         {"erase", p.erase},
+                         {"move", p.move},
+                         {"fit", p.fit},
+                         {"draw", p.draw},
+                         {"select_clear", p.clear},
+                         {"undo", p.undo},
+                         {"redraw", p.redraw}})
     state.counters[name] = v / runs;
 }
 BENCHMARK(BM_MoveHundred)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
