@@ -291,7 +291,17 @@ void elem_mark_changed(ElemHeader* e, bool marked) {
 
 std::vector<ElemHeader*> elem_marked() {
   std::vector<ElemHeader*> out;
-  for (ElemHeader* e : marked_set())
+  const std::vector<ElemHeader*>& set = marked_set();
+  // A large part of the drawing marked: a walk along the list finds it in
+  // order sooner than sorting it by the records' numbers, each read from
+  // another place in memory.
+  if (set.size() >= 4096 && set.size() > elem_records_live() / 16) {
+    out.reserve(set.size());
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if (e->mark == 1) out.push_back(e);
+    return out;
+  }
+  for (ElemHeader* e : set)
     if (e->mark == 1) out.push_back(e);
   std::sort(out.begin(), out.end(),
             [](const ElemHeader* a, const ElemHeader* b) { return a->order < b->order; });

@@ -122,6 +122,22 @@ TEST_F(MarkedSet, MarksWrittenAnyWayAreKept) {
   }
 }
 
+// Most of a large drawing marked, then a few: in list order either way,
+// after an undo has taken records back to the tail.
+TEST_F(MarkedSet, ManyOrFewMarkedComeInListOrder) {
+  for (int i = 0; i < 9000; ++i) elem_new_line(0, 1, 0, i, 0, i, 1);
+  std::vector<ElemHeader*> e = elements();
+  for (int i = 0; i < 9000; i += 3) e[static_cast<std::size_t>(i)]->mark = 1;
+  undo_record(UNDO_CHANGE, 0);
+  for (ElemHeader* r : e) r->mark = 1;
+  undo_step_back();  // the 3000 copies come back at the tail, unmarked
+  expect_set_as_walked("all marked");
+  EXPECT_EQ(elem_marked().size(), 6000u);
+  for (ElemHeader* r : elements()) r->mark = r->order % 7 == 0 ? 1 : 0;
+  expect_set_as_walked("one in seven marked");
+  EXPECT_GT(elem_marked().size(), 1200u);
+}
+
 // Records freed in every way leave the set: a freed record found there
 // would be read after its memory went back (the sanitizer build says so).
 TEST_F(MarkedSet, FreedRecordsLeaveIt) {
