@@ -301,10 +301,14 @@ std::vector<ElemHeader*> elem_marked() {
       if (e->mark == 1) out.push_back(e);
     return out;
   }
+  // Each record's number read once, then sorted in one place.
+  std::vector<std::pair<uint32_t, ElemHeader*>> found;
+  found.reserve(set.size());
   for (ElemHeader* e : set)
-    if (e->mark == 1) out.push_back(e);
-  std::sort(out.begin(), out.end(),
-            [](const ElemHeader* a, const ElemHeader* b) { return a->order < b->order; });
+    if (e->mark == 1) found.emplace_back(e->order, e);
+  std::sort(found.begin(), found.end());
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
   return out;
 }
 

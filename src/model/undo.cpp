@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "model/elem.h"
@@ -109,19 +110,29 @@ void undo_clear_bits(uint32_t mask) {
 
 // The records of the list that carry the bit of mask, in list order: found
 // among the records the bit was given to, whatever the size of the drawing.
+// A step that holds a large part of the drawing finds them by a walk along
+// the list instead, sooner than by sorting them.
 std::vector<ElemHeader*> in_list_with(uint32_t mask) {
   Holders& h = holders();
+  const std::vector<Held>& given = h.by_bit[std::countr_zero(mask)];
   std::vector<ElemHeader*> out;
-  for (const Held& held : h.by_bit[std::countr_zero(mask)]) {
+  if (given.size() >= 4096 && given.size() > elem_records_live() / 16) {
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if ((e->undo_mask & mask) != 0) out.push_back(e);
+    return out;
+  }
+  std::vector<std::pair<uint32_t, ElemHeader*>> found;
+  for (const Held& held : given) {
     const Holder& holder = h.slots[held.slot];
     if (holder.generation != held.generation || !holder.record) continue;
     ElemHeader* e = holder.record;
-    if ((e->undo_mask & mask) != 0 && e->in_list) out.push_back(e);
+    if ((e->undo_mask & mask) != 0 && e->in_list) found.emplace_back(e->order, e);
   }
   // A record given the bit again after losing it is listed twice.
-  std::sort(out.begin(), out.end(),
-            [](const ElemHeader* a, const ElemHeader* b) { return a->order < b->order; });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
   return out;
 }
 
