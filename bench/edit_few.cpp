@@ -58,6 +58,21 @@ double ms_since(Clock::time_point& t) {
 
 void BM_MoveHundred(benchmark::State& state) {
   build(static_cast<int>(state.range(0)));
+  // The first edit after a drawing is loaded or made looks once over the
+  // whole of it for marked points; the runs measure the edits after it.
+  {
+    mark_last_block();
+    view_redraw_changes_before_edit();
+    const WallJointPlan joints = wall_joints_of_marked();
+    undo_record(UNDO_CHANGE, 0);
+    xform_move_marked(1.0, 0, 0);
+    tool_refit_wall_joints(joints);
+    view_redraw_changes();
+    select_clear(0);
+    view_redraw_changes_before_edit();
+    undo_step_back();
+    view_redraw_changes();
+  }
   double plan = 0, record = 0, move = 0, fit = 0, places = 0, clear = 0, undo = 0, undo_places = 0;
   double dx = 1.0;
   int runs = 0;

@@ -487,7 +487,35 @@ void draw_selected(uint8_t mode) {
   cursor_toggle();
   {
     RefreshBatch batch;
-    scope_passes(mode, DrawScope::MARKED);
+    if (elem_point_marks_maybe) {
+      scope_passes(mode, DrawScope::MARKED);
+    } else {
+      // With no point marked in the list the marked records are all that is
+      // chosen: they go into the passes from the list's set of them, in
+      // list order, without a walk over the drawing.
+      std::vector<ElemHeader*> passes[4];
+      for (ElemHeader* e : elem_marked()) {
+        const int k = draw_pass_of(e, DrawPassRule{false, nullptr});
+        if (k >= 0) passes[k].push_back(e);
+      }
+      std::vector<ElemSpan> spans;
+      std::size_t total = 0;
+      for (const std::vector<ElemHeader*>& p : passes)
+        if (!p.empty()) {
+          spans.push_back(ElemSpan{p.data(), p.size()});
+          total += p.size();
+        }
+      if (!draw_in_parallel(mode, spans)) {
+        std::size_t done = 0;
+        [&] {
+          for (const std::vector<ElemHeader*>& p : passes)
+            for (ElemHeader* e : p) {
+              if (!long_work_step(done++, total)) return;
+              draw_element(mode, e);
+            }
+        }();
+      }
+    }
     view_flush_dirty();
   }
   cursor_toggle();

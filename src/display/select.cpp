@@ -60,7 +60,8 @@ class DrawBatch {
 };
 
 // select_mode applied to one mark; true when the mark changed.
-bool apply_mode(uint8_t& mark) {
+template <class Mark>
+bool apply_mode(Mark& mark) {
   const uint8_t before = mark;
   switch (select_mode) {
     case 0:
@@ -76,6 +77,14 @@ bool apply_mode(uint8_t& mark) {
       break;
   }
   return mark != before;
+}
+
+// select_mode applied to the mark of a point of the list; the list is told
+// that points may be marked.
+bool apply_point_mode(uint8_t& mark) {
+  const bool changed = apply_mode(mark);
+  if (mark != 0) elem_note_point_marks();
+  return changed;
 }
 
 // The element lies on a layer the selection covers and passes the filter.
@@ -451,18 +460,18 @@ void select_apply_mode_redraw(ElemHeader* e) {
   if (apply_mode(e->mark)) draw_element(DRAW_NORMAL, e);
 }
 
-void select_apply_mode_point(Point2& p) { apply_mode(p.mark); }
+void select_apply_mode_point(Point2& p) { apply_point_mode(p.mark); }
 
-void select_apply_mode_point_3d(Point3& p) { apply_mode(p.mark); }
+void select_apply_mode_point_3d(Point3& p) { apply_point_mode(p.mark); }
 
 uint8_t select_mark_point(Point2& p) {
-  if (!inside(p) || !apply_mode(p.mark)) return 0;
+  if (!inside(p) || !apply_point_mode(p.mark)) return 0;
   draw_point_marker(p.mark == 1 ? 1 : 0, p.x, p.y);
   return p.mark == 1 ? 0 : 1;
 }
 
 uint8_t select_mark_point_3d(Point3& p) {
-  if (!inside(p) || !apply_mode(p.mark)) return 0;
+  if (!inside(p) || !apply_point_mode(p.mark)) return 0;
   draw_point_marker_3d(p.mark == 1 ? 1 : 0, p.x, p.y, p.z);
   return p.mark == 1 ? 0 : 1;
 }
@@ -524,6 +533,7 @@ void select_mark_points_in_window(ElemHeader* e) {
         if (select_mode == 2) to = first == 1 ? 0 : 1;
         if (to == first) continue;
         d.line_point.mark = d.measured.mark = to;
+        if (to != 0) elem_note_point_marks();
         draw_point_marker(to, d.line_point.x, d.line_point.y);
         draw_point_marker(to, d.measured.x, d.measured.y);
         cleared = cleared || to == 0;
@@ -591,7 +601,9 @@ void select_clear_opening_marks(ElemHeader* e) {
 void select_clear_opening_marks_quiet(ElemHeader* e) { clear_opening_marks(e); }
 
 void select_clear_flags() {
-  for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
+  // A copy: each record leaves the set as its mark goes.
+  const std::vector<ElemHeader*> marked = elem_marked_any();
+  for (ElemHeader* e : marked) e->mark = 0;
 }
 
 void select_clear(uint8_t mode) {
@@ -601,11 +613,15 @@ void select_clear(uint8_t mode) {
   bool whole_view = (mode == 1 || mode == 2) && select_points_marked == 1;
   // By drawing pass, each in list order.
   std::vector<ElemHeader*> shown[4];
+  bool points_left = false;
   auto look_at = [&](ElemHeader* e) {
-    bool redraw = e->mark == 1 || elem_has_marked_point(e);
+    const bool points = elem_has_marked_point(e);
+    bool redraw = e->mark == 1 || points;
     if (mode == 2 || (mode == 1 && e->kind == ELEM_WALL)) {
       if (clear_point_marks(e)) whole_view = true;
       if (clear_opening_marks(e) > 0) redraw = true;
+    } else {
+      points_left = points_left || points;
     }
     if (!redraw) return;
     if (e->mark == 1) e->mark = 0;
@@ -617,10 +633,18 @@ void select_clear(uint8_t mode) {
   // waiting for the one before, which on a large drawing is most of the
   // time this takes. Bringing the array up to date would walk the links
   // all the same.
-  if (draw_list_in_order_is_current()) {
-    for (ElemHeader* e : draw_list_in_order()) look_at(e);
+  // With no point marked in the list mode 0 has only the marked records to
+  // look at: it clears no opening mark. A walk over the whole list tells
+  // whether points are still marked.
+  if (mode == 0 && !elem_point_marks_maybe) {
+    for (ElemHeader* e : elem_marked()) look_at(e);
   } else {
-    for (ElemHeader* e = elem_list_head; e; e = e->next) look_at(e);
+    if (draw_list_in_order_is_current()) {
+      for (ElemHeader* e : draw_list_in_order()) look_at(e);
+    } else {
+      for (ElemHeader* e = elem_list_head; e; e = e->next) look_at(e);
+    }
+    if (!points_left) elem_point_marks_maybe = 0;
   }
   if (whole_view) {
     view_redraw();

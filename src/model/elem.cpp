@@ -3,6 +3,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -19,6 +20,7 @@ int guide_mode = 0;
 uint32_t elem_list_generation = 0;
 uint64_t elem_journal_end = 0;
 uint32_t elem_list_epoch = 0;
+uint8_t elem_point_marks_maybe = 1;
 
 namespace {
 
@@ -123,6 +125,31 @@ void note(const ElemHeader* e, uint8_t removed) {
   ++elem_journal_end;
 }
 
+// The records of the list with a mark other than 0, each at the place its
+// marked_slot names. Made once and never destroyed: records freed at exit
+// still leave it.
+std::vector<ElemHeader*>& marked_set() {
+  static auto* s = new std::vector<ElemHeader*>;
+  return *s;
+}
+
+void marked_join(ElemHeader* e) {
+  if (e->marked_slot != 0) return;
+  std::vector<ElemHeader*>& s = marked_set();
+  s.push_back(e);
+  e->marked_slot = static_cast<uint32_t>(s.size());
+}
+
+void marked_leave(ElemHeader* e) {
+  if (e->marked_slot == 0) return;
+  std::vector<ElemHeader*>& s = marked_set();
+  ElemHeader* last = s.back();
+  s[e->marked_slot - 1] = last;
+  last->marked_slot = e->marked_slot;
+  s.pop_back();
+  e->marked_slot = 0;
+}
+
 void release(ElemHeader* e) {
   ++elem_list_generation;
   e->kind = ELEM_FREED;
@@ -133,15 +160,16 @@ void release(ElemHeader* e) {
 
 ElemHeader::~ElemHeader() {
   if (undo_slot != 0) elem_undo_forget(this);
+  marked_leave(this);
 }
 
 // Every field but the undo slot: the copy is another record, which the undo
 // module knows nothing of until clone() or an undo step tells it.
 ElemHeader::ElemHeader(const ElemHeader& other)
-    : next(other.next),
+    : ElemMarkState(other),
+      next(other.next),
       previous(other.previous),
       kind(other.kind),
-      mark(other.mark),
       layer(other.layer),
       undo_mask(other.undo_mask),
       size(other.size),
@@ -254,7 +282,48 @@ bool elem_journal_entry(uint64_t p, ElemJournalEntry* out) {
   return true;
 }
 
+void elem_mark_changed(ElemHeader* e, bool marked) {
+  if (marked && e->in_list)
+    marked_join(e);
+  else if (!marked)
+    marked_leave(e);
+}
+
+std::vector<ElemHeader*> elem_marked() {
+  std::vector<ElemHeader*> out;
+  const std::vector<ElemHeader*>& set = marked_set();
+  // A large part of the drawing marked: a walk along the list finds it in
+  // order sooner than sorting it by the records' numbers, each read from
+  // another place in memory.
+  if (set.size() >= 4096 && set.size() > elem_records_live() / 16) {
+    out.reserve(set.size());
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if (e->mark == 1) out.push_back(e);
+    return out;
+  }
+  // Each record's number read once, then sorted in one place.
+  std::vector<std::pair<uint32_t, ElemHeader*>> found;
+  found.reserve(set.size());
+  for (ElemHeader* e : set)
+    if (e->mark == 1) found.emplace_back(e->order, e);
+  std::sort(found.begin(), found.end());
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+const std::vector<ElemHeader*>& elem_marked_any() { return marked_set(); }
+
+void elem_marked_swap(std::vector<ElemHeader*>& aside) {
+  marked_set().swap(aside);
+  elem_point_marks_maybe = 1;
+}
+
 void elem_link_tail(ElemHeader* e) {
+  // Into the set first: without memory for it the record stays unlinked.
+  if (e->mark != 0) marked_join(e);
+  e->in_list = 1;
+  if (elem_point_marks_maybe == 0 && elem_has_marked_point(e)) elem_point_marks_maybe = 1;
   if (next_order == UINT32_MAX) {
     // Four billion links: the list is numbered again from 1.
     next_order = 1;
@@ -296,6 +365,8 @@ void elem_unlink(ElemHeader* e) {
     elem_list_tail = e->previous;
   e->next = nullptr;
   e->previous = nullptr;
+  e->in_list = 0;
+  marked_leave(e);
 }
 
 void elem_destroy(ElemHeader* e) {
@@ -305,7 +376,8 @@ void elem_destroy(ElemHeader* e) {
 int elem_adopt(std::unique_ptr<ElemHeader> record) {
   if (!record) return 0;
   elem_update_size(*record);
-  elem_link_tail(record.release());
+  elem_link_tail(record.get());
+  record.release();
   drawing_modified = 1;
   return 1;
 }
@@ -321,31 +393,13 @@ int elem_append_copy(const ElemHeader* e) {
 }
 
 void elem_purge_marked() {
-  ElemHeader* e = elem_list_head;
-  ElemHeader* head = nullptr;
-  ElemHeader* tail = nullptr;
-  bool freed = false;
   ++elem_list_generation;
-  while (e) {
-    ElemHeader* next = e->next;
-    if (e->mark == 1) {
-      note(e, 1);
-      release(e);
-      freed = true;
-    } else {
-      e->previous = tail;
-      e->next = nullptr;
-      if (tail)
-        tail->next = e;
-      else
-        head = e;
-      tail = e;
-    }
-    e = next;
+  const std::vector<ElemHeader*> gone = elem_marked();
+  for (ElemHeader* e : gone) {
+    elem_unlink(e);
+    release(e);
   }
-  elem_list_head = head;
-  elem_list_tail = tail;
-  if (freed) drawing_modified = 1;
+  if (!gone.empty()) drawing_modified = 1;
 }
 
 void elem_remove_last() {
@@ -358,6 +412,7 @@ void elem_remove_last() {
 void elem_free_all() {
   ++elem_list_generation;
   ++elem_list_epoch;
+  elem_point_marks_maybe = 1;
   ElemHeader* e = elem_list_head;
   elem_list_head = nullptr;
   elem_list_tail = nullptr;
@@ -381,13 +436,13 @@ std::size_t elem_records_live() { return pool().live; }
 
 int elem_count_marked() {
   int n = 0;
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
+  for (const ElemHeader* e : marked_set())
     if (e->mark == 1) ++n;
   return n;
 }
 
 void elem_set_layer_marked(int layer) {
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
+  for (ElemHeader* e : marked_set())
     if (e->mark == 1) e->layer = static_cast<uint16_t>(layer);
 }
 

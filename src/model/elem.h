@@ -49,11 +49,48 @@ struct ElemHeader;
 void elem_undo_bits_copied(ElemHeader* copy);
 void elem_undo_forget(ElemHeader* e);
 
-struct ElemHeader {
+// A record's mark (1 = marked for the running command), read and written
+// as a plain number. Writing it keeps the list's set of marked records
+// (elem_marked) up to date, so that code which marks and unmarks records
+// needs to know nothing of that set.
+class ElemMark {
+ public:
+  ElemMark() = default;
+  ElemMark(const ElemMark&) = default;
+  operator uint8_t() const { return value_; }
+  inline ElemMark& operator=(uint8_t v);
+  ElemMark& operator=(const ElemMark& other) { return *this = other.value_; }
+
+ private:
+  friend struct ElemMarkState;
+  uint8_t value_ = 0;
+};
+
+// The part of a record that the set of marked records follows: the mark,
+// whether the record is linked into the list, and its place in the set.
+struct ElemMarkState {
+  ElemMark mark;
+  uint8_t in_list = 0;       // 1 while linked into the list
+  uint32_t marked_slot = 0;  // 1 + its place in the set of marked records, 0: not in it
+
+  ElemMarkState() = default;
+  // A copy is another record, in no list and no set; it takes the mark.
+  ElemMarkState(const ElemMarkState& other) { mark.value_ = other.mark.value_; }
+  ElemMarkState& operator=(const ElemMarkState& other) {
+    mark = other.mark;
+    return *this;
+  }
+};
+
+// Takes e into the set of marked records or out of it as its mark goes
+// from 0 to another value (marked) or back; throws std::bad_alloc, with
+// nothing changed, without memory for it.
+void elem_mark_changed(ElemHeader* e, bool marked);
+
+struct ElemHeader : ElemMarkState {
   ElemHeader* next = nullptr;
   ElemHeader* previous = nullptr;
   ElemKind kind;
-  uint8_t mark = 0;  // 1 = marked for the running command
   uint16_t layer = 0;
   uint32_t undo_mask = 0;  // one bit per undo step holding this element
   uint32_t size = 0;       // bytes of the record as stored in a file chunk
@@ -82,6 +119,13 @@ struct ElemHeader {
   ElemHeader(const ElemHeader& other);
   ElemHeader& operator=(const ElemHeader& other);
 };
+
+ElemMark& ElemMark::operator=(uint8_t v) {
+  if ((value_ != 0) != (v != 0))
+    elem_mark_changed(static_cast<ElemHeader*>(reinterpret_cast<ElemMarkState*>(this)), v != 0);
+  value_ = v;
+  return *this;
+}
 
 template <class Derived, ElemKind Kind>
 struct ElemOfKind : ElemHeader {
@@ -296,6 +340,28 @@ bool elem_journal_entry(uint64_t p, ElemJournalEntry* out);
 // record freed, records changed that nobody named (elem_touch()), the
 // orders given anew. An index that saw another epoch starts over.
 extern uint32_t elem_list_epoch;
+
+// The records of the list whose mark is 1, in list order: what a walk over
+// the list for them finds, at the cost of the marked records alone. The
+// list keeps the set of records with a mark as marks are written and as
+// records are linked, unlinked and freed.
+std::vector<ElemHeader*> elem_marked();
+// The records of the list whose mark is not 0, in no order.
+const std::vector<ElemHeader*>& elem_marked_any();
+// Code that sets the whole list aside (a file read into an empty drawing)
+// exchanges the set of marked records with it, as it exchanges the head
+// and the tail.
+void elem_marked_swap(std::vector<ElemHeader*>& aside);
+
+// 0 only while no point of a record in the list is marked; then the loops
+// over marked elements and marked points need look at elem_marked() alone.
+// Points are marked by the selection, which sets it (elem_note_point_marks);
+// a record that enters the list with a marked point sets it; a walk over
+// the whole list that leaves no point marked takes it back. A new or freed
+// list starts at 1: nothing is known of it yet.
+extern uint8_t elem_point_marks_maybe;
+// Code that marks a point of a record in the list calls this.
+inline void elem_note_point_marks() { elem_point_marks_maybe = 1; }
 
 // Appends a deep copy of record (size recomputed, links set) and makes it the
 // tail; sets drawing_modified. Returns 1. Callers that fill many fields build

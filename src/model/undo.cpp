@@ -1,9 +1,11 @@
 #include "model/undo.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "model/elem.h"
@@ -106,6 +108,34 @@ void undo_clear_bits(uint32_t mask) {
   }
 }
 
+// The records of the list that carry the bit of mask, in list order: found
+// among the records the bit was given to, whatever the size of the drawing.
+// A step that holds a large part of the drawing finds them by a walk along
+// the list instead, sooner than by sorting them.
+std::vector<ElemHeader*> in_list_with(uint32_t mask) {
+  Holders& h = holders();
+  const std::vector<Held>& given = h.by_bit[std::countr_zero(mask)];
+  std::vector<ElemHeader*> out;
+  if (given.size() >= 4096 && given.size() > elem_records_live() / 16) {
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if ((e->undo_mask & mask) != 0) out.push_back(e);
+    return out;
+  }
+  std::vector<std::pair<uint32_t, ElemHeader*>> found;
+  for (const Held& held : given) {
+    const Holder& holder = h.slots[held.slot];
+    if (holder.generation != held.generation || !holder.record) continue;
+    ElemHeader* e = holder.record;
+    if ((e->undo_mask & mask) != 0 && e->in_list) found.emplace_back(e->order, e);
+  }
+  // A record given the bit again after losing it is listed twice.
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
+  return out;
+}
+
 void undo_drop_oldest() {
   if (undo_used < UNDO_STEPS) return;
   uint32_t dropped = undo_steps[0].mask;
@@ -137,15 +167,10 @@ void undo_swap_step(int k) {
   step.tail = nullptr;
   bool changed = saved != nullptr;
 
-  ElemHeader* e = elem_list_head;
-  while (e) {
-    ElemHeader* next = e->next;
-    if (e->undo_mask & step.mask) {
-      elem_unlink(e);
-      step_append(step, e);
-      changed = true;
-    }
-    e = next;
+  for (ElemHeader* e : in_list_with(step.mask)) {
+    elem_unlink(e);
+    step_append(step, e);
+    changed = true;
   }
   while (saved) {
     ElemHeader* next = saved->next;
@@ -184,8 +209,17 @@ void undo_record_created(int n) {
 // place, which the list's journal is told.
 void undo_record_snapshot(bool change) {
   UndoStep& step = undo_new_step();
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (e->mark != 1 && !(undo_with_point_marks && elem_has_marked_point(e))) continue;
+  // With no point marked in the list, the marked records are all there is
+  // to look at.
+  const bool points = undo_with_point_marks && elem_point_marks_maybe;
+  std::vector<ElemHeader*> chosen;
+  if (points) {
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if (e->mark == 1 || elem_has_marked_point(e)) chosen.push_back(e);
+  } else {
+    chosen = elem_marked();
+  }
+  for (ElemHeader* e : chosen) {
     if (change) elem_touch(e);
     // The element joins the step only once its copy exists: an element that
     // carried the bit without a copy would vanish on undo.

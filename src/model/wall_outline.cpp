@@ -1388,9 +1388,66 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
   return plan;
 }
 
+// Whether boxes a and b, each grown by pad, overlap, as the wall index
+// finds them: a box that is no place is near every other.
+bool boxes_near(const WallBox& a, const WallBox& b, double pad) {
+  for (double v : {a.xmin, a.ymin, a.xmax, a.ymax, b.xmin, b.ymin, b.xmax, b.ymax})
+    if (!std::isfinite(v)) return true;
+  return !(a.xmin - pad > b.xmax + pad || a.xmax + pad < b.xmin - pad || a.ymin - pad > b.ymax + pad ||
+           a.ymax + pad < b.ymin - pad);
+}
+
+// The walls of the list, in list order, that the joints of the marked walls
+// can concern when no corner is marked: the marked walls, the walls near
+// them (which may be joined to them) and the walls near those (which may
+// be their partners). Each wall is looked at by its box only.
+std::vector<WallElem*> walls_near_marked() {
+  const std::vector<WallElem*> walls = all_walls();
+  std::vector<WallBox> boxes;
+  boxes.reserve(walls.size());
+  std::vector<uint8_t> in(walls.size(), 0);
+  std::vector<WallBox> ring;  // the boxes of the walls taken in last
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    boxes.push_back(wall_plan_box(*walls[i]));
+    if (walls[i]->mark != 1) continue;
+    in[i] = 1;
+    ring.push_back(boxes[i]);
+  }
+  for (int hop = 0; hop < 2 && !ring.empty(); ++hop) {
+    WallBox all = ring[0];
+    for (const WallBox& b : ring) {
+      all.xmin = std::min(all.xmin, b.xmin);
+      all.ymin = std::min(all.ymin, b.ymin);
+      all.xmax = std::max(all.xmax, b.xmax);
+      all.ymax = std::max(all.ymax, b.ymax);
+    }
+    const bool place = std::all_of(ring.begin(), ring.end(), [](const WallBox& b) {
+      return std::isfinite(b.xmin) && std::isfinite(b.ymin) && std::isfinite(b.xmax) && std::isfinite(b.ymax);
+    });
+    std::vector<WallBox> next;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+      if (in[i] || (place && !boxes_near(boxes[i], all, TOUCH))) continue;
+      if (std::none_of(ring.begin(), ring.end(),
+                       [&](const WallBox& b) { return boxes_near(boxes[i], b, TOUCH); }))
+        continue;
+      in[i] = 1;
+      next.push_back(boxes[i]);
+    }
+    ring = std::move(next);
+  }
+  std::vector<WallElem*> out;
+  for (std::size_t i = 0; i < walls.size(); ++i)
+    if (in[i]) out.push_back(walls[i]);
+  return out;
+}
+
 }  // namespace
 
-WallJointPlan wall_joints_of_marked() { return joints_of_marked(all_walls()); }
+WallJointPlan wall_joints_of_marked() {
+  // With no point marked no wall is stretched: only the marked walls and
+  // their neighbours need a look.
+  return joints_of_marked(elem_point_marks_maybe ? all_walls() : walls_near_marked());
+}
 
 void wall_joints_drop_marked(WallJointPlan& plan) {
   std::erase_if(plan.walls, [](const WallJointPlan::Wall& w) { return w.wall->mark == 1; });

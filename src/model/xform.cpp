@@ -539,8 +539,7 @@ void xform_scale_marked(double x0, double y0, double z0, double fx, double fy, d
     p.y = q.y;
     p.z = q.z;
   };
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (e->mark != 1) continue;
+  for (ElemHeader* e : elem_marked()) {
     drawing_modified = 1;
     elem_touch(e);
     switch (e->kind) {
@@ -628,7 +627,12 @@ void xform_move_marked(double dx, double dy, double dz) {
   move_dy = dy;
   move_dz = dz;
   drawing_modified = 1;
-  for (ElemHeader* e = elem_list_head; e; e = e->next) move_one(e, e->mark == 1);
+  // With no point marked in the list only the marked records move.
+  if (elem_point_marks_maybe) {
+    for (ElemHeader* e = elem_list_head; e; e = e->next) move_one(e, e->mark == 1);
+  } else {
+    for (ElemHeader* e : elem_marked()) move_one(e, true);
+  }
 }
 
 void xform_move_element(ElemHeader* e, double dx, double dy, double dz) {
@@ -680,8 +684,7 @@ void xform_rotate_element(ElemHeader* e, double cx, double cy, double angle) {
 }
 
 void xform_rotate_marked(double cx, double cy, double angle) {
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
-    if (e->mark == 1) xform_rotate_element(e, cx, cy, angle);
+  for (ElemHeader* e : elem_marked()) xform_rotate_element(e, cx, cy, angle);
 }
 
 void xform_rotate_axis(double ax, double ay, double az, double bx, double by, double bz, double angle) {
@@ -724,8 +727,7 @@ void xform_mirror_mesh_faces(MeshElem* m, double ax, double ay, double bx, doubl
 void xform_mirror_marked(double ax, double ay, double bx, double by) {
   double theta = geom_angle(ax, ay, bx, by);
   if (theta > GEOM_PI) theta -= GEOM_PI;
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (e->mark != 1) continue;
+  for (ElemHeader* e : elem_marked()) {
     drawing_modified = 1;
     elem_touch(e);
     if (view_type == VIEW_PLAN) {
@@ -745,25 +747,21 @@ void xform_mirror_marked(double ax, double ay, double bx, double by) {
 }
 
 int clone() {
-  ElemHeader* last = elem_list_tail;
   std::vector<ElemHeader*> copies;
   bool grouped = false;
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (e->mark == 1) {
-      elem_append_copy(e);
-      e->mark = 0;
-      copies.push_back(elem_list_tail);
-      if (elem_list_tail->group != 0) grouped = true;
-    }
-    if (e == last) break;
+  // The marked ones before the copies are appended: a copy is not copied.
+  for (ElemHeader* e : elem_marked()) {
+    elem_append_copy(e);
+    e->mark = 0;
+    copies.push_back(elem_list_tail);
+    if (elem_list_tail->group != 0) grouped = true;
   }
   if (grouped) group_renumber_copies(copies);
   return static_cast<int>(copies.size());
 }
 
 void xform_set_pen_line_type(int pen, int line_type) {
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (e->mark != 1) continue;
+  for (ElemHeader* e : elem_marked()) {
     drawing_modified = 1;
     if ((pen & 0xFF) != 255) e->pen = static_cast<uint8_t>(pen);
     if ((line_type & 0xFF) != 255) e->line_type = static_cast<uint8_t>(line_type);

@@ -119,8 +119,8 @@ bool edit_ask_vector(InputRequest& r, Point3& d) {
 
 std::vector<WallElem*> edit_marked_walls() {
   std::vector<WallElem*> out;
-  for (ElemHeader* e = elem_list_head; e; e = e->next)
-    if (auto* w = elem_as<WallElem>(e); w && w->mark == 1) out.push_back(w);
+  for (ElemHeader* e : elem_marked())
+    if (auto* w = elem_as<WallElem>(e)) out.push_back(w);
   return out;
 }
 
@@ -132,8 +132,7 @@ WallJointPlan edit_joints_of_marked_copies(const WallCopyJoints& originals) {
 void edit_make_series(int n, const std::function<void(ElemHeader*, int)>& place) {
   std::vector<ElemHeader*> set;
   bool walls = false;
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (e->mark != 1) continue;
+  for (ElemHeader* e : elem_marked()) {
     set.push_back(e);
     walls = walls || e->kind == ELEM_WALL;
   }

@@ -142,6 +142,7 @@ class DrawingAside {
       : head_(std::exchange(elem_list_head, nullptr)),
         tail_(std::exchange(elem_list_tail, nullptr)),
         sets_(std::exchange(layer_sets, nullptr)) {
+    elem_marked_swap(marked_);
     ++elem_list_generation;
     ++elem_list_epoch;
     group_counter_ = group_counter;
@@ -160,10 +161,12 @@ class DrawingAside {
     ElemHeader* new_head = std::exchange(elem_list_head, head_);
     ElemHeader* new_tail = std::exchange(elem_list_tail, tail_);
     LayerSet* new_sets = std::exchange(layer_sets, sets_);
+    elem_marked_swap(marked_);
     elem_free_all();
     while (layer_sets) delete std::exchange(layer_sets, layer_sets->next);
     elem_list_head = new_head;
     elem_list_tail = new_tail;
+    elem_marked_swap(marked_);
     layer_sets = new_sets;
     ++elem_list_generation;
     ++elem_list_epoch;
@@ -174,6 +177,7 @@ class DrawingAside {
     drawing_free();
     elem_list_head = head_;
     elem_list_tail = tail_;
+    elem_marked_swap(marked_);
     layer_sets = sets_;
     ++elem_list_generation;
     ++elem_list_epoch;
@@ -190,7 +194,8 @@ class DrawingAside {
   ElemHeader* head_;
   ElemHeader* tail_;
   LayerSet* sets_;
-  SettingsCopy settings_;  // taken before drawing_init() sets the defaults
+  std::vector<ElemHeader*> marked_;  // the set of marked records of the list set aside
+  SettingsCopy settings_;            // taken before drawing_init() sets the defaults
   uint16_t group_counter_ = 0;
   int modified_ = 0;
   int remap_ = 0;
