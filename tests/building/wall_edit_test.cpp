@@ -3,7 +3,9 @@
 // walls in a mitre and cutting the tops by a plane; gable walls refused,
 // every action one undo step.
 
+#include "building/opening_tools.h"
 #include "model/layers.h"
+#include "model/xform.h"
 #include "support/test_records.h"
 #include "wall_tool_fixture.h"
 
@@ -74,7 +76,7 @@ TEST_F(WallEraseTest, RangesAtTheEndsAcrossTheOpeningAndBeyondTheWall) {
       {"before the start to inside", -1, 2, {2}, {6}, {0}},
       {"inside to beyond the end", 4, 9, {0}, {4}, {1}},
       {"the whole wall", -1, 7, {}, {}, {}},
-      {"across the opening's end", 1, 3, {0, 3}, {1, 6}, {0, 0}},
+      {"over the whole opening", 0.5, 3, {0, 3}, {0.5, 6}, {0, 0}},
       {"beyond the end", 7, 9, {0}, {6}, {1}},
   };
   for (const Case& c : cases) {
@@ -343,17 +345,45 @@ TEST_F(WallJoinTest, PickingTheOtherPartsKeepsThoseAndParallelAxesDoNothing) {
   EXPECT_EQ(prompts().back(), "prompt 1st Wall:");
 }
 
-TEST_F(WallJoinTest, OpeningsThatNoLongerFitAreDropped) {
-  a = with_opening(a, 1, 2);
-  a = with_opening(a, 7, 8);
-  ASSERT_NE(a, nullptr);
-  redraw();
-  join(2, 0, 5, 4);
-  const auto w = walls();
-  ASSERT_EQ(w.size(), 2u);
-  ASSERT_EQ(w[0]->openings.size(), 1u);
-  EXPECT_EQ(w[0]->openings[0].corner[0].x, 1);
-  EXPECT_EQ(w[0]->segments.size(), 8u);
+TEST_F(WallJoinTest, AMitreThatWouldLeaveAnOpeningOutsideItsWallIsRefused) {
+  // A keeps its part from 0 to the mitre at 4.8 / 5.2: the opening from 7
+  // to 8 lies beyond it, and one from 4.9 to 5.1 across the mitre. Either
+  // way the walls stay as they are, with the reason; one from 1 to 2 alone
+  // is kept by the mitre.
+  struct Case {
+    double a, b;
+    bool joined;
+  } cases[] = {{7, 8, false}, {4.9, 5.1, false}, {1, 2, true}, {4.5, 4.8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " to " << c.b);
+    drawing_free();
+    drawing_init();
+    undo_record(UNDO_CLEAR, 0);
+    a = with_opening(axis_wall(0, 0, 10, 0, 0.4), c.a, c.b);
+    ASSERT_NE(a, nullptr);
+    axis_wall(5, -5, 5, 5, 0.4);
+    redraw();
+    ui.calls.clear();
+    const auto before = drawing_state();
+    join(2, 0, 5, 4);
+    const auto w = walls();
+    ASSERT_EQ(w.size(), 2u);
+    const WallElem* mine = w[0]->openings.empty() ? w[1] : w[0];
+    ASSERT_EQ(mine->openings.size(), 1u);
+    EXPECT_EQ(mine->openings[0].corner[0].x, c.a);
+    EXPECT_EQ(mine->openings[0].corner[1].x, c.b);
+    if (c.joined) {
+      EXPECT_TRUE(errors().empty());
+      EXPECT_EQ(undo_used, 1);
+      EXPECT_NEAR(mine->corner[1].x, 5.2, 1e-12);
+    } else {
+      EXPECT_EQ(errors(), (std::vector<std::string>{"error The walls were not joined: one of their openings "
+                                                    "would not fit in its wall any more."}));
+      EXPECT_EQ(drawing_state(), before);
+      EXPECT_EQ(undo_used, 0);
+    }
+    expect_clean_surface();
+  }
 }
 
 TEST_F(WallToolTest, TopsCutByAPlaneThroughThreeTypedPoints) {
@@ -427,6 +457,110 @@ TEST_F(WallToolTest, AFaceParallelToTheBoundaryOrTargetLeavesTheWallAlone) {
   run_tool(tool_wall_join);
   EXPECT_EQ(drawing_state(), before);
   EXPECT_EQ(undo_used, 0);
+}
+
+// A wall A from (0, 0) to (6, 0), 0.3 thick, with an opening from 4.5 to
+// 5.8, standing with its start on the east face (x = 0) of a wall B along
+// y, the two joined.
+class WallKeepsOpeningsTest : public WallToolTest {
+ protected:
+  void SetUp() override {
+    WallToolTest::SetUp();
+    a = with_opening(axis_wall(0, 0, 6, 0, 0.3), 4.5, 5.8);
+    ASSERT_NE(a, nullptr);
+    axis_wall(-0.15, -3, -0.15, 3, 0.3);
+    tool_wall_connect_all();
+    redraw();
+    a = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+    ASSERT_EQ(a->segments.size(), 7u);  // the start face is open towards B
+    ui.calls.clear();
+  }
+  WallElem* a = nullptr;
+};
+
+TEST_F(WallKeepsOpeningsTest, ARefitThatWouldLoseAnOpeningUndoesTheEditAndSaysSo) {
+  // An edit moves A's end back to 5, 0.8 short of the opening's far side,
+  // and leaves the opening where it was; its joint to B is fitted again.
+  // The opening fits neither A's joined outline nor its own: the edit is
+  // taken back whole, not the opening dropped.
+  const auto before = drawing_state();
+  const int steps = undo_used;
+  for (int k : {1, 2, 5, 6}) a->corner[k].mark = 1;
+  const WallJointPlan plan = wall_joints_of_marked();
+  undo_record(UNDO_CHANGE_POINTS, 0);
+  xform_move_marked(-1, 0, 0);
+  EXPECT_FALSE(wall_joints_refit(plan));
+  EXPECT_EQ(errors(), std::vector<std::string>{"error The edit was undone: one of the walls would no longer "
+                                               "hold one of its openings."});
+  for (WallElem* w : walls())
+    for (Point3& c : w->corner) c.mark = 0;
+  EXPECT_EQ(drawing_state(), before);
+  EXPECT_EQ(undo_used, steps);
+}
+
+TEST_F(WallKeepsOpeningsTest, SeparatingAWallThatWouldLoseAnOpeningIsRefused) {
+  // A's end corners stand at 5.5 while its outline still runs to 6 around
+  // the opening (as a drawing may hold it): its plain outline cannot hold
+  // the opening, so neither Separate nor Separate All takes the joint
+  // away. Once the corners are back at 6, Separate does.
+  for (int k : {1, 2, 5, 6}) a->corner[k].x = 5.5;
+  const auto before = drawing_state();
+  const int steps = undo_used;
+  const std::string refused =
+      "error The walls were not separated: an opening would not fit in its wall without the joint.";
+  script.click_world(1, 2, 0.1).key("p_nop");
+  run_tool(tool_wall_separate);
+  EXPECT_EQ(errors(), std::vector<std::string>{refused});
+  EXPECT_EQ(drawing_state(), before);
+  run_tool(tool_wall_separate_all);
+  EXPECT_EQ(errors(), (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(drawing_state(), before);
+  EXPECT_EQ(undo_used, steps);
+
+  for (int k : {1, 2, 5, 6}) a->corner[k].x = 6;
+  script.click_world(1, 2, 0.1).key("p_nop");
+  run_tool(tool_wall_separate);
+  EXPECT_EQ(errors().size(), 2u);
+  a = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+  ASSERT_EQ(a->openings.size(), 1u);
+  EXPECT_EQ(a->segments.size(), 8u);
+  EXPECT_EQ(undo_used, steps + 1);
+}
+
+TEST_F(WallKeepsOpeningsTest, RemovingAnOpeningKeepsEveryOtherOrIsRefused) {
+  // A gets a second opening from 1 to 2; then its box is shifted 0.3 m
+  // off its gap (as a drawing may hold it), so removing it builds A anew
+  // from its corners. With A's end corners at 5.5 the plain outline cannot
+  // hold the opening from 4.5 to 5.8: the removal is refused and nothing
+  // changes. With them at 6 the opening is removed and the other kept.
+  WallElem* two = with_opening(a, 1, 2);
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(two->openings.size(), 2u);
+  for (Point3& c : two->openings[1].corner) c.x += 0.3;
+  redraw();
+  for (double end : {5.5, 6.0}) {
+    SCOPED_TRACE(end);
+    for (int k : {1, 2, 5, 6}) two->corner[k].x = end;
+    ui.calls.clear();
+    const auto before = drawing_state();
+    const int steps = undo_used;
+    script.click_world(1, 1.8, 0).key("p_nop");
+    run_tool(tool_opening_remove);
+    if (end < 6) {
+      EXPECT_EQ(errors(), std::vector<std::string>{"error The opening was not removed: another opening would "
+                                                   "not fit in its wall any more."});
+      EXPECT_EQ(drawing_state(), before);
+      EXPECT_EQ(undo_used, steps);
+    } else {
+      EXPECT_TRUE(errors().empty());
+      ASSERT_EQ(walls().size(), 2u);
+      const WallElem* left = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+      ASSERT_EQ(left->openings.size(), 1u);
+      EXPECT_EQ(left->openings[0].corner[0].x, 4.5);
+      EXPECT_EQ(left->openings[0].corner[1].x, 5.8);
+      EXPECT_EQ(undo_used, steps + 1);
+    }
+  }
 }
 
 }  // namespace
