@@ -484,8 +484,11 @@ bool joined_outline(const WallElem& w, const std::vector<Partner>& partners,
 
 // ---- Fitting the ends of joined walls after an edit ----
 
-// Plan points closer than this are one point: a fit that would move a
-// corner by less keeps it as it is.
+// Plan points closer than this, or than the rounding of their coordinates,
+// are one point: a fit that would move a corner by less keeps it as it is.
+// Far from the origin the fit's intersections come out some units in the
+// last place off; without the rounding a wall would shift by that much
+// whenever its partner moves along its own face.
 constexpr double FIT_SAME = 1e-9;
 // How close two walls must come to count as touching: the distance the
 // connection's box test allows.
@@ -551,9 +554,11 @@ Xy end_mid(const WallElem& w) {
 }
 
 // Sets the plan point of corner k and of the corner above it; a point
-// within FIT_SAME of the present one leaves it.
+// within FIT_SAME, or the rounding of its coordinates, of the present one
+// leaves it.
 void set_plan(WallElem& w, int k, Xy p) {
-  if (std::hypot(p.x - w.corner[k].x, p.y - w.corner[k].y) < FIT_SAME) return;
+  const double same = std::max(FIT_SAME, geom_rounding(std::max(std::fabs(p.x), std::fabs(p.y))));
+  if (std::hypot(p.x - w.corner[k].x, p.y - w.corner[k].y) < same) return;
   w.corner[k].x = w.corner[k + 4].x = p.x;
   w.corner[k].y = w.corner[k + 4].y = p.y;
 }

@@ -563,4 +563,66 @@ TEST_F(WallKeepsOpeningsTest, RemovingAnOpeningKeepsEveryOtherOrIsRefused) {
   }
 }
 
+TEST_F(WallToolTest, APartnerMovedAlongItsFaceLeavesTheWallOnItAsItWasAtSiteCoordinates) {
+  // A 6 m wall A from O along u, 0.3 thick, with a door from 5 to 6 that
+  // reaches its end, stands with that end on the face of a wall B across u
+  // (B's axis at 6.15). B carried along its own axis leaves A exactly as it
+  // was, far from the origin as near it: the fit finds B's face where it
+  // was, give or take the rounding of the coordinates. B carried 0.2 m
+  // away along u takes A's end with it, to 6.2.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 150.0})
+      for (const auto& [along, across] : {std::pair{0.5, 0.0}, {-0.7, 0.0}, {1.3, 0.0}, {0.0, 0.2}}) {
+        SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn << " B moved " << along
+                                        << " along, " << across << " across");
+        const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+        auto at = [&](double s, double left) {
+          return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+        };
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const Point2 a1 = at(6, 0);
+        axis_wall(o[0], o[1], a1.x, a1.y, 0.3);
+        const Point2 d0 = at(5, -0.15), d1 = at(6, -0.15), d2 = at(6, 0.15), d3 = at(5, 0.15);
+        Point3 box[8] = {{d0.x, d0.y, 1, 0}, {d1.x, d1.y, 1, 0}, {d2.x, d2.y, 1, 0}, {d3.x, d3.y, 1, 0},
+                         {d0.x, d0.y, 2, 0}, {d1.x, d1.y, 2, 0}, {d2.x, d2.y, 2, 0}, {d3.x, d3.y, 2, 0}};
+        WallElem* plain = walls()[0];
+        ASSERT_NE(opening_cut_wall(box, OPENING_DOOR, 1, 0.8, 1.2, 0, 0, 0, plain), plain);
+        plain->mark = 1;
+        elem_purge_marked();
+        const Point2 b0 = at(6.15, -2), b1 = at(6.15, 5);
+        axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+        tool_wall_connect_all();
+        WallElem* a = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+        WallElem* b = a == walls()[0] ? walls()[1] : walls()[0];
+        ASSERT_TRUE(wall_joined(*a, *b));
+        Point3 corners[8];
+        std::copy(std::begin(a->corner), std::end(a->corner), std::begin(corners));
+
+        b->mark = 1;
+        const WallJointPlan plan = wall_joints_of_marked();
+        undo_record(UNDO_CHANGE, 0);
+        const Point2 d = at(across, along);
+        xform_move_marked(d.x - o[0], d.y - o[1], 0);
+        ASSERT_TRUE(wall_joints_refit(plan));
+        b->mark = 0;
+        EXPECT_TRUE(errors().empty());
+        ASSERT_EQ(a->openings.size(), 1u);
+        if (across == 0.0) {
+          for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(a->corner[k].x, corners[k].x) << k;
+            EXPECT_EQ(a->corner[k].y, corners[k].y) << k;
+          }
+        } else {
+          const double tol = 1e-9 + 1e-14 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+          const Point2 e1 = at(6.2, -0.15), e2 = at(6.2, 0.15);
+          EXPECT_NEAR(a->corner[1].x, e1.x, tol);
+          EXPECT_NEAR(a->corner[1].y, e1.y, tol);
+          EXPECT_NEAR(a->corner[2].x, e2.x, tol);
+          EXPECT_NEAR(a->corner[2].y, e2.y, tol);
+        }
+      }
+}
+
 }  // namespace
