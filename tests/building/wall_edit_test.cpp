@@ -540,6 +540,8 @@ TEST_F(WallKeepsOpeningsTest, RemovingAnOpeningKeepsEveryOtherOrIsRefused) {
   redraw();
   for (double end : {5.5, 6.0}) {
     SCOPED_TRACE(end);
+    two = walls()[0]->openings.size() == 2 ? walls()[0] : walls()[1];
+    ASSERT_EQ(two->openings.size(), 2u);
     for (int k : {1, 2, 5, 6}) two->corner[k].x = end;
     ui.calls.clear();
     const auto before = drawing_state();
