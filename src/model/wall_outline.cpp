@@ -570,10 +570,11 @@ bool same_plan(const WallElem& a, const WallElem& b) {
 }
 
 // Twice the signed area of the plan: positive when its corners run
-// counter-clockwise.
+// counter-clockwise. Taken about corner 0: products of coordinates far
+// from the origin would drown a small plan in their rounding.
 double plan_area2(const WallElem& w) {
   double a = 0.0;
-  for (int i = 0; i < 4; ++i) a += cross_z({0, 0}, xy(w.corner[i]), xy(w.corner[(i + 1) % 4]));
+  for (int i = 1; i < 3; ++i) a += cross_z(xy(w.corner[0]), xy(w.corner[i]), xy(w.corner[i + 1]));
   return a;
 }
 

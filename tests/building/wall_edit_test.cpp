@@ -7,6 +7,7 @@
 #include "model/layers.h"
 #include "model/xform.h"
 #include "support/test_records.h"
+#include "support/wall_fixture.h"
 #include "wall_tool_fixture.h"
 
 namespace {
@@ -569,13 +570,17 @@ TEST_F(WallToolTest, APartnerMovedAlongItsFaceLeavesTheWallOnItAsItWasAtSiteCoor
   // A 6 m wall A from O along u, 0.3 thick, with a door from 5 to 6 that
   // reaches its end, stands with that end on the face of a wall B across u
   // (B's axis at 6.15). B carried along its own axis leaves A exactly as it
-  // was, far from the origin as near it: the fit finds B's face where it
-  // was, give or take the rounding of the coordinates. B carried 0.2 m
-  // away along u takes A's end with it, to 6.2.
+  // was, corners and outline, far from the origin as near it: the fit finds
+  // B's face where it was, give or take the rounding of the coordinates,
+  // and B still only abuts A. B carried 0.2 m
+  // away along u takes A's end with it, to 6.2. B carried 0.5 m the other
+  // way would cut A short at 5.5, through the door: A keeps its corners
+  // and its door, and the two stay apart there, with the reason.
   const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
   for (const auto& o : sites)
     for (double turn : {0.0, 35.0, 150.0})
-      for (const auto& [along, across] : {std::pair{0.5, 0.0}, {-0.7, 0.0}, {1.3, 0.0}, {0.0, 0.2}}) {
+      for (const auto& [along, across] :
+           {std::pair{0.5, 0.0}, {-0.7, 0.0}, {1.3, 0.0}, {0.0, 0.2}, {0.0, -0.5}}) {
         SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn << " B moved " << along
                                         << " along, " << across << " across");
         const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
@@ -599,6 +604,8 @@ TEST_F(WallToolTest, APartnerMovedAlongItsFaceLeavesTheWallOnItAsItWasAtSiteCoor
         WallElem* a = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
         WallElem* b = a == walls()[0] ? walls()[1] : walls()[0];
         ASSERT_TRUE(wall_joined(*a, *b));
+        ui.calls.clear();
+        const std::vector<WallSegment> segments = a->segments;
         Point3 corners[8];
         std::copy(std::begin(a->corner), std::end(a->corner), std::begin(corners));
 
@@ -609,12 +616,22 @@ TEST_F(WallToolTest, APartnerMovedAlongItsFaceLeavesTheWallOnItAsItWasAtSiteCoor
         xform_move_marked(d.x - o[0], d.y - o[1], 0);
         ASSERT_TRUE(wall_joints_refit(plan));
         b->mark = 0;
-        EXPECT_TRUE(errors().empty());
         ASSERT_EQ(a->openings.size(), 1u);
-        if (across == 0.0) {
+        EXPECT_EQ(a->openings[0].corner[1].x, d1.x);
+        EXPECT_EQ(a->openings[0].corner[1].y, d1.y);
+        if (across < 0.0) {
+          EXPECT_EQ(errors(), std::vector<std::string>{"error Some walls were not connected: an opening lies "
+                                                       "where they meet. They stay closed there."});
+        } else {
+          EXPECT_TRUE(errors().empty());
+        }
+        if (across <= 0.0) {
           for (int k = 0; k < 8; ++k) {
             EXPECT_EQ(a->corner[k].x, corners[k].x) << k;
             EXPECT_EQ(a->corner[k].y, corners[k].y) << k;
+          }
+          if (across == 0.0) {
+            EXPECT_EQ(wall_outline_of(a->segments), wall_outline_of(segments));
           }
         } else {
           const double tol = 1e-9 + 1e-14 * std::max(std::fabs(o[0]), std::fabs(o[1]));
@@ -624,6 +641,54 @@ TEST_F(WallToolTest, APartnerMovedAlongItsFaceLeavesTheWallOnItAsItWasAtSiteCoor
           EXPECT_NEAR(a->corner[2].x, e2.x, tol);
           EXPECT_NEAR(a->corner[2].y, e2.y, tol);
         }
+      }
+}
+
+TEST_F(WallToolTest, AShortThinWallFollowsItsPartnerAtSiteCoordinates) {
+  // A wall A 0.4 m long and 0.1 thick, from 5.6 to 6 along u, stands with
+  // its end on the face of a wall B across u (axis at 6.15, 0.3 thick).
+  // B carried 0.05 m away along u takes A's end to 6.05; carried 0.1 m
+  // into it, B's face cuts A at 5.9; A's start stays. A plan of 0.04
+  // square metres is
+  // judged by its own corners, not by products of coordinates millions of
+  // metres from the origin.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 150.0})
+      for (const auto& [across, end] : {std::pair{0.05, 6.05}, {-0.1, 5.9}}) {
+        SCOPED_TRACE(testing::Message()
+                     << o[0] << "," << o[1] << " turned " << turn << " B moved " << across);
+        const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+        auto at = [&](double s, double left) {
+          return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+        };
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const Point2 a0 = at(5.6, 0), a1 = at(6, 0), b0 = at(6.15, -2), b1 = at(6.15, 5);
+        WallElem* a = axis_wall(a0.x, a0.y, a1.x, a1.y, 0.1);
+        WallElem* b = axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+        tool_wall_connect_all();
+        a = walls()[0];
+        b = walls()[1];
+        ASSERT_TRUE(wall_joined(*a, *b));
+        ui.calls.clear();
+        const Point3 start = a->corner[0];
+        b->mark = 1;
+        const WallJointPlan plan = wall_joints_of_marked();
+        undo_record(UNDO_CHANGE, 0);
+        const Point2 d = at(across, 0);
+        xform_move_marked(d.x - o[0], d.y - o[1], 0);
+        ASSERT_TRUE(wall_joints_refit(plan));
+        b->mark = 0;
+        EXPECT_TRUE(errors().empty());
+        const double tol = 1e-9 + 1e-14 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+        const Point2 e1 = at(end, -0.05), e2 = at(end, 0.05);
+        EXPECT_NEAR(a->corner[1].x, e1.x, tol);
+        EXPECT_NEAR(a->corner[1].y, e1.y, tol);
+        EXPECT_NEAR(a->corner[2].x, e2.x, tol);
+        EXPECT_NEAR(a->corner[2].y, e2.y, tol);
+        EXPECT_EQ(a->corner[0].x, start.x);
+        EXPECT_EQ(a->corner[0].y, start.y);
       }
 }
 
