@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "building/tool_wall_common.h"
@@ -80,6 +81,17 @@ WallErase wall_erase_range(const WallElem& w, Point2 p0, Point2 p1) {
     if (!out.before_keeps.back() && !out.after_keeps.back() && !lies_in_range(o, ax, t0, t1))
       out.cuts_opening = true;
   }
+  // Each piece must hold its openings all together, as its rebuild cuts
+  // them in.
+  auto holds_all = [&w](const std::optional<WallCorners>& piece, const std::vector<bool>& keeps) {
+    if (!piece) return true;
+    WallElem part;
+    for (std::size_t i = 0; i < keeps.size(); ++i)
+      if (keeps[i]) part.openings.push_back(w.openings[i]);
+    return wall_corners_keep_openings(part, *piece);
+  };
+  if (!holds_all(out.before, out.before_keeps) || !holds_all(out.after, out.after_keeps))
+    out.cuts_opening = true;
   return out;
 }
 
@@ -125,8 +137,10 @@ void tool_wall_erase() {
       return wall_append_rebuilt(*part, c, false);
     };
     std::vector<WallElem*> pieces;
-    if (e.before) pieces.push_back(piece(*e.before, e.before_keeps));
-    if (e.after) pieces.push_back(piece(*e.after, e.after_keeps));
+    for (const auto& [c, keeps] :
+         {std::pair{&e.before, &e.before_keeps}, std::pair{&e.after, &e.after_keeps}})
+      if (*c)
+        if (WallElem* made = piece(**c, *keeps)) pieces.push_back(made);
     for (WallElem* p : pieces) undo_mark_element(p);
     wall_joints_replace(joints, w, pieces);
     w->mark = 1;

@@ -104,8 +104,9 @@ struct WallErase {
   std::optional<WallCorners> before, after;
   // Per opening of the wall, whether the piece holds it. An opening that
   // neither piece holds goes with the range where it lies in it; one that
-  // reaches out of the range is cut through by it (cuts_opening), and the
-  // erase is not made: the opening would be lost.
+  // reaches out of the range is cut through by it (cuts_opening, also set
+  // when a piece cannot hold its openings together), and the erase is not
+  // made: the opening would be lost.
   std::vector<bool> before_keeps, after_keeps;
   bool cuts_opening = false;
 };
