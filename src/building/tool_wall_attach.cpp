@@ -1,6 +1,10 @@
 // Attaching walls to a boundary line: the end of each selected wall nearer
 // the boundary is moved onto it, trimming or extending the wall. A guide
-// line shows the boundary while the walls are selected.
+// line shows the boundary while the walls are selected. A boundary that
+// would cut a wall's face short across one of its openings moves nothing.
+
+#include <algorithm>
+#include <vector>
 
 #include "building/tool_wall_common.h"
 #include "display/draw.h"
@@ -90,16 +94,30 @@ void tool_wall_attach() {
         else
           e->mark = 0;
       }
-      WallJointPlan joints = wall_joints_of_marked();
-      for (ElemHeader* e : selected) e->mark = 1;
-      undo_record(UNDO_CHANGE, 0);
-      attach_selected(a, b, repair);
-      wall_joints_settle(joints, moving, true);
-      // A re-fit that cannot finish undoes the attach (the boundary line
-      // is not part of it) and ends the tool.
-      undone = !tool_refit_wall_joints(joints);
-      if (!undone)
-        for (WallElem* w : moving) repair.add(*w);
+      // A face cut short across an opening would leave it outside its
+      // wall: then the attach is not made.
+      auto keeps = [&](const WallElem* w) {
+        return wall_end_move_keeps_openings(*w, *wall_attach_move(*w, a, b));
+      };
+      if (!std::all_of(moving.begin(), moving.end(), keeps)) {
+        ToolCursorOff off;
+        for (ElemHeader* e : selected) {
+          e->mark = 0;
+          draw_element(DRAW_NORMAL, e);
+        }
+        refuse_end_move();
+      } else {
+        WallJointPlan joints = wall_joints_of_marked();
+        for (ElemHeader* e : selected) e->mark = 1;
+        undo_record(UNDO_CHANGE, 0);
+        attach_selected(a, b, repair);
+        wall_joints_settle(joints, moving, true);
+        // A re-fit that cannot finish undoes the attach (the boundary line
+        // is not part of it) and ends the tool.
+        undone = !tool_refit_wall_joints(joints);
+        if (!undone)
+          for (WallElem* w : moving) repair.add(*w);
+      }
     }
     {
       ToolCursorOff off;

@@ -117,7 +117,35 @@ void wall_move_end(WallElem& w, const WallEndMove& m) {
   drawing_modified = 1;
 }
 
+bool wall_corners_keep_openings(const WallElem& w, const WallCorners& c) {
+  WallElem t;
+  for (int i = 0; i < 8; ++i) t.corner[i] = c.c[i];
+  t.openings = w.openings;
+  return wall_openings_fit_corners(t);
+}
+
+bool wall_end_move_keeps_openings(const WallElem& w, const WallEndMove& m) {
+  WallCorners c = wall_corners_of(w);
+  const int k1 = m.start ? 0 : 1;
+  const int k2 = m.start ? 3 : 2;
+  for (int k : {k1, k1 + 4}) {
+    c.c[k].x = m.q1.x;
+    c.c[k].y = m.q1.y;
+  }
+  for (int k : {k2, k2 + 4}) {
+    c.c[k].x = m.q2.x;
+    c.c[k].y = m.q2.y;
+  }
+  return wall_corners_keep_openings(w, c);
+}
+
+void refuse_end_move() {
+  ui().msgbox_error(nls_translate(
+      nls_mark("The wall end was not moved: one of the wall's openings would not fit in it any more.")));
+}
+
 WallElem* wall_append_rebuilt(const WallElem& w, const WallCorners& c, bool keep_gable) {
+  if (!wall_corners_keep_openings(w, c)) return nullptr;
   auto n = std::make_unique<WallElem>();
   n->layer = w.layer;
   n->pen = w.pen;
@@ -136,7 +164,13 @@ WallElem* wall_append_rebuilt(const WallElem& w, const WallCorners& c, bool keep
     n->gable_b = w.gable_b;
   }
   elem_adopt(std::move(n));
-  return wall_rebuild_outline(static_cast<WallElem*>(elem_list_tail));
+  auto* added = static_cast<WallElem*>(elem_list_tail);
+  WallElem* rebuilt = wall_rebuild_outline(added);
+  if (!rebuilt) {
+    elem_unlink(added);
+    elem_destroy(added);
+  }
+  return rebuilt;
 }
 
 void WallTouchRepair::add(const WallElem& w) {

@@ -18,11 +18,19 @@ enum class WallPickRule { ANY, NOT_GABLE };
 WallElem* wall_pick_until(InputRequest& r, const char* prompt, WallPickRule rule,
                           const ElemHeader* except = nullptr);
 
+// Whether a wall with the corners c holds every opening of w that is not
+// removed in the plain outline of its lower corners.
+bool wall_corners_keep_openings(const WallElem& w, const WallCorners& c);
+// The same for w with one end moved by m, as wall_move_end moves it.
+bool wall_end_move_keeps_openings(const WallElem& w, const WallEndMove& m);
+// Shows the error box that an end move was refused for an opening.
+void refuse_end_move();
 // Appends a wall like w (layer, pen, line type, material, group) with the
-// corners c, the plain outline of its lower corners and w's openings, then
-// rebuilds it so that the openings that still fit are cut in again and the
-// others dropped; the gable flag and points are w's when keep_gable is set,
-// else none. The result is the list's tail, drawn.
+// corners c, the plain outline of its lower corners and w's openings cut
+// in again (removed ones dropped); the gable flag and points are w's when
+// keep_gable is set, else none. The result is the list's tail, drawn. Null,
+// with nothing appended, when an opening would not fit: the tool checks
+// with wall_corners_keep_openings first and refuses.
 WallElem* wall_append_rebuilt(const WallElem& w, const WallCorners& c, bool keep_gable);
 
 // The eight corners of w.

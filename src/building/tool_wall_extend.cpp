@@ -71,6 +71,10 @@ void tool_wall_extend() {
     if (!w) return;
     const std::optional<WallEndMove> m = wall_extend_move(*w, {r.x[0], r.y[0], 0});
     if (!m) continue;
+    if (!wall_end_move_keeps_openings(*w, *m)) {
+      refuse_end_move();
+      continue;
+    }
     WallTouchRepair repair;
     repair.add(*w);
     {

@@ -5,6 +5,7 @@
 #include "display/draw.h"
 #include "model/geom.h"
 #include "model/nls.h"
+#include "model/ui.h"
 #include "model/undo.h"
 #include "model/wall_outline.h"
 #include "tools/tool_common.h"
@@ -91,6 +92,12 @@ void tool_wall_join() {
     const Point2 q{r.x[0], r.y[0], 0};
     const std::optional<WallMitre> m = wall_join_mitre(*first, p, *second, q);
     if (!m) continue;
+    // A mitre that would leave an opening outside its wall is not made.
+    if (!wall_corners_keep_openings(*first, m->first) || !wall_corners_keep_openings(*second, m->second)) {
+      ui().msgbox_error(nls_translate(
+          nls_mark("The walls were not joined: one of their openings would not fit in its wall any more.")));
+      continue;
+    }
     WallTouchRepair repair;
     repair.add(*first);
     repair.add(*second);

@@ -1,5 +1,9 @@
 // Separating walls: a wall gets back the plain outline of its corners with
 // its openings cut in again, which undoes its connections to other walls.
+// A wall that would lose an opening so is left as it is, with the reason.
+
+#include <algorithm>
+#include <vector>
 
 #include "building/tool_wall_common.h"
 #include "display/draw.h"
@@ -11,10 +15,25 @@
 #include "model/wall_outline.h"
 #include "tools/tool_common.h"
 
+namespace {
+
+// A wall whose openings its plain outline cannot all hold (they reach past
+// its corners where it is joined) is not separated: it would lose them.
+void refuse_separation() {
+  ui().msgbox_error(nls_translate(
+      nls_mark("The walls were not separated: an opening would not fit in its wall without the joint.")));
+}
+
+}  // namespace
+
 void tool_wall_separate() {
   for (;;) {
     WallElem* w = pick_wall();
     if (!w) return;
+    if (!wall_openings_fit_corners(*w)) {
+      refuse_separation();
+      continue;
+    }
     w->mark = 1;
     // The walls it was joined to are closed where they met it.
     WallJointPlan joints = wall_joints_of_marked();
@@ -23,7 +42,8 @@ void tool_wall_separate() {
     w->mark = 0;
     WallTouchRepair repair;
     repair.add(*w);
-    undo_mark_element(wall_rebuild_outline(w));
+    // Checked above: the rebuild keeps every opening.
+    if (WallElem* rebuilt = wall_rebuild_outline(w)) undo_mark_element(rebuilt);
     if (!tool_refit_wall_joints(joints)) return;
     repair.draw_touching();
   }
@@ -38,6 +58,10 @@ void tool_wall_separate_all() {
     ui().msgbox_message(nls_translate("Message"), nls_translate(nls_mark("No walls to separate")));
     return;
   }
+  if (!std::all_of(ws.begin(), ws.end(), [](const WallElem* w) { return wall_openings_fit_corners(*w); })) {
+    refuse_separation();
+    return;
+  }
   for (WallElem* w : ws) w->mark = 1;
   undo_record(UNDO_CHANGE, 0);
   for (WallElem* w : ws) w->mark = 0;
@@ -47,6 +71,7 @@ void tool_wall_separate_all() {
   for (WallElem* w : ws) {
     const std::vector<WallSegment> before = w->segments;
     WallElem* rebuilt = wall_rebuild_outline(w);
+    if (!rebuilt) continue;  // checked above: not reached
     changed = changed || !wall_same_outline(before, rebuilt->segments);
     undo_mark_element(rebuilt);
   }

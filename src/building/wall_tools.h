@@ -102,6 +102,13 @@ WallAxis wall_axis(const WallElem& w);
 struct WallErase {
   bool misses = false;
   std::optional<WallCorners> before, after;
+  // Per opening of the wall, whether the piece holds it. An opening that
+  // neither piece holds goes with the range where it lies in it; one that
+  // reaches out of the range is cut through by it (cuts_opening, also set
+  // when a piece cannot hold its openings together), and the erase is not
+  // made: the opening would be lost.
+  std::vector<bool> before_keeps, after_keeps;
+  bool cuts_opening = false;
 };
 WallErase wall_erase_range(const WallElem& w, Point2 p0, Point2 p1);
 

@@ -282,18 +282,17 @@ WallElem* recut(WallElem* w, const std::vector<bool>& flags) {
     if (!uncut(segs, o, *w)) return w;
     if (o.kind != OPENING_REMOVED) again.push_back(o);
   }
-  WallElem* current = append_like(*w, segs, kept);
-  for (const WallOpening& o : again) {
-    Point3 box[8];
-    for (int i = 0; i < 8; ++i) box[i] = {o.corner[i].x, o.corner[i].y, o.corner[i].z, 0};
-    WallElem* next = opening_cut_wall(box, o.kind, o.symbol_style, o.sill, o.height, o.stop_width,
-                                      o.stop_depth, o.leaf_quadrant, current);
-    if (next != current) {
-      remove_element(current);
-      current = next;
-    }
+  // Every opening is cut in again before anything is appended: one that no
+  // longer fits leaves the wall as it is, it is never dropped.
+  std::vector<WallSegment> next;
+  for (WallOpening o : again) {
+    if (!cut_outline(o.corner, o.stop_width, o.stop_depth, segs, next)) return w;
+    segs.swap(next);
+    for (Point3& c : o.corner) c.mark = 0;
+    o.reserved = 0;
+    kept.push_back(o);
   }
-  return current;
+  return append_like(*w, segs, kept);
 }
 
 // The plan box of the lower corners, grown by d on every side.
@@ -401,15 +400,20 @@ std::unique_ptr<WallElem> work_copy(const WallElem& w) {
 }
 
 // Cuts the openings of w that are not removed into segs, in order; those
-// that fit are added to ops when given.
-void cut_openings(const WallElem& w, std::vector<WallSegment>& segs, std::vector<WallOpening>* ops) {
+// that fit are added to ops when given. False when one does not fit.
+bool cut_openings(const WallElem& w, std::vector<WallSegment>& segs, std::vector<WallOpening>* ops) {
   std::vector<WallSegment> next;
+  bool all = true;
   for (const WallOpening& o : w.openings) {
     if (o.kind == OPENING_REMOVED) continue;
-    if (!cut_outline(o.corner, o.stop_width, o.stop_depth, segs, next)) continue;
+    if (!cut_outline(o.corner, o.stop_width, o.stop_depth, segs, next)) {
+      all = false;
+      continue;
+    }
     segs.swap(next);
     if (ops) ops->push_back(o);
   }
+  return all;
 }
 
 // a's outline was joined to b: its own outline (its corners' with its
@@ -481,8 +485,9 @@ struct Partner {
 // room for an opening that fits the wall's own outline (a wall moved in
 // front of a window) is not made, and the partner goes into refused: the
 // opening is kept and both walls stay closed there. Partners in skip are
-// not joined. Openings that fit nowhere are left out of ops.
-void joined_outline(const WallElem& w, const std::vector<Partner>& partners,
+// not joined. Openings that fit nowhere are left out of ops, and the
+// result is false.
+bool joined_outline(const WallElem& w, const std::vector<Partner>& partners,
                     const std::vector<const WallElem*>& skip, std::vector<WallSegment>& segs,
                     std::vector<WallOpening>& ops, std::vector<const WallElem*>& refused) {
   std::vector<WallSegment> quad = quad_of(w);
@@ -502,13 +507,16 @@ void joined_outline(const WallElem& w, const std::vector<Partner>& partners,
   }
   segs = join.outline();
   ops.clear();
-  cut_openings(w, segs, &ops);
+  return cut_openings(w, segs, &ops);
 }
 
 // ---- Fitting the ends of joined walls after an edit ----
 
-// Plan points closer than this are one point: a fit that would move a
-// corner by less keeps it as it is.
+// Plan points closer than this, or than the rounding of their coordinates,
+// are one point: a fit that would move a corner by less keeps it as it is.
+// Far from the origin the fit's intersections come out some units in the
+// last place off; without the rounding a wall would shift by that much
+// whenever its partner moves along its own face.
 constexpr double FIT_SAME = 1e-9;
 // How close two walls must come to count as touching: the distance the
 // connection's box test allows.
@@ -574,9 +582,11 @@ Xy end_mid(const WallElem& w) {
 }
 
 // Sets the plan point of corner k and of the corner above it; a point
-// within FIT_SAME of the present one leaves it.
+// within FIT_SAME, or the rounding of its coordinates, of the present one
+// leaves it.
 void set_plan(WallElem& w, int k, Xy p) {
-  if (std::hypot(p.x - w.corner[k].x, p.y - w.corner[k].y) < FIT_SAME) return;
+  const double same = std::max(FIT_SAME, geom_rounding(std::max(std::fabs(p.x), std::fabs(p.y))));
+  if (std::hypot(p.x - w.corner[k].x, p.y - w.corner[k].y) < same) return;
   w.corner[k].x = w.corner[k + 4].x = p.x;
   w.corner[k].y = w.corner[k + 4].y = p.y;
 }
@@ -588,10 +598,11 @@ bool same_plan(const WallElem& a, const WallElem& b) {
 }
 
 // Twice the signed area of the plan: positive when its corners run
-// counter-clockwise.
+// counter-clockwise. Taken about corner 0: products of coordinates far
+// from the origin would drown a small plan in their rounding.
 double plan_area2(const WallElem& w) {
   double a = 0.0;
-  for (int i = 0; i < 4; ++i) a += cross_z({0, 0}, xy(w.corner[i]), xy(w.corner[(i + 1) % 4]));
+  for (int i = 1; i < 3; ++i) a += cross_z(xy(w.corner[0]), xy(w.corner[i]), xy(w.corner[i + 1]));
   return a;
 }
 
@@ -876,25 +887,22 @@ bool wall_openings_fit_corners(const WallElem& w) {
 }
 
 WallElem* wall_rebuild_outline(WallElem* wall) {
-  std::vector<WallSegment> quad(4);
-  wall_outline_quad(wall->corner[0].x, wall->corner[0].y, wall->corner[1].x, wall->corner[1].y,
-                    wall->corner[2].x, wall->corner[2].y, wall->corner[3].x, wall->corner[3].y, quad.data());
-  std::vector<WallOpening> none;
   WallElem* current = nullptr;
   try {
-    current = append_like(*wall, quad, none);
+    // The whole outline is worked out first: an opening that does not fit
+    // the plain outline leaves the wall as it is.
+    std::vector<WallSegment> segs = quad_of(*wall), next;
+    std::vector<WallOpening> ops;
+    for (WallOpening o : wall->openings) {
+      if (o.kind == OPENING_REMOVED) continue;
+      if (!cut_outline(o.corner, o.stop_width, o.stop_depth, segs, next)) return nullptr;
+      segs.swap(next);
+      o.reserved = 0;
+      ops.push_back(o);
+    }
+    current = append_like(*wall, segs, ops);
   } catch (const std::bad_alloc&) {
     return wall;  // no memory for the copy: the wall stays as it was
-  }
-  for (const WallOpening& o : wall->openings) {
-    if (o.kind == OPENING_REMOVED) continue;
-    WallElem* next = opening_cut_wall(o.corner, o.kind, o.symbol_style, o.sill, o.height, o.stop_width,
-                                      o.stop_depth, o.leaf_quadrant, current);
-    if (next != current) {
-      // Only the intermediate wall goes: other records keep their marks.
-      remove_element(current);
-      current = next;
-    }
   }
   redraw().input_cursor_toggle();
   redraw().draw_element(DRAW_ERASE, wall);
@@ -1676,9 +1684,9 @@ class Refit {
       partners.push_back(std::move(ps));
     }
     for (std::size_t i = 0; i < plan_.walls.size(); ++i) {
-      Fit f{plan_.walls[i].wall, {}, {}};
+      Fit f{plan_.walls[i].wall, {}, {}, true};
       std::vector<const WallElem*> refused;
-      joined_outline(*shape(f.wall), partners[i], {}, f.segs, f.ops, refused);
+      f.holds_all = joined_outline(*shape(f.wall), partners[i], {}, f.segs, f.ops, refused);
       for (const WallElem* p : refused) refused_pairs_.emplace_back(f.wall, p);
       fits_.push_back(std::move(f));
     }
@@ -1690,8 +1698,15 @@ class Refit {
           if (b == fits_[i].wall) skip.push_back(a);
         }
         if (!skip.empty())
-          joined_outline(*shape(fits_[i].wall), partners[i], skip, fits_[i].segs, fits_[i].ops, refused);
+          fits_[i].holds_all =
+              joined_outline(*shape(fits_[i].wall), partners[i], skip, fits_[i].segs, fits_[i].ops, refused);
       }
+  }
+
+  // Whether a wall would lose one of its openings: it holds it neither in
+  // its joined outline nor in its own.
+  bool loses_opening() const {
+    return std::any_of(fits_.begin(), fits_.end(), [](const Fit& f) { return !f.holds_all; });
   }
 
   // The undo on failure: a wall the edit left is not in its undo step
@@ -1743,6 +1758,7 @@ class Refit {
     WallElem* wall;
     std::vector<WallSegment> segs;
     std::vector<WallOpening> ops;
+    bool holds_all = true;  // every opening that is not removed is in ops
   };
   const WallElem* shape(const WallElem* w) const {
     auto it = fitted_.find(w);
@@ -1774,6 +1790,13 @@ bool wall_joints_refit(const WallJointPlan& plan) {
     refit.fit_outlines();
   } catch (const std::bad_alloc&) {
     give_up_edit();
+    return false;
+  }
+  if (refit.loses_opening()) {
+    // Nothing has changed yet: the edit is taken back whole.
+    undo_cancel_newest();
+    ui().msgbox_error(nls_translate(
+        nls_mark("The edit was undone: one of the walls would no longer hold one of its openings.")));
     return false;
   }
   if (!refit.save_for_undo()) {

@@ -47,10 +47,11 @@ WallElem* opening_cut_wall(const Point3 (&box)[8], int kind, int style, double s
 // opening) are taken out of the outline and cut in again at their present
 // corners: their jambs go, the face pieces on both sides of each gap are
 // joined again, and the rest of the outline, joints to other walls
-// included, stays as it was. A flagged opening that is removed, or no longer
-// fits where it now is, is dropped. Returns the copy (the list's tail, with
-// wall's group), or wall itself when a flagged opening's gap is not found in
-// the outline. wall is never changed; intermediate records are freed.
+// included, stays as it was. A flagged opening that is removed is dropped.
+// Returns the copy (the list's tail, with wall's group), or wall itself,
+// with nothing appended, when a flagged opening's gap is not found in the
+// outline or a flagged opening no longer fits where it now is. wall is never
+// changed.
 WallElem* wall_recut_openings(WallElem* wall, const std::vector<bool>& recut);
 
 // segs becomes w's outline with the gaps of the flagged openings (one flag
@@ -66,11 +67,14 @@ bool wall_outline_cut_box(const Point3 (&box)[8], double stop_width, double stop
 // outline of w's corners, as the stretch re-fit cuts them in.
 bool wall_openings_fit_corners(const WallElem& w);
 
-// Replaces wall by a copy with the plain outline of its corners and every
-// opening that still fits cut in again (removed openings are dropped), with
-// wall's group. The old record is erased on the screen and freed, the new
-// one drawn; it is returned and is the list's tail. Records no undo step.
-WallElem* wall_rebuild_outline(WallElem* wall);
+// Replaces wall by a copy with the plain outline of its corners and its
+// openings cut in again (removed openings are dropped), with wall's group.
+// The old record is erased on the screen and freed, the new one drawn; it
+// is returned and is the list's tail. Records no undo step. When one of
+// the openings does not fit the plain outline, nothing changes and the
+// result is null: the caller refuses its edit (wall_openings_fit_corners
+// tells beforehand). Without memory for the copy wall itself is returned.
+[[nodiscard]] WallElem* wall_rebuild_outline(WallElem* wall);
 
 // ---- Joints between walls ----
 
@@ -233,7 +237,9 @@ WallJointPlan wall_joints_of_copies(const WallCopyJoints& joints,
 // those of its partners it still touches, and its openings cut in again. A
 // joint that would leave no room for an opening (a wall moved in front of a
 // window) is not made: both walls stay closed there and the opening stays.
-// An opening that does not fit the wall's own outline either is dropped. A
+// An opening that does not fit the wall's own outline either is never
+// dropped: no wall is changed, the edit is taken back and forgotten
+// (undo_cancel_newest), an error box says why, and the result is false. A
 // partner moved away leaves both walls closed at that end. The walls change
 // in place; unmarked ones are first added to the newest undo step and
 // redrawn unless a point of theirs is marked; marked ones and stretched

@@ -23,8 +23,10 @@ using Quad = std::array<Xy, 4>;
 Quad plan_ccw(const WallElem& w) {
   Quad q;
   for (int i = 0; i < 4; ++i) q[i] = {w.corner[i].x, w.corner[i].y};
+  // Relative to a corner: products of coordinates far from the origin
+  // would drown the area in their rounding.
   double a = 0.0;
-  for (int i = 0; i < 4; ++i) a += cross(q[i], q[(i + 1) % 4]);
+  for (int i = 1; i < 3; ++i) a += cross(q[i] - q[0], q[i + 1] - q[0]);
   if (a < 0.0) std::swap(q[1], q[3]);
   return q;
 }
@@ -121,7 +123,7 @@ WallOverlap wall_plan_overlap(const WallElem& a, const WallElem& b) {
   if (common.size() < 3) return WallOverlap::NONE;
   double area2 = 0.0, across = 0.0;
   for (std::size_t k = 0; k < common.size(); ++k) {
-    area2 += cross(common[k], common[(k + 1) % common.size()]);
+    area2 += cross(common[k] - common[0], common[(k + 1) % common.size()] - common[0]);
     for (std::size_t m = k + 1; m < common.size(); ++m)
       across = std::max(across, std::hypot(common[k].x - common[m].x, common[k].y - common[m].y));
   }

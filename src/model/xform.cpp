@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
@@ -401,10 +402,8 @@ bool append_refit_dim(const DimElem& d, std::vector<DimPoint>& pts, int n) {
   return true;
 }
 
-bool append_plain_wall(const WallElem& w) {
-  WallSegment quad[4];
-  wall_outline_quad(w.corner[0].x, w.corner[0].y, w.corner[1].x, w.corner[1].y, w.corner[2].x, w.corner[2].y,
-                    w.corner[3].x, w.corner[3].y, quad);
+// Appends a wall like w with the outline segs and the openings ops.
+bool append_refit_wall(const WallElem& w, std::vector<WallSegment>& segs, std::vector<WallOpening>& ops) {
   double c[24];
   for (int i = 0; i < 8; ++i) {
     c[3 * i] = w.corner[i].x;
@@ -412,8 +411,9 @@ bool append_plain_wall(const WallElem& w) {
     c[3 * i + 2] = w.corner[i].z;
   }
   try {
-    elem_new_wall(w.layer, w.pen, w.line_type, c, 4, quad, 0, nullptr, w.material.c_str(), w.gable,
-                  w.gable_a.x, w.gable_a.y, w.gable_a.z, w.gable_b.x, w.gable_b.y, w.gable_b.z);
+    elem_new_wall(w.layer, w.pen, w.line_type, c, static_cast<int>(segs.size()), segs.data(),
+                  static_cast<int>(ops.size()), ops.data(), w.material.c_str(), w.gable, w.gable_a.x,
+                  w.gable_a.y, w.gable_a.z, w.gable_b.x, w.gable_b.y, w.gable_b.z);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -455,63 +455,68 @@ bool any_marked(const Point3* p, int n) {
   return false;
 }
 
-// A wall of which only openings were moved keeps its outline, the joints to
-// other walls with it: the moved openings are taken out of it and cut in
-// again where they now are. False when that does not apply or the outline
-// does not show their gaps.
-bool refit_moved_openings(WallElem* w) {
-  if (any_marked(w->corner, 8) || (w->gable == 1 && (w->gable_a.mark == 1 || w->gable_b.mark == 1)))
-    return false;
-  std::vector<bool> moved;
-  bool any = false;
-  for (const WallOpening& o : w->openings) {
-    moved.push_back(any_marked(o.corner, 8));
-    any = any || moved.back();
-  }
-  if (!any) return false;
-  WallElem* fresh = wall_recut_openings(w, moved);
-  if (fresh == w) return false;
-  replace_on_screen(w, fresh);
-  return true;
-}
-
-// Whether refit_wall would cut every opening of w in again: the moved ones
-// into its outline with their gaps closed, or, where that outline does not
-// show them, all of them into the plain outline of its corners.
-bool refit_keeps_openings(const WallElem& w) {
+// The outline and openings the stretch re-fit gives w. A wall of which
+// only openings were moved keeps its outline, the joints to other walls
+// with it: the moved openings are taken out of it and cut in again where
+// they now are. Otherwise, or where the outline does not show their gaps,
+// the wall gets the plain outline of its corners with all its openings cut
+// in again. False when one of them would not fit: it is never dropped.
+bool refit_outline(const WallElem& w, std::vector<WallSegment>& segs, std::vector<WallOpening>& ops) {
+  auto cut_in = [&segs, &ops](WallOpening o) {
+    if (!wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, segs)) return false;
+    o.reserved = 0;
+    ops.push_back(o);
+    return true;
+  };
+  ops.clear();
   if (!any_marked(w.corner, 8) && !(w.gable == 1 && (w.gable_a.mark == 1 || w.gable_b.mark == 1))) {
     std::vector<bool> moved;
     for (const WallOpening& o : w.openings) moved.push_back(any_marked(o.corner, 8));
-    std::vector<WallSegment> segs;
     if (std::find(moved.begin(), moved.end(), true) != moved.end() &&
         wall_outline_close_gaps(w, moved, segs)) {
+      for (std::size_t i = 0; i < w.openings.size(); ++i)
+        if (!moved[i]) ops.push_back(w.openings[i]);
       for (std::size_t i = 0; i < w.openings.size(); ++i) {
-        const WallOpening& o = w.openings[i];
-        if (moved[i] && o.kind != OPENING_REMOVED &&
-            !wall_outline_cut_box(o.corner, o.stop_width, o.stop_depth, segs))
-          return false;
+        if (!moved[i] || w.openings[i].kind == OPENING_REMOVED) continue;
+        WallOpening o = w.openings[i];
+        for (Point3& c : o.corner) c.mark = 0;
+        if (!cut_in(o)) return false;
       }
       return true;
     }
   }
-  return wall_openings_fit_corners(w);
+  segs.resize(4);
+  wall_outline_quad(w.corner[0].x, w.corner[0].y, w.corner[1].x, w.corner[1].y, w.corner[2].x, w.corner[2].y,
+                    w.corner[3].x, w.corner[3].y, segs.data());
+  for (const WallOpening& o : w.openings)
+    if (o.kind != OPENING_REMOVED && !cut_in(o)) return false;
+  return true;
 }
 
-void refit_wall(WallElem* w) {
-  if (refit_moved_openings(w)) return;
-  if (!append_plain_wall(*w)) return;
-  auto* current = static_cast<WallElem*>(elem_list_tail);
-  current->group = w->group;
-  for (const WallOpening& o : w->openings) {
-    if (o.kind == OPENING_REMOVED) continue;
-    WallElem* cut = opening_cut_wall(o.corner, o.kind, o.symbol_style, o.sill, o.height, o.stop_width,
-                                     o.stop_depth, o.leaf_quadrant, current);
-    if (cut != current) {
-      current->mark = 1;  // an intermediate wall, purged by the caller
-      current = cut;
-    }
+// Whether the re-fit keeps every opening of w; without memory to look, the
+// re-fit is left to find out.
+bool refit_keeps_openings(const WallElem& w) {
+  try {
+    std::vector<WallSegment> segs;
+    std::vector<WallOpening> ops;
+    return refit_outline(w, segs, ops);
+  } catch (const std::bad_alloc&) {
+    return true;
   }
-  replace_on_screen(w, current);
+}
+
+// Replaces w by its re-fitted record; a wall that would lose an opening,
+// or for which there is no memory, stays as it is.
+void refit_wall(WallElem* w) {
+  std::vector<WallSegment> segs;
+  std::vector<WallOpening> ops;
+  try {
+    if (!refit_outline(*w, segs, ops)) return;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (!append_refit_wall(*w, segs, ops)) return;
+  replace_on_screen(w, elem_list_tail);
 }
 
 }  // namespace

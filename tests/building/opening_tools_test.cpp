@@ -6,6 +6,8 @@
 
 #include "building/opening_tools.h"
 
+#include <functional>
+
 #include "../display/pixels.h"
 #include "display/command_buffer.h"
 #include "model/layers.h"
@@ -432,6 +434,129 @@ TEST_F(OpeningToolTest, AnOpeningMovedToTheWallsEndAtSiteCoordinates) {
         EXPECT_NEAR(openings()[0].corner[k].x, e[k].x, tol) << k;
         EXPECT_NEAR(openings()[0].corner[k].y, e[k].y, tol) << k;
       }
+    }
+}
+
+TEST_F(OpeningToolTest, WallToolsThatWouldLoseADoorAreRefusedAtSiteCoordinates) {
+  // A 6 m wall A from O along u, 0.3 thick, with a door from 4.5 to 5.8 on
+  // its right face. A mitre with a wall B across u at 5.3 ends A's faces at
+  // 5.15 and 5.45; erasing from 5 to 6.5 runs through the door; a slanted
+  // line through (6.2, 0) and (5.4, -0.15), in u and to its left, meets the
+  // axis past A's end but the right face at 5.4, in the door: attaching or
+  // extending A's end to it would leave the door outside. Each is refused
+  // with its reason and changes nothing. Erasing from 4 to 6.5 takes the
+  // door with the range: that is what was asked.
+  const std::string joined =
+      "error The walls were not joined: one of their openings would not fit in its "
+      "wall any more.";
+  const std::string erased = "error The wall was not erased: the range cuts through an opening.";
+  const std::string moved =
+      "error The wall end was not moved: one of the wall's openings would not fit in "
+      "it any more.";
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 150.0}) {
+      const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+      auto at = [&](double s, double left) {
+        return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+      };
+      auto house = [&](bool with_b, bool with_line) {
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const Point2 mid = at(4, 1);
+        views[0].xmin = mid.x - 50;
+        views[0].xmax = mid.x + 50;
+        views[0].ymin = mid.y - 200.0 / 6.0;
+        views[0].ymax = mid.y + 200.0 / 6.0;
+        const Point2 a1 = at(6, 0);
+        axis_wall(o[0], o[1], a1.x, a1.y, 0.3);
+        const Point2 d0 = at(4.5, -0.15), d1 = at(5.8, -0.15), d2 = at(5.8, 0.15), d3 = at(4.5, 0.15);
+        Point3 box[8] = {{d0.x, d0.y, 1, 0}, {d1.x, d1.y, 1, 0}, {d2.x, d2.y, 1, 0}, {d3.x, d3.y, 1, 0},
+                         {d0.x, d0.y, 2, 0}, {d1.x, d1.y, 2, 0}, {d2.x, d2.y, 2, 0}, {d3.x, d3.y, 2, 0}};
+        WallElem* a = walls()[0];
+        WallElem* cut = opening_cut_wall(box, OPENING_DOOR, 1, 0.8, 1.2, 0, 0, 0, a);
+        ASSERT_NE(cut, a);
+        a->mark = 1;
+        elem_purge_marked();
+        if (with_b) {
+          const Point2 b0 = at(5.3, 0.5), b1 = at(5.3, 5);
+          axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+        }
+        if (with_line) {
+          const Point2 l0 = at(4.6, -0.3), l1 = at(7.8, 0.3);
+          elem_new_line(0, 0, 0, l0.x, l0.y, l1.x, l1.y);
+        }
+        redraw();
+        ui.calls.clear();
+      };
+      struct Case {
+        const char* name;
+        bool with_b, with_line;
+        std::function<void()> run;
+        std::string error;
+      } cases[] = {
+          {"join", true, false,
+           [&] {
+             const Point2 pa = at(2, 0), pb = at(5.3, 3);
+             script.click_world(1, pa.x, pa.y).click_world(1, pb.x, pb.y).key("p_nop");
+             run_tool(tool_wall_join);
+           },
+           joined},
+          {"erase through the door", false, false,
+           [&] {
+             const Point2 p = at(3, 0.1), s = at(5, 0), e = at(6.5, 0);
+             script.click_world(1, p.x, p.y).click_world(1, s.x, s.y).click_world(1, e.x, e.y);
+             script.key("z_enter").key("p_nop");
+             run_tool(tool_wall_erase);
+           },
+           erased},
+          {"attach", false, true,
+           [&] {
+             const Point2 l = at(7.4, 0.225);
+             script.click_world(1, l.x, l.y);
+             const Point2 c[4] = {at(-1, -1), at(7, -1), at(7, 1), at(-1, 1)};
+             double x0 = c[0].x, y0 = c[0].y, x1 = x0, y1 = y0;
+             for (const Point2& p : c) {
+               x0 = std::min(x0, p.x);
+               y0 = std::min(y0, p.y);
+               x1 = std::max(x1, p.x);
+               y1 = std::max(y1, p.y);
+             }
+             select_window_of(x0, y0, x1, y1);
+             script.key("p_nop");
+             run_tool(tool_wall_attach);
+           },
+           moved},
+          {"extend", false, true,
+           [&] {
+             const Point2 p = at(5.5, 0.1);
+             script.click_world(1, p.x, p.y).key("p_nop");
+             run_tool(tool_wall_extend);
+           },
+           moved},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn << ": " << c.name);
+        house(c.with_b, c.with_line);
+        const auto before = drawing_state();
+        c.run();
+        EXPECT_EQ(errors(), std::vector<std::string>{c.error});
+        EXPECT_EQ(drawing_state(), before);
+        EXPECT_EQ(undo_used, 0);
+      }
+      SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn << ": erase the door");
+      house(false, false);
+      const Point2 p = at(3, 0.1), s = at(4, 0), e = at(6.5, 0);
+      script.click_world(1, p.x, p.y).click_world(1, s.x, s.y).click_world(1, e.x, e.y);
+      script.key("z_enter").key("p_nop");
+      run_tool(tool_wall_erase);
+      EXPECT_TRUE(errors().empty());
+      ASSERT_EQ(walls().size(), 1u);
+      EXPECT_TRUE(walls()[0]->openings.empty());
+      const double tol = 1e-9 + 4e-15 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+      EXPECT_NEAR(walls()[0]->corner[1].x, at(4, -0.15).x, tol);
+      EXPECT_NEAR(walls()[0]->corner[1].y, at(4, -0.15).y, tol);
+      EXPECT_EQ(undo_used, 1);
     }
 }
 

@@ -3,8 +3,11 @@
 // walls in a mitre and cutting the tops by a plane; gable walls refused,
 // every action one undo step.
 
+#include "building/opening_tools.h"
 #include "model/layers.h"
+#include "model/xform.h"
 #include "support/test_records.h"
+#include "support/wall_fixture.h"
 #include "wall_tool_fixture.h"
 
 namespace {
@@ -74,7 +77,7 @@ TEST_F(WallEraseTest, RangesAtTheEndsAcrossTheOpeningAndBeyondTheWall) {
       {"before the start to inside", -1, 2, {2}, {6}, {0}},
       {"inside to beyond the end", 4, 9, {0}, {4}, {1}},
       {"the whole wall", -1, 7, {}, {}, {}},
-      {"across the opening's end", 1, 3, {0, 3}, {1, 6}, {0, 0}},
+      {"over the whole opening", 0.5, 3, {0, 3}, {0.5, 6}, {0, 0}},
       {"beyond the end", 7, 9, {0}, {6}, {1}},
   };
   for (const Case& c : cases) {
@@ -343,17 +346,45 @@ TEST_F(WallJoinTest, PickingTheOtherPartsKeepsThoseAndParallelAxesDoNothing) {
   EXPECT_EQ(prompts().back(), "prompt 1st Wall:");
 }
 
-TEST_F(WallJoinTest, OpeningsThatNoLongerFitAreDropped) {
-  a = with_opening(a, 1, 2);
-  a = with_opening(a, 7, 8);
-  ASSERT_NE(a, nullptr);
-  redraw();
-  join(2, 0, 5, 4);
-  const auto w = walls();
-  ASSERT_EQ(w.size(), 2u);
-  ASSERT_EQ(w[0]->openings.size(), 1u);
-  EXPECT_EQ(w[0]->openings[0].corner[0].x, 1);
-  EXPECT_EQ(w[0]->segments.size(), 8u);
+TEST_F(WallJoinTest, AMitreThatWouldLeaveAnOpeningOutsideItsWallIsRefused) {
+  // A keeps its part from 0 to the mitre at 4.8 / 5.2: the opening from 7
+  // to 8 lies beyond it, and one from 4.9 to 5.1 across the mitre. Either
+  // way the walls stay as they are, with the reason; one from 1 to 2 alone
+  // is kept by the mitre.
+  struct Case {
+    double a, b;
+    bool joined;
+  } cases[] = {{7, 8, false}, {4.9, 5.1, false}, {1, 2, true}, {4.5, 4.8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " to " << c.b);
+    drawing_free();
+    drawing_init();
+    undo_record(UNDO_CLEAR, 0);
+    a = with_opening(axis_wall(0, 0, 10, 0, 0.4), c.a, c.b);
+    ASSERT_NE(a, nullptr);
+    axis_wall(5, -5, 5, 5, 0.4);
+    redraw();
+    ui.calls.clear();
+    const auto before = drawing_state();
+    join(2, 0, 5, 4);
+    const auto w = walls();
+    ASSERT_EQ(w.size(), 2u);
+    const WallElem* mine = w[0]->openings.empty() ? w[1] : w[0];
+    ASSERT_EQ(mine->openings.size(), 1u);
+    EXPECT_EQ(mine->openings[0].corner[0].x, c.a);
+    EXPECT_EQ(mine->openings[0].corner[1].x, c.b);
+    if (c.joined) {
+      EXPECT_TRUE(errors().empty());
+      EXPECT_EQ(undo_used, 1);
+      EXPECT_NEAR(mine->corner[1].x, 5.2, 1e-12);
+    } else {
+      EXPECT_EQ(errors(), (std::vector<std::string>{"error The walls were not joined: one of their openings "
+                                                    "would not fit in its wall any more."}));
+      EXPECT_EQ(drawing_state(), before);
+      EXPECT_EQ(undo_used, 0);
+    }
+    expect_clean_surface();
+  }
 }
 
 TEST_F(WallToolTest, TopsCutByAPlaneThroughThreeTypedPoints) {
@@ -427,6 +458,238 @@ TEST_F(WallToolTest, AFaceParallelToTheBoundaryOrTargetLeavesTheWallAlone) {
   run_tool(tool_wall_join);
   EXPECT_EQ(drawing_state(), before);
   EXPECT_EQ(undo_used, 0);
+}
+
+// A wall A from (0, 0) to (6, 0), 0.3 thick, with an opening from 4.5 to
+// 5.8, standing with its start on the east face (x = 0) of a wall B along
+// y, the two joined.
+class WallKeepsOpeningsTest : public WallToolTest {
+ protected:
+  void SetUp() override {
+    WallToolTest::SetUp();
+    a = with_opening(axis_wall(0, 0, 6, 0, 0.3), 4.5, 5.8);
+    ASSERT_NE(a, nullptr);
+    axis_wall(-0.15, -3, -0.15, 3, 0.3);
+    tool_wall_connect_all();
+    redraw();
+    a = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+    ASSERT_EQ(a->segments.size(), 7u);  // the start face is open towards B
+    ui.calls.clear();
+  }
+  WallElem* a = nullptr;
+};
+
+TEST_F(WallKeepsOpeningsTest, ARefitThatWouldLoseAnOpeningUndoesTheEditAndSaysSo) {
+  // An edit moves A's end back to 5, 0.8 short of the opening's far side,
+  // and leaves the opening where it was; its joint to B is fitted again.
+  // The opening fits neither A's joined outline nor its own: the edit is
+  // taken back whole, not the opening dropped.
+  const auto before = drawing_state();
+  const int steps = undo_used;
+  for (int k : {1, 2, 5, 6}) a->corner[k].mark = 1;
+  const WallJointPlan plan = wall_joints_of_marked();
+  undo_record(UNDO_CHANGE_POINTS, 0);
+  xform_move_marked(-1, 0, 0);
+  EXPECT_FALSE(wall_joints_refit(plan));
+  EXPECT_EQ(errors(), std::vector<std::string>{"error The edit was undone: one of the walls would no longer "
+                                               "hold one of its openings."});
+  for (WallElem* w : walls())
+    for (Point3& c : w->corner) c.mark = 0;
+  EXPECT_EQ(drawing_state(), before);
+  EXPECT_EQ(undo_used, steps);
+}
+
+TEST_F(WallKeepsOpeningsTest, SeparatingAWallThatWouldLoseAnOpeningIsRefused) {
+  // A's end corners stand at 5.5 while its outline still runs to 6 around
+  // the opening (as a drawing may hold it): its plain outline cannot hold
+  // the opening, so neither Separate nor Separate All takes the joint
+  // away. Once the corners are back at 6, Separate does.
+  for (int k : {1, 2, 5, 6}) a->corner[k].x = 5.5;
+  const auto before = drawing_state();
+  const int steps = undo_used;
+  const std::string refused =
+      "error The walls were not separated: an opening would not fit in its wall without the joint.";
+  script.click_world(1, 2, 0.1).key("p_nop");
+  run_tool(tool_wall_separate);
+  EXPECT_EQ(errors(), std::vector<std::string>{refused});
+  EXPECT_EQ(drawing_state(), before);
+  run_tool(tool_wall_separate_all);
+  EXPECT_EQ(errors(), (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(drawing_state(), before);
+  EXPECT_EQ(undo_used, steps);
+
+  for (int k : {1, 2, 5, 6}) a->corner[k].x = 6;
+  script.click_world(1, 2, 0.1).key("p_nop");
+  run_tool(tool_wall_separate);
+  EXPECT_EQ(errors().size(), 2u);
+  a = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+  ASSERT_EQ(a->openings.size(), 1u);
+  EXPECT_EQ(a->segments.size(), 8u);
+  EXPECT_EQ(undo_used, steps + 1);
+}
+
+TEST_F(WallKeepsOpeningsTest, RemovingAnOpeningKeepsEveryOtherOrIsRefused) {
+  // A gets a second opening from 1 to 2; then its box is shifted 0.3 m
+  // off its gap (as a drawing may hold it), so removing it builds A anew
+  // from its corners. With A's end corners at 5.5 the plain outline cannot
+  // hold the opening from 4.5 to 5.8: the removal is refused and nothing
+  // changes. With them at 6 the opening is removed and the other kept.
+  WallElem* two = with_opening(a, 1, 2);
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(two->openings.size(), 2u);
+  for (Point3& c : two->openings[1].corner) c.x += 0.3;
+  redraw();
+  for (double end : {5.5, 6.0}) {
+    SCOPED_TRACE(end);
+    two = walls()[0]->openings.size() == 2 ? walls()[0] : walls()[1];
+    ASSERT_EQ(two->openings.size(), 2u);
+    for (int k : {1, 2, 5, 6}) two->corner[k].x = end;
+    ui.calls.clear();
+    const auto before = drawing_state();
+    const int steps = undo_used;
+    script.click_world(1, 1.8, 0).key("p_nop");
+    run_tool(tool_opening_remove);
+    if (end < 6) {
+      EXPECT_EQ(errors(), std::vector<std::string>{"error The opening was not removed: another opening would "
+                                                   "not fit in its wall any more."});
+      EXPECT_EQ(drawing_state(), before);
+      EXPECT_EQ(undo_used, steps);
+    } else {
+      EXPECT_TRUE(errors().empty());
+      ASSERT_EQ(walls().size(), 2u);
+      const WallElem* left = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+      ASSERT_EQ(left->openings.size(), 1u);
+      EXPECT_EQ(left->openings[0].corner[0].x, 4.5);
+      EXPECT_EQ(left->openings[0].corner[1].x, 5.8);
+      EXPECT_EQ(undo_used, steps + 1);
+    }
+  }
+}
+
+TEST_F(WallToolTest, APartnerMovedAlongItsFaceLeavesTheWallOnItAsItWasAtSiteCoordinates) {
+  // A 6 m wall A from O along u, 0.3 thick, with a door from 5 to 6 that
+  // reaches its end, stands with that end on the face of a wall B across u
+  // (B's axis at 6.15). B carried along its own axis leaves A exactly as it
+  // was, corners and outline, far from the origin as near it: the fit finds
+  // B's face where it was, give or take the rounding of the coordinates,
+  // and B still only abuts A. B carried 0.2 m
+  // away along u takes A's end with it, to 6.2. B carried 0.5 m the other
+  // way would cut A short at 5.5, through the door: A keeps its corners
+  // and its door, and the two stay apart there, with the reason.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 150.0})
+      for (const auto& [along, across] :
+           {std::pair{0.5, 0.0}, {-0.7, 0.0}, {1.3, 0.0}, {0.0, 0.2}, {0.0, -0.5}}) {
+        SCOPED_TRACE(testing::Message() << o[0] << "," << o[1] << " turned " << turn << " B moved " << along
+                                        << " along, " << across << " across");
+        const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+        auto at = [&](double s, double left) {
+          return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+        };
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const Point2 a1 = at(6, 0);
+        axis_wall(o[0], o[1], a1.x, a1.y, 0.3);
+        const Point2 d0 = at(5, -0.15), d1 = at(6, -0.15), d2 = at(6, 0.15), d3 = at(5, 0.15);
+        Point3 box[8] = {{d0.x, d0.y, 1, 0}, {d1.x, d1.y, 1, 0}, {d2.x, d2.y, 1, 0}, {d3.x, d3.y, 1, 0},
+                         {d0.x, d0.y, 2, 0}, {d1.x, d1.y, 2, 0}, {d2.x, d2.y, 2, 0}, {d3.x, d3.y, 2, 0}};
+        WallElem* plain = walls()[0];
+        ASSERT_NE(opening_cut_wall(box, OPENING_DOOR, 1, 0.8, 1.2, 0, 0, 0, plain), plain);
+        plain->mark = 1;
+        elem_purge_marked();
+        const Point2 b0 = at(6.15, -2), b1 = at(6.15, 5);
+        axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+        tool_wall_connect_all();
+        WallElem* a = walls()[0]->openings.empty() ? walls()[1] : walls()[0];
+        WallElem* b = a == walls()[0] ? walls()[1] : walls()[0];
+        ASSERT_TRUE(wall_joined(*a, *b));
+        ui.calls.clear();
+        const std::vector<WallSegment> segments = a->segments;
+        Point3 corners[8];
+        std::copy(std::begin(a->corner), std::end(a->corner), std::begin(corners));
+
+        b->mark = 1;
+        const WallJointPlan plan = wall_joints_of_marked();
+        undo_record(UNDO_CHANGE, 0);
+        const Point2 d = at(across, along);
+        xform_move_marked(d.x - o[0], d.y - o[1], 0);
+        ASSERT_TRUE(wall_joints_refit(plan));
+        b->mark = 0;
+        ASSERT_EQ(a->openings.size(), 1u);
+        EXPECT_EQ(a->openings[0].corner[1].x, d1.x);
+        EXPECT_EQ(a->openings[0].corner[1].y, d1.y);
+        if (across < 0.0) {
+          EXPECT_EQ(errors(), std::vector<std::string>{"error Some walls were not connected: an opening lies "
+                                                       "where they meet. They stay closed there."});
+        } else {
+          EXPECT_TRUE(errors().empty());
+        }
+        if (across <= 0.0) {
+          for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(a->corner[k].x, corners[k].x) << k;
+            EXPECT_EQ(a->corner[k].y, corners[k].y) << k;
+          }
+          if (across == 0.0) {
+            EXPECT_EQ(wall_outline_of(a->segments), wall_outline_of(segments));
+          }
+        } else {
+          const double tol = 1e-9 + 1e-14 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+          const Point2 e1 = at(6.2, -0.15), e2 = at(6.2, 0.15);
+          EXPECT_NEAR(a->corner[1].x, e1.x, tol);
+          EXPECT_NEAR(a->corner[1].y, e1.y, tol);
+          EXPECT_NEAR(a->corner[2].x, e2.x, tol);
+          EXPECT_NEAR(a->corner[2].y, e2.y, tol);
+        }
+      }
+}
+
+TEST_F(WallToolTest, AShortThinWallFollowsItsPartnerAtSiteCoordinates) {
+  // A wall A 0.4 m long and 0.1 thick, from 5.6 to 6 along u, stands with
+  // its end on the face of a wall B across u (axis at 6.15, 0.3 thick).
+  // B carried 0.05 m away along u takes A's end to 6.05; carried 0.1 m
+  // into it, B's face cuts A at 5.9; A's start stays. A plan of 0.04
+  // square metres is
+  // judged by its own corners, not by products of coordinates millions of
+  // metres from the origin.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 150.0})
+      for (const auto& [across, end] : {std::pair{0.05, 6.05}, {-0.1, 5.9}}) {
+        SCOPED_TRACE(testing::Message()
+                     << o[0] << "," << o[1] << " turned " << turn << " B moved " << across);
+        const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+        auto at = [&](double s, double left) {
+          return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+        };
+        elem_free_all();
+        undo_record(UNDO_CLEAR, 0);
+        const Point2 a0 = at(5.6, 0), a1 = at(6, 0), b0 = at(6.15, -2), b1 = at(6.15, 5);
+        WallElem* a = axis_wall(a0.x, a0.y, a1.x, a1.y, 0.1);
+        WallElem* b = axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+        tool_wall_connect_all();
+        a = walls()[0];
+        b = walls()[1];
+        ASSERT_TRUE(wall_joined(*a, *b));
+        ui.calls.clear();
+        const Point3 start = a->corner[0];
+        b->mark = 1;
+        const WallJointPlan plan = wall_joints_of_marked();
+        undo_record(UNDO_CHANGE, 0);
+        const Point2 d = at(across, 0);
+        xform_move_marked(d.x - o[0], d.y - o[1], 0);
+        ASSERT_TRUE(wall_joints_refit(plan));
+        b->mark = 0;
+        EXPECT_TRUE(errors().empty());
+        const double tol = 1e-9 + 1e-14 * std::max(std::fabs(o[0]), std::fabs(o[1]));
+        const Point2 e1 = at(end, -0.05), e2 = at(end, 0.05);
+        EXPECT_NEAR(a->corner[1].x, e1.x, tol);
+        EXPECT_NEAR(a->corner[1].y, e1.y, tol);
+        EXPECT_NEAR(a->corner[2].x, e2.x, tol);
+        EXPECT_NEAR(a->corner[2].y, e2.y, tol);
+        EXPECT_EQ(a->corner[0].x, start.x);
+        EXPECT_EQ(a->corner[0].y, start.y);
+      }
 }
 
 }  // namespace

@@ -292,4 +292,41 @@ TEST_F(WallOverlapTest, WallsTracedOverlappingFollowAWallMovedAcrossItsLength) {
       }
 }
 
+TEST_F(WallOverlapTest, OverlapIsJudgedAlikeAtSiteCoordinatesAndTurned) {
+  // A wall A 6 m along u, 0.3 thick, and a wall B across u at s, 0.3
+  // thick, from 2 m to the right of A's axis to 5 m to its left: with s =
+  // 5.65 B's face runs 0.5 m into A's end (a 0.3 x 0.3 square in common),
+  // with s = 6.15 B stands against A's end face (a line in common), with s
+  // = 3 B crosses A in the middle. A short wall 0.3 x 0.3 wholly in B
+  // (centred at s = 3) is nested. As near the origin, so far from it.
+  const double sites[][2] = {{0, 0}, {500100, 5400200}, {4500000, 5400000}, {32500000, 5400000}, {5e7, 5e7}};
+  struct Case {
+    double a0, a1, s;
+    WallOverlap expect;
+  } cases[] = {{0, 6, 5.65, WallOverlap::CROSSING},
+               {0, 6, 6.15, WallOverlap::NONE},
+               {0, 6, 3, WallOverlap::CROSSING},
+               {2.85, 3.15, 3, WallOverlap::NESTED}};
+  for (const auto& o : sites)
+    for (double turn : {0.0, 35.0, 150.0})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << o[0] << "," << o[1] << " turned " << turn << " B at " << c.s << " A from " << c.a0);
+        const double ux = std::cos(turn * M_PI / 180), uy = std::sin(turn * M_PI / 180);
+        auto at = [&](double s, double left) {
+          return Point2{o[0] + s * ux - left * uy, o[1] + s * uy + left * ux, 0};
+        };
+        elem_free_all();
+        const Point2 a0 = at(c.a0, 0), a1 = at(c.a1, 0), b0 = at(c.s, -2), b1 = at(c.s, 5);
+        WallElem* a = axis_wall(a0.x, a0.y, a1.x, a1.y, 0.3);
+        WallElem* b = axis_wall(b0.x, b0.y, b1.x, b1.y, 0.3);
+        EXPECT_EQ(wall_plan_overlap(*a, *b), c.expect);
+        // Either way round, and with either wall's corners stored
+        // clockwise.
+        EXPECT_EQ(wall_plan_overlap(*b, *a), c.expect);
+        std::swap(b->corner[1], b->corner[3]);
+        EXPECT_EQ(wall_plan_overlap(*b, *a), c.expect);
+      }
+}
+
 }  // namespace

@@ -182,4 +182,53 @@ TEST_F(WallOutline, RebuildCutsTheOpeningsAgainAndDropsRemovedOnes) {
   EXPECT_EQ(bare->size, 423u);
 }
 
+TEST_F(WallOutline, RebuildAndRecutKeepEveryOpeningOrChangeNothing) {
+  RecordingUi rec;
+  WallElem* w = cut(cut(new_axis_wall(), Box(1, 2)), Box(3.5, 4.5));
+  ASSERT_EQ(w->openings.size(), 2u);
+  const int count = elem_count();
+
+  // The end corners moved back to x = 4 with the outline left as it was:
+  // the plain outline of the corners cannot hold the opening from 3.5 to
+  // 4.5. The rebuild makes nothing and leaves the wall as it is.
+  for (int k : {1, 2, 5, 6}) w->corner[k].x = 4;
+  rec.calls.clear();
+  ASSERT_EQ(wall_rebuild_outline(w), nullptr);
+  EXPECT_EQ(elem_count(), count);
+  EXPECT_EQ(elem_list_tail, w);
+  EXPECT_EQ(w->openings.size(), 2u);
+  EXPECT_TRUE(rec.calls.empty());
+  for (int k : {1, 2, 5, 6}) w->corner[k].x = 5;
+
+  // The second opening carried 1 m along with the ends of its gap, now
+  // reaching past the wall's end at 5: taken out and cut in again it would
+  // not fit, so the wall is returned as it is and nothing is appended.
+  auto carried = [](double x, double y) {
+    for (const Xy& p : {Xy{3.5, -0.12}, Xy{4.5, -0.12}, Xy{4.5, 0.12}, Xy{3.5, 0.12}})
+      if (x == p.x && y == p.y) return true;
+    return false;
+  };
+  for (WallSegment& g : w->segments)
+    for (Point2* p : {&g.start, &g.end})
+      if (carried(p->x, p->y)) p->x += 1;
+  for (Point3& c : w->openings[1].corner) c.x += 1;
+  const auto segments = segments_of(w);
+  EXPECT_EQ(wall_recut_openings(w, {false, true}), w);
+  EXPECT_EQ(elem_count(), count);
+  EXPECT_EQ(elem_list_tail, w);
+  EXPECT_EQ(segments_of(w), segments);
+  ASSERT_EQ(w->openings.size(), 2u);
+  // Carried 0.4 m only, it fits and is cut in at 3.9 to 4.9.
+  for (WallSegment& g : w->segments)
+    for (Point2* p : {&g.start, &g.end})
+      if (carried(p->x - 1, p->y)) p->x -= 0.6;
+  for (Point3& c : w->openings[1].corner) c.x -= 0.6;
+  WallElem* moved = wall_recut_openings(w, {false, true});
+  ASSERT_NE(moved, w);
+  ASSERT_EQ(moved->openings.size(), 2u);
+  EXPECT_NEAR(moved->openings[1].corner[0].x, 3.9, 1e-12);
+  EXPECT_NEAR(moved->openings[1].corner[1].x, 4.9, 1e-12);
+  EXPECT_EQ(moved->segments.size(), 12u);
+}
+
 }  // namespace

@@ -725,21 +725,19 @@ TEST_F(Xform, StretchRefitsChainsAndWallsAsOneUndoStep) {
   rec.calls.clear();
   xform_stretch_marked_points();
 
-  // Old chain and wall, the line, the new chain, the plain intermediate
-  // wall and the final wall with its door.
+  // Old chain and wall, the line, the new chain and the new wall with its
+  // door, made whole at once.
   auto els = elements();
-  ASSERT_EQ(els.size(), 6u);
-  const int marks[6] = {1, 1, 0, 0, 1, 0};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(els[i]->mark, marks[i]) << i;
-  EXPECT_EQ(elem_as<WallElem>(els[4])->openings.size(), 0u);
-  EXPECT_EQ(undo_in_current_step(els[4]), 0);
+  ASSERT_EQ(els.size(), 5u);
+  const int marks[5] = {1, 1, 0, 0, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(els[i]->mark, marks[i]) << i;
   auto* new_chain_elem = elem_as<DimElem>(els[3]);
   ASSERT_NE(new_chain_elem, nullptr);
   ASSERT_EQ(new_chain_elem->points.size(), 3u);
   EXPECT_EQ(new_chain_elem->points[2].line_point.x, 8);
   EXPECT_EQ(new_chain_elem->points[2].line_point.y, 1);
   EXPECT_EQ(new_chain_elem->points[2].segment_length, 6);
-  auto* new_wall = elem_as<WallElem>(els[5]);
+  auto* new_wall = elem_as<WallElem>(els[4]);
   ASSERT_NE(new_wall, nullptr);
   EXPECT_EQ(new_wall->corner[1].x, 8);
   EXPECT_EQ(new_wall->segments.size(), 8u);  // the door is cut in again
