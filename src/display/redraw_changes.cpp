@@ -23,20 +23,10 @@ namespace {
 
 constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
 
-struct Reach {
-  PlanBox box;
-  bool any = false;
+struct Reach : PlanBoxGrowing {
   void add(double x, double y) {
     if (std::isnan(x) || std::isnan(y)) return;
-    if (!any) {
-      box = {x, y, x, y};
-      any = true;
-      return;
-    }
-    box.xmin = std::min(box.xmin, x);
-    box.xmax = std::max(box.xmax, x);
-    box.ymin = std::min(box.ymin, y);
-    box.ymax = std::max(box.ymax, y);
+    PlanBoxGrowing::add(x, y);
   }
   void add(const PlanBox& b) {
     add(b.xmin, b.ymin);

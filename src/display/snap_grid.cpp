@@ -17,20 +17,8 @@ constexpr int MAX_CELLS_PER_AXIS = 4096;
 // many, or a quarter of the elements when that is more.
 constexpr std::size_t MIN_CHANGES_BEFORE_REBUILD = 4096;
 
-struct BoxBuilder {
-  PlanBox box;
-  bool any = false;
-  void add(double x, double y) {
-    if (!any) {
-      box = {x, y, x, y};
-      any = true;
-      return;
-    }
-    box.xmin = std::min(box.xmin, x);
-    box.xmax = std::max(box.xmax, x);
-    box.ymin = std::min(box.ymin, y);
-    box.ymax = std::max(box.ymax, y);
-  }
+struct BoxBuilder : PlanBoxGrowing {
+  using PlanBoxGrowing::add;
   void add(const Point2& p) { add(p.x, p.y); }
   void add(const Point3& p) { add(p.x, p.y); }
   void add_contours(const std::vector<Point2>& pts) {

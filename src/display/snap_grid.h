@@ -8,6 +8,7 @@
 // what the journal tells (elem_touch()), or very much of it changed, is the
 // grid built again.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -20,6 +21,22 @@
 // of 3D kinds in x and y. False for an element without points.
 struct PlanBox {
   double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+};
+// A plan box grown point by point from none.
+struct PlanBoxGrowing {
+  PlanBox box;
+  bool any = false;
+  void add(double x, double y) {
+    if (!any) {
+      box = {x, y, x, y};
+      any = true;
+      return;
+    }
+    box.xmin = std::min(box.xmin, x);
+    box.xmax = std::max(box.xmax, x);
+    box.ymin = std::min(box.ymin, y);
+    box.ymax = std::max(box.ymax, y);
+  }
 };
 bool elem_plan_box(const ElemHeader* e, PlanBox* box);
 
