@@ -7,10 +7,15 @@
 // part's share in milliseconds, the elements the places drew and the full
 // redraws made (none). BM_MoveHundredFullRedraw shows the same edit with
 // the selection erased and drawn and the whole view drawn after the Undo,
-// for comparison.
+// for comparison. BM_DeleteHundred and BM_CopyHundred give the same for a
+// Delete and a Copy of the same elements, as the delete and copy tools make
+// them, and their Undo.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench_drawings.h"
 #include "display/draw.h"
@@ -21,6 +26,7 @@
 #include "model/undo.h"
 #include "model/wall_outline.h"
 #include "model/xform.h"
+#include "tools/edit_tools.h"
 #include "tools/tool_common.h"
 
 namespace {
@@ -154,5 +160,129 @@ void BM_MoveHundredFullRedraw(benchmark::State& state) {
   state.counters["redraw"] = redraw / runs;
 }
 BENCHMARK(BM_MoveHundredFullRedraw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The milliseconds of each named part of an edit, summed over the runs.
+struct Parts {
+  std::vector<std::pair<std::string, double>> ms;
+  Clock::time_point t;
+  std::size_t at = 0;
+  void start() {
+    at = 0;
+    t = Clock::now();
+  }
+  void lap(const char* name) {
+    const double v = ms_since(t);
+    if (at == ms.size()) ms.emplace_back(name, 0.0);
+    ms[at++].second += v;
+  }
+  void report(benchmark::State& state, int runs, uint64_t drawn, uint32_t full) const {
+    double total = 0;
+    for (const auto& [name, v] : ms) {
+      state.counters[name] = v / runs;
+      total += v;
+    }
+    state.counters["total"] = total / runs;
+    state.counters["drawn"] = static_cast<double>(draw_places_elements - drawn) / runs;
+    state.counters["full_redraws"] = draw_full_count - full;
+    state.counters["first_ms"] = first_ms;
+  }
+};
+
+// The delete tool on the last block's 100 elements, and its Undo.
+void delete_hundred(Parts* p) {
+  auto lap = [p](const char* name) {
+    if (p) p->lap(name);
+  };
+  WallJointPlan joints = wall_joints_of_marked();
+  wall_joints_drop_marked(joints);
+  lap("plan_joints");
+  view_redraw_changes_before_edit();
+  undo_record(UNDO_DELETE, 0);
+  lap("undo_record");
+  elem_purge_marked();
+  lap("purge");
+  if (tool_refit_wall_joints(joints)) view_redraw_changes();
+  lap("fit_places");
+  view_redraw_changes_before_edit();
+  undo_step_back();
+  lap("undo");
+  view_redraw_changes();
+  lap("undo_places");
+}
+
+void BM_DeleteHundred(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  mark_last_block();
+  delete_hundred(nullptr);
+  select_clear(0);
+  Parts parts;
+  int runs = 0;
+  const uint64_t drawn = draw_places_elements;
+  const uint32_t full = draw_full_count;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mark_last_block();
+    state.ResumeTiming();
+    parts.start();
+    delete_hundred(&parts);
+    state.PauseTiming();
+    select_clear(0);
+    state.ResumeTiming();
+    ++runs;
+  }
+  parts.report(state, runs, drawn, full);
+}
+BENCHMARK(BM_DeleteHundred)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The copy tool on the last block's 100 elements with one vector, and its
+// Undo.
+void copy_hundred(Parts* p) {
+  auto lap = [p](const char* name) {
+    if (p) p->lap(name);
+  };
+  view_redraw_changes_before_edit();
+  const WallCopyJoints originals = wall_copy_joints();
+  lap("copy_joints");
+  ElemHeader* const before = elem_list_tail;
+  undo_record(UNDO_CREATED, clone());
+  std::vector<ElemHeader*> copies;
+  for (ElemHeader* e = before ? before->next : elem_list_head; e; e = e->next) copies.push_back(e);
+  lap("clone");
+  view_redraw_changes();
+  lap("places");
+  for (ElemHeader* e : copies) xform_move_element(e, 1.0, 0, 0);
+  lap("move");
+  tool_refit_wall_joints(edit_joints_of_marked_copies(originals));
+  lap("fit");
+  view_redraw_changes();
+  lap("places_moved");
+  select_clear(0);
+  lap("select_clear");
+  view_redraw_changes_before_edit();
+  undo_step_back();
+  lap("undo");
+  view_redraw_changes();
+  lap("undo_places");
+}
+
+void BM_CopyHundred(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  mark_last_block();
+  copy_hundred(nullptr);
+  Parts parts;
+  int runs = 0;
+  const uint64_t drawn = draw_places_elements;
+  const uint32_t full = draw_full_count;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mark_last_block();
+    state.ResumeTiming();
+    parts.start();
+    copy_hundred(&parts);
+    ++runs;
+  }
+  parts.report(state, runs, drawn, full);
+}
+BENCHMARK(BM_CopyHundred)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1515,9 +1515,10 @@ void wall_joints_settle(WallJointPlan& plan, const std::vector<WallElem*>& chang
 
 WallCopyJoints wall_copy_joints() {
   WallCopyJoints j;
-  // One walk over the list serves both: on a large drawing the walk costs
-  // more than everything else here when the walls are carried together.
-  const std::vector<WallElem*> walls = all_walls();
+  // One list of walls serves both. With no point marked only the marked
+  // walls and their neighbours can be joined to the copies: the rest of a
+  // large drawing is never looked at.
+  const std::vector<WallElem*> walls = elem_point_marks_maybe ? all_walls() : walls_near_marked();
   for (WallElem* w : walls)
     if (w->mark == 1) j.originals.push_back(w);
   if (!j.originals.empty()) j.plan = joints_of_marked(walls);
