@@ -211,6 +211,12 @@ struct EarClipper::Work {
     int32_t pos, vert;
   };
 
+  // The part of the plane whose corners go below a node: bounded by the
+  // splits above it, each bound included.
+  struct Cell {
+    double lo_x, lo_y, hi_x, hi_y;
+  };
+
   struct Node {
     double lo_x, lo_y, hi_x, hi_y;
     int32_t begin, end;  // in slots_
@@ -375,12 +381,13 @@ struct EarClipper::Work {
     slots_.resize(n_);
     for (int k = 0; k < n_; ++k) slots_[k] = {pt_[k].x, pt_[k].y, k, vert_[k]};
     leaf_of_.assign(n_, -1);
-    build_node(0, n_, -1);
+    cells_.clear();
+    build_node(0, n_, -1, {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL});
     slot_of_.resize(n_);
     for (int at = 0; at < n_; ++at) slot_of_[slots_[at].pos] = at;
     slot_active_.assign(n_, 0);
   }
-  int build_node(int begin, int end, int parent) {
+  int build_node(int begin, int end, int parent, const Cell& cell) {
     const int id = static_cast<int>(nodes_.size());
     Node node{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, begin, end, -1, -1, parent, 0};
     for (int k = begin; k < end; ++k) {
@@ -391,6 +398,7 @@ struct EarClipper::Work {
       node.hi_y = std::max(node.hi_y, m.y);
     }
     nodes_.push_back(node);
+    cells_.push_back(cell);
     if (end - begin <= LEAF) {
       for (int k = begin; k < end; ++k) leaf_of_[slots_[k].pos] = id;
       return id;
@@ -402,8 +410,14 @@ struct EarClipper::Work {
                        const double cu = by_x ? u.x : u.y, cv = by_x ? v.x : v.y;
                        return cu < cv || (cu == cv && u.pos < v.pos);
                      });
-    const int left = build_node(begin, mid, id);
-    const int right = build_node(mid, end, id);
+    // The positions before the middle one lie up to it on the axis, those
+    // after it from it on.
+    const double split = by_x ? slots_[mid].x : slots_[mid].y;
+    Cell left_cell = cell, right_cell = cell;
+    (by_x ? left_cell.hi_x : left_cell.hi_y) = split;
+    (by_x ? right_cell.lo_x : right_cell.lo_y) = split;
+    const int left = build_node(begin, mid, id, left_cell);
+    const int right = build_node(mid, end, id, right_cell);
     nodes_[id].left = left;
     nodes_[id].right = right;
     return id;
@@ -455,12 +469,25 @@ struct EarClipper::Work {
     }
     const int32_t va = vert_[p], vb = vert_[k], vc = vert_[q];
     stack_.clear();
-    stack_.push_back(0);
+    // The look starts at the smallest node round k whose cell holds the
+    // triangle's box with its margin strictly inside: a corner within that
+    // box lies strictly on the node's side of every split above it, so
+    // no other node holds one, and the nodes below are seen in the order
+    // a look from the top sees them.
+    const double box_lo_x = lo_x - margin, box_hi_x = hi_x + margin;
+    const double box_lo_y = lo_y - margin, box_hi_y = hi_y + margin;
+    int start = leaf_of_[k];
+    while (start > 0) {
+      const Cell& cell = cells_[start];
+      if (cell.lo_x < box_lo_x && box_hi_x < cell.hi_x && cell.lo_y < box_lo_y && box_hi_y < cell.hi_y) break;
+      start = nodes_[start].parent;
+    }
+    stack_.push_back(start);
     while (!stack_.empty()) {
       const Node& node = nodes_[stack_.back()];
       stack_.pop_back();
-      if (node.live == 0 || node.lo_x > hi_x + margin || node.hi_x < lo_x - margin ||
-          node.lo_y > hi_y + margin || node.hi_y < lo_y - margin)
+      if (node.live == 0 || node.lo_x > box_hi_x || node.hi_x < box_lo_x || node.lo_y > box_hi_y ||
+          node.hi_y < box_lo_y)
         continue;
       if (sides) {
         bool clear = false;
@@ -507,6 +534,7 @@ struct EarClipper::Work {
   uint32_t activations_ = 0;
   std::vector<double> best_;
   std::vector<Node> nodes_;
+  std::vector<Cell> cells_;
   std::vector<Slot> slots_;
   std::vector<int32_t> slot_of_, leaf_of_, stack_;
   std::vector<uint8_t> slot_active_;
