@@ -64,13 +64,16 @@ struct Diagonal {
 // which side it falls on is a matter of rounding, and cutting the ear
 // would leave a face that touches itself there, which no later ear test
 // can read. A proper ear's diagonal meets no other corner.
-bool blocks_ear(const Point2& m, const Diagonal& d) {
+bool blocks_ear(double x, double y, const Diagonal& d) {
   if (d.len2 > 0) {
-    const double t = ((m.x - d.a.x) * d.dx + (m.y - d.a.y) * d.dy) / d.len2;
-    const double off = std::fabs((m.x - d.a.x) * d.dy - (m.y - d.a.y) * d.dx) / d.len;
+    const double t = ((x - d.a.x) * d.dx + (y - d.a.y) * d.dy) / d.len2;
+    const double off = std::fabs((x - d.a.x) * d.dy - (y - d.a.y) * d.dx) / d.len;
     const double from_end = std::min(t, 1 - t) * d.len;
     if (off <= d.reach && from_end > d.reach) return true;
   }
+  Point2 m;
+  m.x = x;
+  m.y = y;
   return inside_triangle(m, d.a, d.b, d.c);
 }
 
@@ -200,9 +203,23 @@ struct EarClipper::Work {
   static constexpr double SLIT = 360;  // above any angle of a triangle
   static constexpr int LEAF = 8;
 
+  // A position in the order of the boxes, with what the look for a
+  // blocking corner reads of it, side by side: the positions of a box lie
+  // together in memory, where the positions themselves lie anywhere.
+  struct Slot {
+    double x, y;
+    int32_t pos, vert;
+  };
+
+  // The part of the plane whose corners go below a node: bounded by the
+  // splits above it, each bound included.
+  struct Cell {
+    double lo_x, lo_y, hi_x, hi_y;
+  };
+
   struct Node {
     double lo_x, lo_y, hi_x, hi_y;
-    int32_t begin, end;  // in order_
+    int32_t begin, end;  // in slots_
     int32_t left, right, parent;
     int32_t live;  // active positions below
   };
@@ -361,35 +378,46 @@ struct EarClipper::Work {
   // ones below it.
   void build_boxes() {
     nodes_.clear();
-    order_.resize(n_);
-    for (int k = 0; k < n_; ++k) order_[k] = k;
+    slots_.resize(n_);
+    for (int k = 0; k < n_; ++k) slots_[k] = {pt_[k].x, pt_[k].y, k, vert_[k]};
     leaf_of_.assign(n_, -1);
-    build_node(0, n_, -1);
+    cells_.clear();
+    build_node(0, n_, -1, {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL});
+    slot_of_.resize(n_);
+    for (int at = 0; at < n_; ++at) slot_of_[slots_[at].pos] = at;
+    slot_active_.assign(n_, 0);
   }
-  int build_node(int begin, int end, int parent) {
+  int build_node(int begin, int end, int parent, const Cell& cell) {
     const int id = static_cast<int>(nodes_.size());
     Node node{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, begin, end, -1, -1, parent, 0};
     for (int k = begin; k < end; ++k) {
-      const Point2& m = pt_[order_[k]];
+      const Slot& m = slots_[k];
       node.lo_x = std::min(node.lo_x, m.x);
       node.lo_y = std::min(node.lo_y, m.y);
       node.hi_x = std::max(node.hi_x, m.x);
       node.hi_y = std::max(node.hi_y, m.y);
     }
     nodes_.push_back(node);
+    cells_.push_back(cell);
     if (end - begin <= LEAF) {
-      for (int k = begin; k < end; ++k) leaf_of_[order_[k]] = id;
+      for (int k = begin; k < end; ++k) leaf_of_[slots_[k].pos] = id;
       return id;
     }
     const bool by_x = node.hi_x - node.lo_x >= node.hi_y - node.lo_y;
     const int mid = begin + (end - begin) / 2;
-    std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
-                     [&](int32_t u, int32_t v) {
-                       const double cu = by_x ? pt_[u].x : pt_[u].y, cv = by_x ? pt_[v].x : pt_[v].y;
-                       return cu < cv || (cu == cv && u < v);
+    std::nth_element(slots_.begin() + begin, slots_.begin() + mid, slots_.begin() + end,
+                     [by_x](const Slot& u, const Slot& v) {
+                       const double cu = by_x ? u.x : u.y, cv = by_x ? v.x : v.y;
+                       return cu < cv || (cu == cv && u.pos < v.pos);
                      });
-    const int left = build_node(begin, mid, id);
-    const int right = build_node(mid, end, id);
+    // The positions before the middle one lie up to it on the axis, those
+    // after it from it on.
+    const double split = by_x ? slots_[mid].x : slots_[mid].y;
+    Cell left_cell = cell, right_cell = cell;
+    (by_x ? left_cell.hi_x : left_cell.hi_y) = split;
+    (by_x ? right_cell.lo_x : right_cell.lo_y) = split;
+    const int left = build_node(begin, mid, id, left_cell);
+    const int right = build_node(mid, end, id, right_cell);
     nodes_[id].left = left;
     nodes_[id].right = right;
     return id;
@@ -397,11 +425,13 @@ struct EarClipper::Work {
   void activate(int k) {
     if (nodes_.empty()) build_boxes();
     active_[k] = 1;
+    slot_active_[slot_of_[k]] = 1;
     ++activations_;
     for (int at = leaf_of_[k]; at >= 0; at = nodes_[at].parent) ++nodes_[at].live;
   }
   void deactivate(int k) {
     active_[k] = 0;
+    slot_active_[slot_of_[k]] = 0;
     for (int at = leaf_of_[k]; at >= 0; at = nodes_[at].parent) --nodes_[at].live;
   }
 
@@ -423,27 +453,51 @@ struct EarClipper::Work {
     const double twice_area = corner_turn(a, b, c);
     const bool sides = clear_turn(twice_area, a, b, c);
     const double sense = twice_area > 0 ? 1 : -1;
-    const Point2* corner[3] = {&a, &b, &c};
+    // Per side its start, its direction and the least distance to its left
+    // (scaled by its length) that a box must keep to be passed by.
+    struct Side {
+      double ux, uy, ex, ey, clear_below;
+    } side[3] = {};
+    if (sides) {
+      const Point2* corner[3] = {&a, &b, &c};
+      for (int e = 0; e < 3; ++e) {
+        const Point2& u = *corner[e];
+        const Point2& w = *corner[(e + 1) % 3];
+        const double ex = (w.x - u.x) * sense, ey = (w.y - u.y) * sense;
+        side[e] = {u.x, u.y, ex, ey, -margin * std::sqrt(ex * ex + ey * ey)};
+      }
+    }
     const int32_t va = vert_[p], vb = vert_[k], vc = vert_[q];
     stack_.clear();
-    stack_.push_back(0);
+    // The look starts at the smallest node round k whose cell holds the
+    // triangle's box with its margin strictly inside: a corner within that
+    // box lies strictly on the node's side of every split above it, so
+    // no other node holds one, and the nodes below are seen in the order
+    // a look from the top sees them.
+    const double box_lo_x = lo_x - margin, box_hi_x = hi_x + margin;
+    const double box_lo_y = lo_y - margin, box_hi_y = hi_y + margin;
+    int start = leaf_of_[k];
+    while (start > 0) {
+      const Cell& cell = cells_[start];
+      if (cell.lo_x < box_lo_x && box_hi_x < cell.hi_x && cell.lo_y < box_lo_y && box_hi_y < cell.hi_y) break;
+      start = nodes_[start].parent;
+    }
+    stack_.push_back(start);
     while (!stack_.empty()) {
       const Node& node = nodes_[stack_.back()];
       stack_.pop_back();
-      if (node.live == 0 || node.lo_x > hi_x + margin || node.hi_x < lo_x - margin ||
-          node.lo_y > hi_y + margin || node.hi_y < lo_y - margin)
+      if (node.live == 0 || node.lo_x > box_hi_x || node.hi_x < box_lo_x || node.lo_y > box_hi_y ||
+          node.hi_y < box_lo_y)
         continue;
       if (sides) {
         bool clear = false;
         for (int e = 0; e < 3 && !clear; ++e) {
-          const Point2& u = *corner[e];
-          const Point2& w = *corner[(e + 1) % 3];
-          const double ex = (w.x - u.x) * sense, ey = (w.y - u.y) * sense;
-          // The box corner farthest to the left of u-w.
-          const double px = ey > 0 ? node.lo_x : node.hi_x;
-          const double py = ex > 0 ? node.hi_y : node.lo_y;
-          const double left = ex * (py - u.y) - ey * (px - u.x);
-          clear = left < -margin * std::sqrt(ex * ex + ey * ey);
+          const Side& s = side[e];
+          // The box corner farthest to the left of the side.
+          const double px = s.ey > 0 ? node.lo_x : node.hi_x;
+          const double py = s.ex > 0 ? node.hi_y : node.lo_y;
+          const double left = s.ex * (py - s.uy) - s.ey * (px - s.ux);
+          clear = left < s.clear_below;
         }
         if (clear) continue;
       }
@@ -453,11 +507,10 @@ struct EarClipper::Work {
         continue;
       }
       for (int at = node.begin; at < node.end; ++at) {
-        const int m = order_[at];
-        if (!active_[m]) continue;
-        const int32_t v = vert_[m];
-        if (v == va || v == vb || v == vc) continue;
-        if (blocks_ear(pt_[m], d)) return m;
+        if (!slot_active_[at]) continue;
+        const Slot& m = slots_[at];
+        if (m.vert == va || m.vert == vb || m.vert == vc) continue;
+        if (blocks_ear(m.x, m.y, d)) return m.pos;
       }
     }
     return -1;
@@ -481,7 +534,10 @@ struct EarClipper::Work {
   uint32_t activations_ = 0;
   std::vector<double> best_;
   std::vector<Node> nodes_;
-  std::vector<int32_t> order_, leaf_of_, stack_;
+  std::vector<Cell> cells_;
+  std::vector<Slot> slots_;
+  std::vector<int32_t> slot_of_, leaf_of_, stack_;
+  std::vector<uint8_t> slot_active_;
   // Per blocking position, a list of the positions it blocked and their
   // versions then.
   std::vector<int32_t> blocked_head_, blocked_pos_, blocked_next_;
