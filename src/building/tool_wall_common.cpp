@@ -87,6 +87,25 @@ WallAxis wall_axis(const WallElem& w) {
           {(c[1].x + c[2].x) / 2.0, (c[1].y + c[2].y) / 2.0, 0}};
 }
 
+namespace {
+
+// The moving end's corners, at the foot and at the top, put where m takes
+// them.
+void place_end_corners(Point3* corner, const WallEndMove& m) {
+  const int k1 = m.start ? 0 : 1;
+  const int k2 = m.start ? 3 : 2;
+  for (int k : {k1, k1 + 4}) {
+    corner[k].x = m.q1.x;
+    corner[k].y = m.q1.y;
+  }
+  for (int k : {k2, k2 + 4}) {
+    corner[k].x = m.q2.x;
+    corner[k].y = m.q2.y;
+  }
+}
+
+}  // namespace
+
 void wall_move_end(WallElem& w, const WallEndMove& m) {
   // The corner on face 0-1 and the one on face 2-3 of the moving end.
   const int k1 = m.start ? 0 : 1;
@@ -105,14 +124,7 @@ void wall_move_end(WallElem& w, const WallEndMove& m) {
     carry(g.start);
     carry(g.end);
   }
-  for (int k : {k1, k1 + 4}) {
-    w.corner[k].x = m.q1.x;
-    w.corner[k].y = m.q1.y;
-  }
-  for (int k : {k2, k2 + 4}) {
-    w.corner[k].x = m.q2.x;
-    w.corner[k].y = m.q2.y;
-  }
+  place_end_corners(w.corner, m);
   elem_touch();
   drawing_modified = 1;
 }
@@ -126,16 +138,7 @@ bool wall_corners_keep_openings(const WallElem& w, const WallCorners& c) {
 
 bool wall_end_move_keeps_openings(const WallElem& w, const WallEndMove& m) {
   WallCorners c = wall_corners_of(w);
-  const int k1 = m.start ? 0 : 1;
-  const int k2 = m.start ? 3 : 2;
-  for (int k : {k1, k1 + 4}) {
-    c.c[k].x = m.q1.x;
-    c.c[k].y = m.q1.y;
-  }
-  for (int k : {k2, k2 + 4}) {
-    c.c[k].x = m.q2.x;
-    c.c[k].y = m.q2.y;
-  }
+  place_end_corners(c.c, m);
   return wall_corners_keep_openings(w, c);
 }
 
