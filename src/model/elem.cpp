@@ -289,27 +289,36 @@ void elem_mark_changed(ElemHeader* e, bool marked) {
     marked_leave(e);
 }
 
-std::vector<ElemHeader*> elem_marked() {
+std::vector<ElemHeader*> elem_in_list_order(std::size_t n,
+                                            const std::function<ElemHeader*(std::size_t)>& candidate,
+                                            const std::function<bool(const ElemHeader*)>& keep) {
   std::vector<ElemHeader*> out;
-  const std::vector<ElemHeader*>& set = marked_set();
-  // A large part of the drawing marked: a walk along the list finds it in
-  // order sooner than sorting it by the records' numbers, each read from
-  // another place in memory.
-  if (set.size() >= 4096 && set.size() > elem_records_live() / 16) {
-    out.reserve(set.size());
+  // A large part of the drawing: a walk along the list finds it in order
+  // sooner than sorting it by the records' numbers, each read from another
+  // place in memory.
+  if (n >= 4096 && n > elem_records_live() / 16) {
     for (ElemHeader* e = elem_list_head; e; e = e->next)
-      if (e->mark == 1) out.push_back(e);
+      if (keep(e)) out.push_back(e);
     return out;
   }
   // Each record's number read once, then sorted in one place.
   std::vector<std::pair<uint32_t, ElemHeader*>> found;
-  found.reserve(set.size());
-  for (ElemHeader* e : set)
-    if (e->mark == 1) found.emplace_back(e->order, e);
+  found.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    ElemHeader* e = candidate(i);
+    if (e && e->in_list && keep(e)) found.emplace_back(e->order, e);
+  }
   std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
   out.reserve(found.size());
   for (const auto& f : found) out.push_back(f.second);
   return out;
+}
+
+std::vector<ElemHeader*> elem_marked() {
+  const std::vector<ElemHeader*>& set = marked_set();
+  return elem_in_list_order(
+      set.size(), [&](std::size_t i) { return set[i]; }, [](const ElemHeader* e) { return e->mark == 1; });
 }
 
 const std::vector<ElemHeader*>& elem_marked_any() { return marked_set(); }

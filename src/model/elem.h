@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -348,6 +349,13 @@ extern uint32_t elem_list_epoch;
 std::vector<ElemHeader*> elem_marked();
 // The records of the list whose mark is not 0, in no order.
 const std::vector<ElemHeader*>& elem_marked_any();
+// The records of the list for which keep holds, in list order, found either
+// among n candidates that each give one through next (sorted by their
+// places in the list, each named once), or, when the candidates are a large
+// part of the drawing, by a walk along the list, which is sooner then.
+std::vector<ElemHeader*> elem_in_list_order(std::size_t n,
+                                            const std::function<ElemHeader*(std::size_t)>& candidate,
+                                            const std::function<bool(const ElemHeader*)>& keep);
 // Code that sets the whole list aside (a file read into an empty drawing)
 // exchanges the set of marked records with it, as it exchanges the head
 // and the tail.

@@ -115,25 +115,15 @@ void undo_clear_bits(uint32_t mask) {
 std::vector<ElemHeader*> in_list_with(uint32_t mask) {
   Holders& h = holders();
   const std::vector<Held>& given = h.by_bit[std::countr_zero(mask)];
-  std::vector<ElemHeader*> out;
-  if (given.size() >= 4096 && given.size() > elem_records_live() / 16) {
-    for (ElemHeader* e = elem_list_head; e; e = e->next)
-      if ((e->undo_mask & mask) != 0) out.push_back(e);
-    return out;
-  }
-  std::vector<std::pair<uint32_t, ElemHeader*>> found;
-  for (const Held& held : given) {
-    const Holder& holder = h.slots[held.slot];
-    if (holder.generation != held.generation || !holder.record) continue;
-    ElemHeader* e = holder.record;
-    if ((e->undo_mask & mask) != 0 && e->in_list) found.emplace_back(e->order, e);
-  }
-  // A record given the bit again after losing it is listed twice.
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  out.reserve(found.size());
-  for (const auto& f : found) out.push_back(f.second);
-  return out;
+  // A record given the bit again after losing it is listed twice; the
+  // sorted route names it once.
+  return elem_in_list_order(
+      given.size(),
+      [&](std::size_t i) -> ElemHeader* {
+        const Holder& holder = h.slots[given[i].slot];
+        return holder.generation == given[i].generation ? holder.record : nullptr;
+      },
+      [mask](const ElemHeader* e) { return (e->undo_mask & mask) != 0; });
 }
 
 void undo_drop_oldest() {
