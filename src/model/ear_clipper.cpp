@@ -79,6 +79,101 @@ bool blocks_ear(double x, double y, const Diagonal& d) {
 
 }  // namespace
 
+// Per position a value (an ear's quality), in a tree of eight branches
+// per node that gives the largest value, and the first position from a
+// given one on whose value exceeds (or reaches) a given one. A node's
+// eight branches lie side by side in one cache line, so a look reads
+// about log8 n lines, one after the other, where a tree of two branches
+// per node reads log2 n.
+class QualityTree {
+ public:
+  void reset(int n, double none) {
+    none_ = none;
+    n_ = n;
+    level_at_.clear();
+    level_size_.clear();
+    size_t at = 0, count = static_cast<size_t>(std::max(n, 1));
+    for (;;) {
+      const size_t padded = (count + 7) / 8 * 8;
+      level_at_.push_back(at);
+      level_size_.push_back(padded);
+      at += padded;
+      if (count == 1) break;
+      count = (count + 7) / 8;
+    }
+    // Room to start the values on a cache line.
+    data_.assign(at + 8, none);
+    const size_t line = reinterpret_cast<uintptr_t>(data_.data()) / sizeof(double) % 8;
+    base_ = line == 0 ? 0 : 8 - line;
+    top_ = static_cast<int>(level_at_.size()) - 1;
+  }
+  double at(int k) const { return value(0, static_cast<size_t>(k)); }
+  // The largest value of all.
+  double best() const { return value(top_, 0); }
+  void set(int k, double v) {
+    size_t i = static_cast<size_t>(k);
+    cell(0, i) = v;
+    // Up to the first node whose largest stays as it was: those above it
+    // do too.
+    for (int l = 1; l <= top_; ++l) {
+      const double* eight = &cell(l - 1, i & ~size_t{7});
+      double m = eight[0];
+      for (int e = 1; e < 8; ++e) m = std::max(m, eight[e]);
+      i /= 8;
+      if (cell(l, i) == m) break;
+      cell(l, i) = m;
+    }
+  }
+  // The first position from `from` on whose value exceeds v (or reaches
+  // it, with or_equal), or -1.
+  int first_where(int from, double v, bool or_equal) const {
+    auto fits = [&](double x) { return or_equal ? x >= v : x > v; };
+    if (from >= n_) return -1;
+    // Up: the rest of the eight at each level, until one fits.
+    size_t i = static_cast<size_t>(from);
+    int l = 0;
+    for (;; ++l) {
+      if (i < level_size_[static_cast<size_t>(l)]) {
+        const size_t end = (i | 7) + 1;
+        while (i < end && !fits(value(l, i))) ++i;
+        if (i < end) break;
+      }
+      if (l == top_) return -1;
+      i /= 8;  // from the end of the eight: the next node up
+    }
+    // Down: the first of the eight that fits, at each level.
+    for (; l > 0; --l) {
+      i *= 8;
+      while (!fits(value(l - 1, i))) ++i;
+    }
+    return static_cast<int>(i);
+  }
+  // The largest value from position `from` on.
+  double max_from(int from) const {
+    double m = none_;
+    size_t i = static_cast<size_t>(from);
+    for (int l = 0;; ++l) {
+      if (i < level_size_[static_cast<size_t>(l)])
+        for (const size_t end = (i | 7) + 1; i < end; ++i) m = std::max(m, value(l, i));
+      else
+        i = (i | 7) + 1;
+      if (l == top_) return m;
+      i /= 8;
+    }
+  }
+
+ private:
+  double value(int l, size_t i) const { return data_[base_ + level_at_[static_cast<size_t>(l)] + i]; }
+  double& cell(int l, size_t i) { return data_[base_ + level_at_[static_cast<size_t>(l)] + i]; }
+
+  double none_ = 0;
+  int n_ = 0;
+  int top_ = 0;
+  size_t base_ = 0;
+  std::vector<size_t> level_at_, level_size_;
+  std::vector<double> data_;
+};
+
 // The ear clipping, in about n log n, for a face that does not cross
 // itself (it may touch itself, or have holes joined by bridges). An ear
 // is a corner that turns with the face or goes straight on, whose
@@ -165,9 +260,7 @@ struct EarClipper::Work {
     blocked_next_.clear();
     head_ = 0;
     left_ = n_;
-    size_ = 1;
-    while (size_ < n_) size_ *= 2;
-    best_.assign(2 * static_cast<size_t>(size_), GONE);
+    quality_.reset(n_, GONE);
     // The boxes are built when a corner first turns against the face: a
     // convex face never needs them.
     nodes_.clear();
@@ -180,14 +273,14 @@ struct EarClipper::Work {
         stopped_ = true;
         return false;
       }
-      if (best_[1] < 0) return false;  // no ear
+      if (quality_.best() < 0) return false;  // no ear
       const int j = pick();
       // A corner that came to turn against the face since the ear was
       // judged may block it: the judgement is made again first.
       if (judged_at_[j] != activations_) {
-        const double was = best_[size_ + j];
+        const double was = quality_.at(j);
         judge(j);
-        if (best_[size_ + j] != was) continue;
+        if (quality_.at(j) != was) continue;
       }
       cut(l, j);
     }
@@ -322,57 +415,22 @@ struct EarClipper::Work {
   int pick() const {
     int best = first_above(0, -0.5);
     for (int step = 0; step < RECORDS; ++step) {
-      const double beat = best_[static_cast<size_t>(size_ + best)] + QUALITY_TIE;
+      const double beat = quality_.at(best) + QUALITY_TIE;
       // No ear at all is better (the root holds the best): no walk.
-      if (!(best_[1] > beat)) return best;
+      if (!(quality_.best() > beat)) return best;
       const int better = first_above(best + 1, beat);
       if (better < 0) return best;
       best = better;
     }
     return first_at_least(best, max_from(best) - QUALITY_TIE);
   }
-  void set_best(int k, double value) {
-    size_t at = static_cast<size_t>(size_ + k);
-    best_[at] = value;
-    // Up to the first node whose best stays as it was: those above it do.
-    for (at /= 2; at >= 1; at /= 2) {
-      const double best = std::max(best_[2 * at], best_[2 * at + 1]);
-      if (best_[at] == best) break;
-      best_[at] = best;
-    }
-  }
+  void set_best(int k, double value) { quality_.set(k, value); }
   // The first position from `from` on whose quality exceeds value, or -1.
-  int first_above(int from, double value) const { return first_where(from, value, false); }
+  int first_above(int from, double value) const { return quality_.first_where(from, value, false); }
   // The first position from `from` on whose quality is at least value.
-  int first_at_least(int from, double value) const { return first_where(from, value, true); }
-  int first_where(int from, double value, bool or_equal) const {
-    auto fits = [&](double v) { return or_equal ? v >= value : v > value; };
-    if (from >= n_) return -1;
-    // Up from the leaf of `from` to the first node whose right part
-    // holds a fit, then down to its first fit.
-    size_t at = static_cast<size_t>(size_ + from);
-    if (fits(best_[at])) return from;
-    for (;;) {
-      while (at % 2 == 1) {
-        at /= 2;
-        if (at <= 1) return -1;
-      }
-      ++at;  // the right sibling
-      if (fits(best_[at])) break;
-    }
-    while (at < static_cast<size_t>(size_)) at = fits(best_[2 * at]) ? 2 * at : 2 * at + 1;
-    return static_cast<int>(at) - size_;
-  }
+  int first_at_least(int from, double value) const { return quality_.first_where(from, value, true); }
   // The best quality from position `from` on.
-  double max_from(int from) const {
-    double best = GONE;
-    size_t lo = static_cast<size_t>(size_ + from), hi = 2 * static_cast<size_t>(size_);
-    for (; lo < hi; lo /= 2, hi /= 2) {
-      if (lo % 2 == 1) best = std::max(best, best_[lo++]);
-      if (hi % 2 == 1) best = std::max(best, best_[--hi]);
-    }
-    return best;
-  }
+  double max_from(int from) const { return quality_.max_from(from); }
 
   // A tree of boxes over all positions, each node counting the active
   // ones below it.
@@ -527,7 +585,6 @@ struct EarClipper::Work {
   int sense_ = 1;
   int head_ = 0;  // the first position left
   int left_ = 0;  // positions left
-  int size_ = 1;
   std::vector<int32_t> vert_;
   std::vector<Point2> pt_;
   std::vector<int32_t> next_, prev_;
@@ -536,7 +593,7 @@ struct EarClipper::Work {
   // Per position the count of activations when it was last judged.
   std::vector<uint32_t> judged_at_;
   uint32_t activations_ = 0;
-  std::vector<double> best_;
+  QualityTree quality_;
   std::vector<Node> nodes_;
   std::vector<Cell> cells_;
   std::vector<Slot> slots_;
