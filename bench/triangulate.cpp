@@ -9,12 +9,12 @@
 #include "model/triangulate.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <malloc.h>
 #include <numeric>
 #include <string>
 #include <vector>

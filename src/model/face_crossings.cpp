@@ -19,6 +19,8 @@ constexpr double ON_LINE = 1e-9;
 constexpr int32_t LEAF = 8;
 // Up to this many sides every pair is looked at.
 constexpr size_t SMALL = 32;
+// From this many corners on, their places are sorted by radix.
+constexpr size_t RADIX_FROM = 4096;
 
 // The side of the line a-b that c lies on: 1 left, -1 right, 0 on it
 // within rounding of the lengths in play.
@@ -44,6 +46,62 @@ double share_along(const Point2& a, const Point2& b, const Point2& p) {
 }
 
 }  // namespace
+
+void FaceCrossings::sort_places(std::vector<Placed>& placed) {
+  auto before = [](const Placed& a, const Placed& b) {
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.node < b.node)));
+  };
+  const size_t n = placed.size();
+  if (n < RADIX_FROM) {
+    std::sort(placed.begin(), placed.end(), before);
+    return;
+  }
+  // Many corners are sorted by x in a few passes over their keys, 16 bits
+  // at a time, each pass keeping the order of the one before: a sort by
+  // comparisons reads the corners about log n times. The key orders as
+  // the numbers do, -0 as 0. Passes over bits that all keys share are left
+  // out.
+  std::vector<uint64_t> key(n), key_to(n);
+  std::vector<uint32_t> at(n), at_to(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double x = placed[i].x + 0.0;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    key[i] = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+    at[i] = static_cast<uint32_t>(i);
+  }
+  std::vector<uint32_t> count(size_t{1} << 16);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(count.begin(), count.end(), 0);
+    for (size_t i = 0; i < n; ++i) ++count[(key[i] >> shift) & 0xffff];
+    if (count[(key[0] >> shift) & 0xffff] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t to = count[(key[i] >> shift) & 0xffff]++;
+      key_to[to] = key[i];
+      at_to[to] = at[i];
+    }
+    key.swap(key_to);
+    at.swap(at_to);
+  }
+  std::vector<Placed> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = placed[at[i]];
+  // Corners at one x, in the order of their numbers, by y.
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && key[j] == key[i]) ++j;
+    if (j - i > 1)
+      std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                sorted.begin() + static_cast<std::ptrdiff_t>(j), before);
+    i = j;
+  }
+  placed.swap(sorted);
+}
 
 size_t FaceCrossings::Place::operator()(const std::pair<double, double>& p) const {
   uint64_t x, y;
@@ -89,9 +147,7 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   placed.resize(n);
   // Sorted with the corner's number, which becomes its node's below.
   for (size_t i = 0; i < n; ++i) placed[i] = {ring[i].x, ring[i].y, static_cast<int32_t>(i)};
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.node < b.node)));
-  });
+  sort_places(placed);
   // Per corner the first corner at its place; per such corner its place's
   // rank in the sweep's order. Each place is kept once, in that order.
   std::vector<int32_t> lead(n), place_rank(n);

@@ -50,6 +50,14 @@ class FaceCrossings {
   std::vector<Region> regions();
   const std::vector<Cut>& cuts() const { return cuts_; }
 
+  // A place and a number (a corner's, later its node's).
+  struct Placed {
+    double x, y;
+    int32_t node;
+  };
+  // Sorts by x, then y, then number, -0 as 0.
+  static void sort_places(std::vector<Placed>& placed);
+
  private:
   struct Seg {
     int32_t a, b;  // nodes
@@ -82,10 +90,6 @@ class FaceCrossings {
   std::vector<int32_t> node_id_;
   std::vector<int32_t> rank_;  // of each corner's node in the sweep's order
   // The corners' places, sorted, each with its node.
-  struct Placed {
-    double x, y;
-    int32_t node;
-  };
   std::vector<Placed> places_;
   std::vector<Seg> segs_;
   std::vector<Split> splits_;
