@@ -145,7 +145,7 @@ bool split_face(FaceList& l, Projected projected, EarClipper& clipper, FaceCross
   const std::vector<int32_t> corners(l.remaining.begin(), l.remaining.begin() + n);
   const std::vector<FaceCrossings::Cut>& cuts = crossings.cuts();
   std::vector<int32_t> cut_vertex(cuts.size(), -1);
-  const std::vector<FaceCrossings::Region> regions = crossings.regions();
+  const std::vector<FaceCrossings::Region> regions = crossings.regions(ring);
   // The regions' corners, and those of the regions split so far.
   double all = 0, done = 0;
   for (const FaceCrossings::Region& region : regions) all += static_cast<double>(region.ring.size());
