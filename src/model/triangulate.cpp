@@ -305,10 +305,15 @@ bool tri_mesh_has_area(const MeshElem& mesh) {
 }
 
 double tri_subpolygon_area(int n, const int32_t* idx, const Point2* pts) {
+  // The sum geom_polygon_area takes, read through the numbers.
   if (n < 3) return 0.0;
-  std::vector<Point2> poly(n);
-  for (int i = 0; i < n; ++i) poly[i] = pts[idx[i]];
-  return geom_polygon_area(n, poly.data());
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const Point2& next = pts[idx[i + 1 < n ? i + 1 : 0]];
+    const Point2& prev = pts[idx[i > 0 ? i - 1 : n - 1]];
+    sum += pts[idx[i]].x * (next.y - prev.y);
+  }
+  return sum / 2.0;
 }
 
 void tri_cut_ear(FaceList* list, int i) {
