@@ -165,6 +165,7 @@ struct EarClipper::Work {
     blocked_version_.clear();
     blocked_next_.clear();
     head_ = 0;
+    low_ = 0;
     left_ = n_;
     quality_.reset(n_, GONE);
     // The boxes are built when a corner first turns against the face: a
@@ -318,8 +319,10 @@ struct EarClipper::Work {
   // steps stop after RECORDS, and of the rest the first ear within
   // QUALITY_TIE of the best is taken.
   static constexpr int RECORDS = 32;
-  int pick() const {
-    int best = first_above(0, -0.5);
+  int pick() {
+    // The positions before the lowest one left are cut: no look there.
+    while (!alive_[low_]) ++low_;
+    int best = first_above(low_, -0.5);
     for (int step = 0; step < RECORDS; ++step) {
       const double beat = quality_.at(best) + QUALITY_TIE;
       // No ear at all is better (the root holds the best): no walk.
@@ -490,6 +493,7 @@ struct EarClipper::Work {
   bool against_face_ = false;  // a triangle cut turns against the face
   int sense_ = 1;
   int head_ = 0;  // the first position left
+  int low_ = 0;   // no position below it is left
   int left_ = 0;  // positions left
   std::vector<int32_t> vert_;
   std::vector<Point2> pt_;
