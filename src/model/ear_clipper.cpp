@@ -14,7 +14,7 @@
 namespace {
 
 // Ear qualities closer than this count as equal, so that congruent ears are
-// not told apart by the last bit of acos.
+// not told apart by the last bits of their angles.
 constexpr double QUALITY_TIE = 1e-9;
 
 // The half-open ray test towards +x: an edge counts when the point's y lies

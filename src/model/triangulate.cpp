@@ -336,24 +336,15 @@ double tri_min_angle(Point2 a, Point2 b, Point2 c) {
   const double lb = geom_dist(a.x, a.y, c.x, c.y);
   const double lc = geom_dist(a.x, a.y, b.x, b.y);
   if (!(la > 0.0 && lb > 0.0 && lc > 0.0)) return 0.0;
-  auto cosine_at = [](double opposite, double s1, double s2) {
-    double cosine = (s1 * s1 + s2 * s2 - opposite * opposite) / (2.0 * s1 * s2);
-    if (cosine > 1.0) cosine = 1.0;
-    if (cosine < -1.0) cosine = -1.0;
-    return cosine;
-  };
-  auto corner = [&](double opposite, double s1, double s2) {
-    return std::acos(cosine_at(opposite, s1, s2)) * 180.0 / GEOM_PI;
-  };
-  // The angle falls as its cosine grows: the smallest is that of the
-  // largest cosine, one arc cosine instead of three (ear clipping takes
-  // one for every ear it judges).
-  const double ca = cosine_at(la, lb, lc), cb = cosine_at(lb, la, lc), cc = cosine_at(lc, la, lb);
-  if (ca == ca && cb == cb && cc == cc) return std::acos(std::max({ca, cb, cc})) * 180.0 / GEOM_PI;
-  const double angle_a = corner(la, lb, lc);
-  const double angle_b = corner(lb, la, lc);
-  const double angle_c = corner(lc, la, lb);
-  return geom_min(angle_a, geom_min(angle_b, angle_c));
+  // The smallest angle lies across the shortest side. Taken from the cross
+  // and dot products of the sides round it, it keeps its digits where the
+  // triangle is thin, where the law of cosines loses them: its error there
+  // is the rounding over the angle, which told alike thin ears apart.
+  const Point2& o = la <= lb && la <= lc ? a : lb <= lc ? b : c;
+  const Point2& p = &o == &a ? b : a;
+  const Point2& q = &o == &c ? b : c;
+  const double ux = p.x - o.x, uy = p.y - o.y, vx = q.x - o.x, vy = q.y - o.y;
+  return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180.0 / GEOM_PI;
 }
 
 int tri_insert_shared_vertex(int32_t* poly, int n, int32_t a, int32_t b, int32_t c) {
