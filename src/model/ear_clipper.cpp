@@ -416,8 +416,8 @@ struct EarClipper::Work {
     const double far = std::max({std::fabs(lo_x), std::fabs(hi_x), std::fabs(lo_y), std::fabs(hi_y)});
     // A corner that blocks by lying within reach of the diagonal, between
     // its ends, is no farther from any side's line than from the
-    // diagonal's: the reach and rounding are margin enough. (A wider one
-    // made each long thin ear of a comb look at the corners along it.)
+    // diagonal's: the reach and rounding are margin enough. A wider one
+    // would have each long thin ear of a comb look at the corners along it.
     const double margin = d.reach + 16 * DBL_EPSILON * (far + (hi_x - lo_x) + (hi_y - lo_y));
     // The sides as lines with the triangle on their left, when it has an
     // area to speak of.
