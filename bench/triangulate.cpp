@@ -9,6 +9,7 @@
 #include "model/triangulate.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -129,6 +130,13 @@ void split(benchmark::State& state, const std::vector<Point3>& v) {
     tri_triangulate_faces(list, 0);
     triangles = list->triangle_count;
     tri_faces_free(list);
+    // Each split starts on memory fresh from the system, as one export
+    // does: else the smaller faces, split many times over, would reuse the
+    // pages the last split freed while the largest, split once, fault in
+    // their own, and the growth measured would be the allocator's.
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
   }
   state.counters["corners"] = static_cast<double>(v.size());
   state.counters["triangles"] = triangles;

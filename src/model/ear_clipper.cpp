@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "model/geom.h"
+#include "model/quality_tree.h"
 #include "model/triangulate.h"
 
 namespace {
 
 // Ear qualities closer than this count as equal, so that congruent ears are
-// not told apart by the last bit of acos.
+// not told apart by the last bits of their angles.
 constexpr double QUALITY_TIE = 1e-9;
 
 // The half-open ray test towards +x: an edge counts when the point's y lies
@@ -164,10 +165,9 @@ struct EarClipper::Work {
     blocked_version_.clear();
     blocked_next_.clear();
     head_ = 0;
+    low_ = 0;
     left_ = n_;
-    size_ = 1;
-    while (size_ < n_) size_ *= 2;
-    best_.assign(2 * static_cast<size_t>(size_), GONE);
+    quality_.reset(n_, GONE);
     // The boxes are built when a corner first turns against the face: a
     // convex face never needs them.
     nodes_.clear();
@@ -180,14 +180,14 @@ struct EarClipper::Work {
         stopped_ = true;
         return false;
       }
-      if (best_[1] < 0) return false;  // no ear
+      if (quality_.best() < 0) return false;  // no ear
       const int j = pick();
       // A corner that came to turn against the face since the ear was
       // judged may block it: the judgement is made again first.
       if (judged_at_[j] != activations_) {
-        const double was = best_[size_ + j];
+        const double was = quality_.at(j);
         judge(j);
-        if (best_[size_ + j] != was) continue;
+        if (quality_.at(j) != was) continue;
       }
       cut(l, j);
     }
@@ -319,60 +319,27 @@ struct EarClipper::Work {
   // steps stop after RECORDS, and of the rest the first ear within
   // QUALITY_TIE of the best is taken.
   static constexpr int RECORDS = 32;
-  int pick() const {
-    int best = first_above(0, -0.5);
+  int pick() {
+    // The positions before the lowest one left are cut: no look there.
+    while (!alive_[low_]) ++low_;
+    int best = first_above(low_, -0.5);
     for (int step = 0; step < RECORDS; ++step) {
-      const double beat = best_[static_cast<size_t>(size_ + best)] + QUALITY_TIE;
+      const double beat = quality_.at(best) + QUALITY_TIE;
       // No ear at all is better (the root holds the best): no walk.
-      if (!(best_[1] > beat)) return best;
+      if (!(quality_.best() > beat)) return best;
       const int better = first_above(best + 1, beat);
       if (better < 0) return best;
       best = better;
     }
     return first_at_least(best, max_from(best) - QUALITY_TIE);
   }
-  void set_best(int k, double value) {
-    size_t at = static_cast<size_t>(size_ + k);
-    best_[at] = value;
-    // Up to the first node whose best stays as it was: those above it do.
-    for (at /= 2; at >= 1; at /= 2) {
-      const double best = std::max(best_[2 * at], best_[2 * at + 1]);
-      if (best_[at] == best) break;
-      best_[at] = best;
-    }
-  }
+  void set_best(int k, double value) { quality_.set(k, value); }
   // The first position from `from` on whose quality exceeds value, or -1.
-  int first_above(int from, double value) const { return first_where(from, value, false); }
+  int first_above(int from, double value) const { return quality_.first_where(from, value, false); }
   // The first position from `from` on whose quality is at least value.
-  int first_at_least(int from, double value) const { return first_where(from, value, true); }
-  int first_where(int from, double value, bool or_equal) const {
-    auto fits = [&](double v) { return or_equal ? v >= value : v > value; };
-    if (from >= n_) return -1;
-    // Up from the leaf of `from` to the first node whose right part
-    // holds a fit, then down to its first fit.
-    size_t at = static_cast<size_t>(size_ + from);
-    if (fits(best_[at])) return from;
-    for (;;) {
-      while (at % 2 == 1) {
-        at /= 2;
-        if (at <= 1) return -1;
-      }
-      ++at;  // the right sibling
-      if (fits(best_[at])) break;
-    }
-    while (at < static_cast<size_t>(size_)) at = fits(best_[2 * at]) ? 2 * at : 2 * at + 1;
-    return static_cast<int>(at) - size_;
-  }
+  int first_at_least(int from, double value) const { return quality_.first_where(from, value, true); }
   // The best quality from position `from` on.
-  double max_from(int from) const {
-    double best = GONE;
-    size_t lo = static_cast<size_t>(size_ + from), hi = 2 * static_cast<size_t>(size_);
-    for (; lo < hi; lo /= 2, hi /= 2) {
-      if (lo % 2 == 1) best = std::max(best, best_[lo++]);
-      if (hi % 2 == 1) best = std::max(best, best_[--hi]);
-    }
-    return best;
-  }
+  double max_from(int from) const { return quality_.max_from(from); }
 
   // A tree of boxes over all positions, each node counting the active
   // ones below it.
@@ -447,7 +414,11 @@ struct EarClipper::Work {
     const double lo_x = std::min({a.x, b.x, c.x}), hi_x = std::max({a.x, b.x, c.x});
     const double lo_y = std::min({a.y, b.y, c.y}), hi_y = std::max({a.y, b.y, c.y});
     const double far = std::max({std::fabs(lo_x), std::fabs(hi_x), std::fabs(lo_y), std::fabs(hi_y)});
-    const double margin = 2 * d.reach + 16 * DBL_EPSILON * (far + (hi_x - lo_x) + (hi_y - lo_y));
+    // A corner that blocks by lying within reach of the diagonal, between
+    // its ends, is no farther from any side's line than from the
+    // diagonal's: the reach and rounding are margin enough. A wider one
+    // would have each long thin ear of a comb look at the corners along it.
+    const double margin = d.reach + 16 * DBL_EPSILON * (far + (hi_x - lo_x) + (hi_y - lo_y));
     // The sides as lines with the triangle on their left, when it has an
     // area to speak of.
     const double twice_area = corner_turn(a, b, c);
@@ -522,8 +493,8 @@ struct EarClipper::Work {
   bool against_face_ = false;  // a triangle cut turns against the face
   int sense_ = 1;
   int head_ = 0;  // the first position left
+  int low_ = 0;   // no position below it is left
   int left_ = 0;  // positions left
-  int size_ = 1;
   std::vector<int32_t> vert_;
   std::vector<Point2> pt_;
   std::vector<int32_t> next_, prev_;
@@ -532,7 +503,7 @@ struct EarClipper::Work {
   // Per position the count of activations when it was last judged.
   std::vector<uint32_t> judged_at_;
   uint32_t activations_ = 0;
-  std::vector<double> best_;
+  QualityTree quality_;
   std::vector<Node> nodes_;
   std::vector<Cell> cells_;
   std::vector<Slot> slots_;

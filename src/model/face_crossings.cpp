@@ -19,6 +19,11 @@ constexpr double ON_LINE = 1e-9;
 constexpr int32_t LEAF = 8;
 // Up to this many sides every pair is looked at.
 constexpr size_t SMALL = 32;
+// From this many corners on, their places are sorted by radix.
+constexpr size_t RADIX_FROM = 4096;
+// Bits sorted in each pass: the counts stay in the nearest cache.
+constexpr int DIGIT = 11;
+constexpr uint64_t DIGIT_MASK = (uint64_t{1} << DIGIT) - 1;
 
 // The side of the line a-b that c lies on: 1 left, -1 right, 0 on it
 // within rounding of the lengths in play.
@@ -44,6 +49,62 @@ double share_along(const Point2& a, const Point2& b, const Point2& p) {
 }
 
 }  // namespace
+
+void FaceCrossings::sort_places(std::vector<Placed>& placed) {
+  auto before = [](const Placed& a, const Placed& b) {
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.node < b.node)));
+  };
+  const size_t n = placed.size();
+  if (n < RADIX_FROM) {
+    std::sort(placed.begin(), placed.end(), before);
+    return;
+  }
+  // Many corners are sorted by x in a few passes over their keys, 16 bits
+  // at a time, each pass keeping the order of the one before: a sort by
+  // comparisons reads the corners about log n times. The key orders as
+  // the numbers do, -0 as 0. Passes over bits that all keys share are left
+  // out.
+  std::vector<uint64_t> key(n), key_to(n);
+  std::vector<uint32_t> at(n), at_to(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double x = placed[i].x + 0.0;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    key[i] = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+    at[i] = static_cast<uint32_t>(i);
+  }
+  std::vector<uint32_t> count(size_t{1} << DIGIT);
+  for (int shift = 0; shift < 64; shift += DIGIT) {
+    std::fill(count.begin(), count.end(), 0);
+    for (size_t i = 0; i < n; ++i) ++count[(key[i] >> shift) & DIGIT_MASK];
+    if (count[(key[0] >> shift) & DIGIT_MASK] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t to = count[(key[i] >> shift) & DIGIT_MASK]++;
+      key_to[to] = key[i];
+      at_to[to] = at[i];
+    }
+    key.swap(key_to);
+    at.swap(at_to);
+  }
+  std::vector<Placed> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = placed[at[i]];
+  // Corners at one x, in the order of their numbers, by y.
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && key[j] == key[i]) ++j;
+    if (j - i > 1)
+      std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                sorted.begin() + static_cast<std::ptrdiff_t>(j), before);
+    i = j;
+  }
+  placed.swap(sorted);
+}
 
 size_t FaceCrossings::Place::operator()(const std::pair<double, double>& p) const {
   uint64_t x, y;
@@ -80,6 +141,25 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   segs_.clear();
   splits_.clear();
   cuts_.clear();
+  searched_ = false;
+  stopped_ = false;
+  // A face that goes once round the mean of its corners neither crosses
+  // nor touches itself: a large disc or star is known to be simple before
+  // its corners are sorted.
+  prepared_ = false;
+  if (goes_once_round(ring)) return true;
+  prepare(ring);
+  // Boxes alone find the sides that may meet in time that grows with the
+  // pairs of sides whose boxes meet: many where long sides lie side by
+  // side (a star of fine points). So a large face is first swept for a
+  // crossing, and searched only where it has one.
+  // The sweep takes the first half of the bar, the search the second.
+  if (segs_.size() > SMALL && !any_crossing(progress)) return !stopped_;
+  return search(progress);
+}
+
+void FaceCrossings::prepare(const std::vector<Point2>& ring) {
+  prepared_ = true;
   // Corners at one place are one node, numbered in the order the outline
   // first comes to them. Sorting the corners by place finds them (-0 and
   // 0 are one place), and gives the order in which the sweep meets the
@@ -89,9 +169,7 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   placed.resize(n);
   // Sorted with the corner's number, which becomes its node's below.
   for (size_t i = 0; i < n; ++i) placed[i] = {ring[i].x, ring[i].y, static_cast<int32_t>(i)};
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.node < b.node)));
-  });
+  sort_places(placed);
   // Per corner the first corner at its place; per such corner its place's
   // rank in the sweep's order. Each place is kept once, in that order.
   std::vector<int32_t> lead(n), place_rank(n);
@@ -124,15 +202,6 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
     const int32_t a = corner[static_cast<size_t>(i)], b = corner[static_cast<size_t>((i + 1) % n_)];
     if (a != b) segs_.push_back({a, b, i});
   }
-  searched_ = false;
-  // Boxes alone find the sides that may meet in time that grows with the
-  // pairs of sides whose boxes meet: many where long sides lie side by
-  // side (a star of fine points). So a large face is first swept for a
-  // crossing, and searched only where it has one.
-  // The sweep takes the first half of the bar, the search the second.
-  stopped_ = false;
-  if (segs_.size() > SMALL && (round_its_middle() || !any_crossing(progress))) return !stopped_;
-  return search(progress);
 }
 
 bool FaceCrossings::search(const std::function<bool(double)>& progress) {
@@ -218,24 +287,33 @@ bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
   return side_of(a, b, c) * side_of(a, b, d) < 0 && side_of(c, d, a) * side_of(c, d, b) < 0;
 }
 
-// True when the outline goes once round the mean of its corners, each
-// side turning about it the same way by a clear angle: each side then
-// keeps to an angle of its own about that point, from its first corner's
-// to its last, and no two sides can meet but at a common corner. A disc
-// or a star is such, and is known to be simple without a sweep, which
-// would have to hold many sides at once for a star of fine points.
-bool FaceCrossings::round_its_middle() const {
+// True when the outline has more than SMALL sides and goes once round the
+// mean of its corners, each side turning about it the same way by a clear
+// angle: each side then keeps to an angle of its own about that point,
+// from its first corner's to its last, and no two sides can meet but at a
+// common corner. A disc or a star is such, and is known to be simple
+// without a sweep, which would have to hold many sides at once for a star
+// of fine points. Corners at one place one after the other are one.
+bool FaceCrossings::goes_once_round(const std::vector<Point2>& ring) {
+  const size_t n = ring.size();
+  auto next = [&](size_t i) -> const Point2& { return ring[i + 1 < n ? i + 1 : 0]; };
+  auto side = [&](size_t i) { return !(ring[i].x == next(i).x && ring[i].y == next(i).y); };
   double mx = 0, my = 0;
-  for (const Seg& s : segs_) {
-    mx += node_pt_[static_cast<size_t>(s.a)].x;
-    my += node_pt_[static_cast<size_t>(s.a)].y;
-  }
-  mx /= static_cast<double>(segs_.size());
-  my /= static_cast<double>(segs_.size());
+  size_t sides = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (side(i)) {
+      mx += ring[i].x;
+      my += ring[i].y;
+      ++sides;
+    }
+  if (sides <= SMALL) return false;
+  mx /= static_cast<double>(sides);
+  my /= static_cast<double>(sides);
   int sense = 0;
   size_t rounds = 0;
-  for (const Seg& s : segs_) {
-    const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
+  for (size_t i = 0; i < n; ++i) {
+    if (!side(i)) continue;
+    const Point2 &a = ring[i], &b = next(i);
     const double ux = a.x - mx, uy = a.y - my, vx = b.x - mx, vy = b.y - my;
     const double cross = ux * vy - uy * vx;
     const double reach = ON_LINE * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
@@ -362,7 +440,8 @@ void FaceCrossings::meet(int32_t i, int32_t j) {
     splits_.push_back({j, share_along(c, d, b), s.b});
 }
 
-std::vector<FaceCrossings::Region> FaceCrossings::regions() {
+std::vector<FaceCrossings::Region> FaceCrossings::regions(const std::vector<Point2>& ring) {
+  if (!prepared_) prepare(ring);
   if (!searched_) search({});
   // The pieces of the sides between the points on them, as edges u < v
   // with the count of times the outline goes from u to v less those it

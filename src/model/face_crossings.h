@@ -38,7 +38,7 @@ class FaceCrossings {
   // of the other to the other); touching does not count.
   bool crosses() const { return crossing_; }
 
-  // The filled regions, after find. Each is a ring of points: a corner's
+  // The filled regions of the ring given to find, after it. Each is a ring of points: a corner's
   // position in the ring (the first of the corners at that place), or
   // ring size + k for cuts()[k]. A ring goes round anticlockwise where
   // the winding is positive, clockwise where it is negative, and may
@@ -47,8 +47,16 @@ class FaceCrossings {
     std::vector<int32_t> ring;
     int32_t winding;
   };
-  std::vector<Region> regions();
+  std::vector<Region> regions(const std::vector<Point2>& ring);
   const std::vector<Cut>& cuts() const { return cuts_; }
+
+  // A place and a number (a corner's, later its node's).
+  struct Placed {
+    double x, y;
+    int32_t node;
+  };
+  // Sorts by x, then y, then number, -0 as 0.
+  static void sort_places(std::vector<Placed>& placed);
 
  private:
   struct Seg {
@@ -66,7 +74,8 @@ class FaceCrossings {
   };
 
   int32_t node_at(const Point2& p, int32_t id);
-  bool round_its_middle() const;
+  static bool goes_once_round(const std::vector<Point2>& ring);
+  void prepare(const std::vector<Point2>& ring);
   bool any_crossing(const std::function<bool(double)>& progress);
   bool search(const std::function<bool(double)>& progress);
   bool crosses_properly(int32_t i, int32_t j) const;
@@ -77,15 +86,12 @@ class FaceCrossings {
   int32_t n_ = 0;
   bool crossing_ = false;
   bool searched_ = false;
-  bool stopped_ = false;  // progress said stop
+  bool prepared_ = false;  // the corners' places are sorted
+  bool stopped_ = false;   // progress said stop
   std::vector<Point2> node_pt_;
   std::vector<int32_t> node_id_;
   std::vector<int32_t> rank_;  // of each corner's node in the sweep's order
   // The corners' places, sorted, each with its node.
-  struct Placed {
-    double x, y;
-    int32_t node;
-  };
   std::vector<Placed> places_;
   std::vector<Seg> segs_;
   std::vector<Split> splits_;

@@ -520,8 +520,8 @@ double geom_polygon_area(int n, const Point2* pts) {
   if (n < 3 || !pts) return 0.0;
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {
-    const Point2& next = pts[(i + 1) % n];
-    const Point2& prev = pts[(i + n - 1) % n];
+    const Point2& next = pts[i + 1 < n ? i + 1 : 0];
+    const Point2& prev = pts[i > 0 ? i - 1 : n - 1];
     sum += pts[i].x * (next.y - prev.y);
   }
   return sum / 2.0;

@@ -145,7 +145,7 @@ bool split_face(FaceList& l, Projected projected, EarClipper& clipper, FaceCross
   const std::vector<int32_t> corners(l.remaining.begin(), l.remaining.begin() + n);
   const std::vector<FaceCrossings::Cut>& cuts = crossings.cuts();
   std::vector<int32_t> cut_vertex(cuts.size(), -1);
-  const std::vector<FaceCrossings::Region> regions = crossings.regions();
+  const std::vector<FaceCrossings::Region> regions = crossings.regions(ring);
   // The regions' corners, and those of the regions split so far.
   double all = 0, done = 0;
   for (const FaceCrossings::Region& region : regions) all += static_cast<double>(region.ring.size());
@@ -305,10 +305,15 @@ bool tri_mesh_has_area(const MeshElem& mesh) {
 }
 
 double tri_subpolygon_area(int n, const int32_t* idx, const Point2* pts) {
+  // The sum geom_polygon_area takes, read through the numbers.
   if (n < 3) return 0.0;
-  std::vector<Point2> poly(n);
-  for (int i = 0; i < n; ++i) poly[i] = pts[idx[i]];
-  return geom_polygon_area(n, poly.data());
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const Point2& next = pts[idx[i + 1 < n ? i + 1 : 0]];
+    const Point2& prev = pts[idx[i > 0 ? i - 1 : n - 1]];
+    sum += pts[idx[i]].x * (next.y - prev.y);
+  }
+  return sum / 2.0;
 }
 
 void tri_cut_ear(FaceList* list, int i) {
@@ -331,24 +336,15 @@ double tri_min_angle(Point2 a, Point2 b, Point2 c) {
   const double lb = geom_dist(a.x, a.y, c.x, c.y);
   const double lc = geom_dist(a.x, a.y, b.x, b.y);
   if (!(la > 0.0 && lb > 0.0 && lc > 0.0)) return 0.0;
-  auto cosine_at = [](double opposite, double s1, double s2) {
-    double cosine = (s1 * s1 + s2 * s2 - opposite * opposite) / (2.0 * s1 * s2);
-    if (cosine > 1.0) cosine = 1.0;
-    if (cosine < -1.0) cosine = -1.0;
-    return cosine;
-  };
-  auto corner = [&](double opposite, double s1, double s2) {
-    return std::acos(cosine_at(opposite, s1, s2)) * 180.0 / GEOM_PI;
-  };
-  // The angle falls as its cosine grows: the smallest is that of the
-  // largest cosine, one arc cosine instead of three (ear clipping takes
-  // one for every ear it judges).
-  const double ca = cosine_at(la, lb, lc), cb = cosine_at(lb, la, lc), cc = cosine_at(lc, la, lb);
-  if (ca == ca && cb == cb && cc == cc) return std::acos(std::max({ca, cb, cc})) * 180.0 / GEOM_PI;
-  const double angle_a = corner(la, lb, lc);
-  const double angle_b = corner(lb, la, lc);
-  const double angle_c = corner(lc, la, lb);
-  return geom_min(angle_a, geom_min(angle_b, angle_c));
+  // The smallest angle lies across the shortest side. Taken from the cross
+  // and dot products of the sides round it, it keeps its digits where the
+  // triangle is thin, where the law of cosines loses them: its error there
+  // is the rounding over the angle, which told alike thin ears apart.
+  const Point2& o = la <= lb && la <= lc ? a : lb <= lc ? b : c;
+  const Point2& p = &o == &a ? b : a;
+  const Point2& q = &o == &c ? b : c;
+  const double ux = p.x - o.x, uy = p.y - o.y, vx = q.x - o.x, vy = q.y - o.y;
+  return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180.0 / GEOM_PI;
 }
 
 int tri_insert_shared_vertex(int32_t* poly, int n, int32_t a, int32_t b, int32_t c) {

@@ -211,6 +211,22 @@ TEST(Triangulate, MinAngleAndSubpolygonArea) {
   EXPECT_NEAR(tri_min_angle({0, 0}, {1, 0}, {0, 1}), 45.0, 1e-9);
   EXPECT_NEAR(tri_min_angle({0, 0}, {2, 0}, {1, std::sqrt(3.0)}), 60.0, 1e-6);
   EXPECT_EQ(tri_min_angle({0, 0}, {0, 0}, {0, 1}), 0.0);
+  // Thin triangles, such as the ears of a disc of a million corners: the
+  // base corners of (-1, 0), (0, h), (1, 0) have the angle atan h, to a
+  // few units in the last digit, whichever corner comes first, and
+  // anywhere. The law of cosines missed by about 1e-16 / h in radians,
+  // so that alike ears came out unlike.
+  for (const double h : {1e-3, 1e-5, 1e-7, 1e-9})
+    for (const double far : {0.0, 1e3}) {
+      SCOPED_TRACE(std::to_string(h) + " at " + std::to_string(far));
+      const double want = std::atan(h) * 180 / 3.14159265358979323846;
+      const Point2 a{far - 1, far}, b{far, far + h}, c{far + 1, far};
+      // Far out the corners themselves are rounded to about 1e-13.
+      const double within = (far > 0 ? 1e-13 / h : 1e-14) * want;
+      EXPECT_NEAR(tri_min_angle(a, b, c), want, within);
+      EXPECT_NEAR(tri_min_angle(b, c, a), want, within);
+      EXPECT_NEAR(tri_min_angle(c, a, b), want, within);
+    }
   const std::vector<Point2> pts = {{0, 0}, {9, 9}, {2, 0}, {2, 2}};
   const int32_t idx[] = {0, 2, 3};
   EXPECT_DOUBLE_EQ(tri_subpolygon_area(3, idx, pts.data()), 2.0);
