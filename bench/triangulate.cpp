@@ -3,9 +3,10 @@
 // spiral, by tri_triangulate_faces alone (and, for comparison, a mesh of
 // 90,000 faces of four corners); faces that cross themselves (a disc with two
 // neighbouring corners swapped, a star drawn in one stroke) and a star with
-// every ninth corner doubled; and the writers that meet such a face: the
-// SVG of the plan (every face edge drawn), the 3DS and the GTS export of a
-// drawing that holds the disc alone.
+// every ninth corner doubled, and a zig-zag band with straight runs; and
+// the writers that meet such a face: the SVG of the plan (every face edge
+// drawn), the 3DS and the GTS export of a drawing that holds the disc
+// alone.
 #include "model/triangulate.h"
 
 #include <benchmark/benchmark.h>
@@ -114,6 +115,16 @@ std::vector<Point3> doubled_star(int n) {
   return v;
 }
 
+// A band 1 m long per corner pair, its upper side up and down in runs:
+// every third corner at 1 m, the two between on one line at 0.5 m, its
+// lower side every fourth at -1 m and the rest on a line at -0.5 m.
+std::vector<Point3> zigzag(int n) {
+  std::vector<Point3> v;
+  for (int i = 0; i < n / 2; ++i) v.push_back({1.0 * i, i % 3 == 0 ? 1.0 : 0.5, 0, 0});
+  for (int i = n / 2 - 1; i >= 0; --i) v.push_back({1.0 * i, i % 4 == 0 ? -1.0 : -0.5, 0, 0});
+  return v;
+}
+
 MeshElem one_face(const std::vector<Point3>& v) {
   MeshElem m;
   m.vertices = v;
@@ -155,6 +166,7 @@ void BM_TriangulateStarStroke(benchmark::State& state) {
 void BM_TriangulateDoubledStar(benchmark::State& state) {
   split(state, doubled_star(static_cast<int>(state.range(0))));
 }
+void BM_TriangulateZigzag(benchmark::State& state) { split(state, zigzag(static_cast<int>(state.range(0)))); }
 // The usual mesh: a grid of 300 x 300 squares, each a face of four corners.
 void BM_TriangulateSquares(benchmark::State& state) {
   const int n = 300;
@@ -213,6 +225,13 @@ BENCHMARK(BM_TriangulateSwappedDisc)
 // About 330,000 and 3,000,000 crossings.
 BENCHMARK(BM_TriangulateStarStroke)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TriangulateDoubledStar)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TriangulateZigzag)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
