@@ -187,57 +187,21 @@ void BM_TriangulateSquares(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TriangulateSquares)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TriangulateDisc)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_TriangulateStar)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_TriangulateComb)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_TriangulateSpiral)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_TriangulateSwappedDisc)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The sizes a big face is split at: the growth from 100,000 to 1,000,000
+// corners is the one to watch.
+void face_sizes(benchmark::internal::Benchmark* b) {
+  for (const int n : {1000, 10000, 100000, 1000000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_TriangulateDisc)->Apply(face_sizes);
+BENCHMARK(BM_TriangulateStar)->Apply(face_sizes);
+BENCHMARK(BM_TriangulateComb)->Apply(face_sizes);
+BENCHMARK(BM_TriangulateSpiral)->Apply(face_sizes);
+BENCHMARK(BM_TriangulateSwappedDisc)->Apply(face_sizes);
 // About 330,000 and 3,000,000 crossings.
 BENCHMARK(BM_TriangulateStarStroke)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TriangulateDoubledStar)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_TriangulateZigzag)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_TriangulateDoubledStar)->Apply(face_sizes);
+BENCHMARK(BM_TriangulateZigzag)->Apply(face_sizes);
 
 // A drawing of the disc alone, marked, the plan zoomed to it.
 int built_size = 0;
