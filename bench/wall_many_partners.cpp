@@ -90,6 +90,17 @@ BENCHMARK(BM_ConnectManyWallsToOne)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Marks the long wall and nothing else. It is the first wall: Connect
+// -All appended its new record first of the walls.
+void mark_the_long_wall_alone() {
+  for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
+  for (ElemHeader* e = elem_list_head; e; e = e->next)
+    if (elem_as<WallElem>(e)) {
+      e->mark = 1;
+      return;
+    }
+}
+
 // The long wall, connected to all its partners, moved 0.1 m north: every
 // partner is fitted to its face again.
 void BM_MoveWallWithManyPartners(benchmark::State& state) {
@@ -98,13 +109,7 @@ void BM_MoveWallWithManyPartners(benchmark::State& state) {
   undo_record(UNDO_CLEAR, 0);
   for (auto _ : state) {
     state.PauseTiming();
-    // The long wall is the first wall; Connect -All appended its new record
-    // first of the walls.
-    for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
-    WallElem* longest = nullptr;
-    for (ElemHeader* e = elem_list_head; e && !longest; e = e->next)
-      if (auto* w = elem_as<WallElem>(e)) longest = w;
-    longest->mark = 1;
+    mark_the_long_wall_alone();
     state.ResumeTiming();
     bench_drawings::Scripted s;
     s.script.key("s_deffi_ok");
@@ -144,11 +149,7 @@ void BM_CopyWallWithManyPartners(benchmark::State& state) {
   undo_record(UNDO_CLEAR, 0);
   for (auto _ : state) {
     state.PauseTiming();
-    for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
-    WallElem* longest = nullptr;
-    for (ElemHeader* e = elem_list_head; e && !longest; e = e->next)
-      if (auto* w = elem_as<WallElem>(e)) longest = w;
-    longest->mark = 1;
+    mark_the_long_wall_alone();
     state.ResumeTiming();
     bench_drawings::Scripted s;
     s.script.key("s_deffi_ok");

@@ -128,14 +128,15 @@ class ExportCancel : public InputTest {
     for (int i = 0; i < 4; ++i) new_axis_wall(0, 20 + 3 * i, 6, 20 + 3 * i, 0.12, "Glas");
   }
 
-  // Runs the writer over the drawing into a file that holds OLD; its
-  // contents after.
-  std::string write(const Writer& w) {
+  // Runs the writer over the drawing that make builds (the walls and the
+  // mesh, unless told) into a file named stem + the writer's suffix that
+  // holds OLD; its contents after.
+  std::string write(const Writer& w, void (*make)() = drawing, const std::string& stem = "out") {
     for (const std::string& name : files()) fs::remove(dir / name);
     drawing_free();
-    drawing();
-    const std::string path = (dir / (std::string("out") + w.suffix)).string();
-    dir.write(std::string("out") + w.suffix, OLD);
+    make();
+    const std::string path = (dir / (stem + w.suffix)).string();
+    dir.write(stem + w.suffix, OLD);
     ui.calls.clear();
     ui.answers = w.answers;
     ui.paths = {path};
@@ -295,18 +296,8 @@ TEST_F(ExportCancel, TheSplitOfOneFaceOfManyCornersShowsItsProgressAndStopsAtCan
     const std::string path = (dir / file).string();
     for (const bool cancel : {false, true}) {
       SCOPED_TRACE(cancel ? "cancel" : "no cancel");
-      for (const std::string& f : files()) fs::remove(dir / f);
-      drawing_free();
-      add_one_big_face();
-      dir.write(file, OLD);
-      ui.calls.clear();
       ui.cancel_after_updates = cancel ? 2 : -1;
-      ui.answers = w.answers;
-      ui.paths = {path};
-      for (int k = 0; k < w.clicks; ++k) script.click_world(1, 0, 0);
-      testing::internal::CaptureStdout();
-      w.run();
-      testing::internal::GetCapturedStdout();
+      write(w, add_one_big_face, "disc");
       EXPECT_EQ(ui.calls_starting("progress_open_cancel").size(), 1u);
       EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
       // The bar moves on within the one element, and never back.
