@@ -189,7 +189,9 @@ void nls_load() {
     std::string text = as_utf8(entry[nls_text_language]);
     nls_swap_bars(key);
     nls_swap_bars(text);
-    if (nls_conversions(key) != nls_conversions(text)) {
+    // The text is handed out as a C string: a NUL in it would cut it short
+    // of conversions it seemed to have.
+    if (text.find('\0') != std::string::npos || nls_conversions(key) != nls_conversions(text)) {
       std::printf("nls entry *%s*: the translation has other conversions, the English text is used\n",
                   entry[0].c_str());
       text = key;

@@ -1,6 +1,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "nls_fixture.h"
@@ -86,6 +89,83 @@ TEST_F(NlsTest, TranslationWithOtherConversionsFallsBackToEnglish) {
       {"50 %", {"%"}},         {"%*d", {"%*d"}},
   };
   for (const Case& c : cases) EXPECT_EQ(nls_conversions(c.text), c.conversions) << c.text;
+}
+
+// Tables made of entries whose German text has the same conversions as the
+// English one, or other ones (one dropped, one added, two swapped, one of
+// another kind) or a NUL that cuts the text short: only the first kind is
+// used, each other one is named and the English text is used in its place.
+TEST_F(NlsTest, OnlyTranslationsWithTheConversionsOfTheirKeyAreUsed) {
+  static const char* const conversions[] = {"%s", "%d", "%.2f", "%ld", "%c", "%5.1lf", "%u", "%x"};
+  enum Change { SAME, DROPPED, ADDED, SWAPPED, OTHER_KIND, NUL_BEFORE, NUL_AFTER, CHANGES };
+  std::mt19937 rng(94);
+  auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  choose_language("german");
+  for (int round = 0; round < 40; ++round) {
+    struct Entry {
+      std::string english, german;
+      bool used;
+    };
+    std::vector<Entry> entries;
+    std::string file = "2\nC.UTF-8\nenglish\nde_DE.UTF-8\ngerman\n" + std::to_string(12) + "\n";
+    for (int k = 0; k < 12; ++k) {
+      std::vector<std::string> key_convs;
+      const std::size_t n = 1 + pick(3);
+      while (key_convs.size() < n) {
+        const std::string c = conversions[pick(8)];
+        // Distinct conversions, so that a swap changes the order.
+        if (std::find(key_convs.begin(), key_convs.end(), c) == key_convs.end()) key_convs.push_back(c);
+      }
+      std::vector<std::string> german_convs = key_convs;
+      const auto change = static_cast<Change>(pick(CHANGES));
+      std::size_t nul_at = std::string::npos;
+      switch (change) {
+        case DROPPED:
+          german_convs.erase(german_convs.begin() + static_cast<std::ptrdiff_t>(pick(n)));
+          break;
+        case ADDED:
+          german_convs.insert(german_convs.begin() + static_cast<std::ptrdiff_t>(pick(n + 1)), "%d");
+          break;
+        case SWAPPED:
+          if (n == 1)
+            german_convs.push_back("%s");
+          else
+            std::swap(german_convs[0], german_convs[n - 1]);
+          break;
+        case OTHER_KIND: {
+          std::string& c = german_convs[pick(n)];
+          c = c == "%s" ? "%d" : "%s";
+          break;
+        }
+        case NUL_BEFORE:
+          nul_at = pick(n);
+          break;
+        case NUL_AFTER:
+          nul_at = n;
+          break;
+        default:
+          break;
+      }
+      std::string english = "Entry " + std::to_string(k) + ":", german = "Eintrag " + std::to_string(k) + ":";
+      for (const std::string& c : key_convs) english += " " + c + " 100%% and";
+      for (std::size_t i = 0; i < german_convs.size(); ++i) {
+        if (i == nul_at) german += std::string(1, '\0');
+        german += " " + german_convs[i] + " 100%% und";
+      }
+      if (nul_at == german_convs.size()) german += std::string(1, '\0') + "x";
+      entries.push_back({english, german, change == SAME});
+      file += "\n" + english + "\n" + german + "\n";
+    }
+    write_table(file);
+    const std::string out = printed([] { nls_load(); });
+    for (const Entry& e : entries) {
+      SCOPED_TRACE(e.english);
+      EXPECT_EQ(std::string(nls_translate(e.english.c_str())), e.used ? e.german : e.english);
+      const std::string note =
+          "nls entry *" + e.english + "*: the translation has other conversions, the English text is used\n";
+      EXPECT_EQ(out.find(note) != std::string::npos, !e.used) << out;
+    }
+  }
 }
 
 TEST_F(NlsTest, MissingTextIsAppendedOnceAndFoundAgainAfterARestart) {
