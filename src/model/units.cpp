@@ -101,7 +101,7 @@ std::string units_fixed(double v, int decimals) {
       if (carry) s.insert(0, "1");  // 9.99 went up to 10.00
     }
   }
-  if (std::signbit(v)) s.insert(0, "-");
+  if (std::signbit(v) && v != 0.0) s.insert(0, "-");  // -0 is no negative value
   return s;
 }
 
@@ -346,60 +346,94 @@ std::string_view without_suffix(std::string_view text, std::string_view suffix) 
   return text;
 }
 
-// A fraction part of feet and inches: "4 1/2", "1/2", "4.5" (with "-" and
-// the inch mark as blanks, as the lenient reader takes them). An empty part
-// is 0 when empty_is_zero, else nothing.
-std::optional<double> read_fraction(std::string_view text, bool empty_is_zero) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == '-' || c == INCH_MARK) c = ' ';
-  const std::string_view t = trim_space(s);
-  if (t.empty()) return empty_is_zero ? std::optional<double>(0.0) : std::nullopt;
+// One unsigned number of a feet-and-inch text at s[at]: digits with a
+// decimal comma or point and an optional exponent. Moves at past it;
+// nothing when no number starts there.
+std::optional<double> read_unsigned(std::string_view s, std::size_t& at) {
+  std::size_t end = at;
+  while (end < s.size() && (is_digit(s[end]) || s[end] == '.' || s[end] == ',')) ++end;
+  if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+    std::size_t k = end + 1;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    if (k < s.size() && is_digit(s[k])) {
+      while (k < s.size() && is_digit(s[k])) ++k;
+      end = k;
+    }
+  }
+  if (end == at || !(is_digit(s[at]) || s[at] == '.')) return std::nullopt;
+  const auto v = units_read_decimal(s.substr(at, end - at));
+  if (v) at = end;
+  return v;
+}
+
+// One amount of feet or of inches, all of text: "4.5", "1/2", "4 1/2" or
+// "4-1/2" (a whole number, blanks or one "-", a fraction).
+std::optional<double> read_amount(std::string_view text) {
+  const std::string_view s = trim_space(text);
+  std::size_t at = 0;
+  const auto first = read_unsigned(s, at);
+  if (!first) return std::nullopt;
+  if (at == s.size()) return first;
   double whole = 0.0;
-  std::string_view rest = t;
-  bool has_whole = false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (!is_blank(t[i])) continue;
-    const auto w = units_read_decimal(t.substr(0, i));
-    if (!w || *w < 0.0) return std::nullopt;
-    whole = *w;
-    has_whole = true;
-    rest = trim_space(t.substr(i + 1));
-    break;
+  std::optional<double> num = first;
+  if (s[at] != '/') {
+    // A whole number, then the fraction after blanks or one "-".
+    const std::size_t gap = at;
+    while (at < s.size() && is_blank(s[at])) ++at;
+    if (at < s.size() && s[at] == '-') ++at;
+    while (at < s.size() && is_blank(s[at])) ++at;
+    if (at == gap) return std::nullopt;
+    whole = *first;
+    num = read_unsigned(s, at);
+    if (!num || at == s.size() || s[at] != '/') return std::nullopt;
   }
-  const std::size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) {
-    // "3 5" is no fraction: a whole number stands only before one.
-    if (has_whole) return std::nullopt;
-    return units_read_decimal(rest);
-  }
-  const auto num = units_read_decimal(rest.substr(0, slash));
-  const auto den = units_read_decimal(rest.substr(slash + 1));
-  if (!num || !den || *num < 0.0 || !(*den > 0.0)) return std::nullopt;
+  ++at;  // the slash
+  const auto den = read_unsigned(s, at);
+  if (!den || at != s.size() || !(*den > 0.0)) return std::nullopt;
   const double v = whole + *num / *den;
   if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
 
+// The inches of a feet-and-inch text: an amount, then at most one inch mark.
+std::optional<double> read_inches(std::string_view text) {
+  std::string_view t = trim_space(text);
+  if (!t.empty() && t.back() == INCH_MARK) t = trim_space(t.substr(0, t.size() - 1));
+  if (t.empty()) return std::nullopt;
+  return read_amount(t);
+}
+
+// One length in feet and inches, in metres: an optional sign, then feet
+// with their mark and optionally "-" and the inches, or the inches alone
+// ("3'-4 1/2\"", "3' 4.5", "3'", "-1/2"). A sign or mark anywhere else, a
+// "-" with nothing after it or a part that is no amount gives nothing.
 std::optional<double> read_feet_and_inches(std::string_view text) {
   std::string_view t = trim_space(text);
   double sign = 1.0;
-  if (!t.empty() && t.front() == '-') {
-    sign = -1.0;
+  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+    sign = t.front() == '-' ? -1.0 : 1.0;
     t = trim_space(t.substr(1));
   }
   if (t.empty()) return std::nullopt;
-  double feet = 0.0;
   const std::size_t mark = t.find('\'');
-  if (mark != std::string_view::npos) {
-    const auto f = read_fraction(t.substr(0, mark), false);
-    if (!f) return std::nullopt;
-    feet = *f;
-    t = t.substr(mark + 1);
+  if (mark == std::string_view::npos) {
+    const auto inches = read_inches(t);
+    if (!inches) return std::nullopt;
+    return sign * (*inches * UNITS_INCH);
   }
-  const auto inches = read_fraction(t, mark != std::string_view::npos);
-  if (!inches) return std::nullopt;
-  return sign * (feet * UNITS_FOOT + *inches * UNITS_INCH);
+  const auto feet = read_amount(t.substr(0, mark));
+  if (!feet) return std::nullopt;
+  std::string_view rest = trim_space(t.substr(mark + 1));
+  double inches = 0.0;
+  if (!rest.empty()) {
+    if (rest.front() == '-') rest = rest.substr(1);
+    const auto i = read_inches(rest);
+    if (!i) return std::nullopt;
+    inches = *i;
+  }
+  const double v = sign * (*feet * UNITS_FOOT + inches * UNITS_INCH);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 // The value the lenient parser reads from a text the strict reader has
@@ -407,7 +441,7 @@ std::optional<double> read_feet_and_inches(std::string_view text) {
 // the strict reader took nothing or the unit's factor overflows.
 std::optional<double> taken(const std::optional<double>& strict, double value) {
   if (!strict || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return value + 0.0;  // a typed "-0" is stored as 0
 }
 
 }  // namespace
@@ -425,14 +459,20 @@ std::optional<double> units_read_decimal(std::string_view text) {
   double v = 0.0;
   const auto res = std::from_chars(p, end, v, std::chars_format::general);
   if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v)) return std::nullopt;
-  return negative ? -v : v;
+  // Adding 0 turns -0 into 0: a typed "-0" is stored, and shown, as 0.
+  return (negative ? -v : v) + 0.0;
 }
 
 std::optional<double> units_read_number(std::string_view text) { return units_read_decimal(text); }
 
 std::optional<double> units_read_length(std::string_view text) {
   static constexpr const char* suffix[] = {"m", "cm", "mm", "\"", "'"};
-  if (length_unit == 5) return taken(read_feet_and_inches(text), units_parse_length(trim_space(text)));
+  // The lenient parser takes "-" for a blank, also in an exponent ("1e-3"):
+  // the strict reading is the value here.
+  if (length_unit == 5) {
+    const std::optional<double> v = read_feet_and_inches(text);
+    return taken(v, v ? *v : 0.0);
+  }
   const std::string_view t =
       length_unit >= 0 && length_unit < 5 ? without_suffix(text, suffix[length_unit]) : text;
   return taken(units_read_decimal(t), units_parse_length(t));

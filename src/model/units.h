@@ -18,7 +18,8 @@ inline constexpr double UNITS_PI = 3.141592653589793;
 // value with a fixed number of decimals and "." whatever the C locale says,
 // rounded as its decimal text reads (to nine decimals first, then half away
 // from zero), so that equal sizes show equal figures. A negative value keeps
-// its sign even when it rounds to zero, as printf's "%.*f" does.
+// its sign even when it rounds to zero, as printf's "%.*f" does; -0 shows
+// as 0.
 std::string units_fixed(double value, int decimals);
 
 // Each returns the text, or an empty text when the unit code is out of range.
@@ -65,8 +66,11 @@ void units_parse_xyz(std::string_view text, double* x, double* y, double* z);
 // comma or point, an optional exponent, optionally the unit's own suffix as
 // the formatting writes it: "2,5", " 3.5000m ", "1e-3"). Anything else gives
 // nothing: "", "abc", "12abc", "1.500,5", "5,400,000", "nan", "1e999", and
-// a suffix of another unit. Feet and inches take the forms the length
-// parser reads ("3'-4 1/2\"", "3' 4.5", "-1/2"), each part whole.
+// a suffix of another unit. Feet and inches take one length: an optional
+// sign, then feet with their mark, optionally followed by "-" and the
+// inches, or the inches alone, each an amount ("4.5", "1/2", "4 1/2",
+// "4-1/2") with at most one inch mark at its end ("3'-4 1/2\"", "3' 4.5",
+// "-1/2"); "--3", "3\"\"" and "3'-" are refused. A typed "-0" reads as 0.
 std::optional<double> units_read_decimal(std::string_view text);
 std::optional<double> units_read_length(std::string_view text);  // -> metres
 std::optional<double> units_read_angle(std::string_view text);   // -> radians

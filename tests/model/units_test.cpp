@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "model/settings.h"
 
@@ -341,4 +345,168 @@ TEST_F(Units, WholeTextReadersOfAnglesSizesPaperAndNumbers) {
   EXPECT_EQ(*units_read_number("-0,25"), -0.25);
   for (const char* text : {"", "abc", "12abc", "nan", "1e999", "1.500,5", "1e9x"})
     EXPECT_FALSE(units_read_number(text)) << text;
+}
+
+namespace {
+
+// A feet-and-inch text made by the grammar of one length, with its value
+// worked out in exact fractions: inches = num / den.
+struct Amount {
+  std::string text;
+  long long num = 0;
+  long long den = 1;
+};
+
+// One amount: "12", "4.25" or "4,25", "3/8", "4 1/2" or "4-1/2".
+Amount random_amount(std::mt19937& rng) {
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static const int dens[] = {2, 3, 4, 8, 16, 64};
+  static const char* const seps[] = {" ", "  ", "-", " - ", "\t"};
+  const int whole = pick(1000);
+  const int den = dens[pick(6)];
+  const int num = pick(2 * den + 1);
+  switch (pick(4)) {
+    case 0:
+      return {std::to_string(whole), whole, 1};
+    case 1: {
+      const int hundredths = pick(100);
+      const std::string digits = (hundredths < 10 ? "0" : "") + std::to_string(hundredths);
+      return {std::to_string(whole) + (pick(2) ? "." : ",") + digits, whole * 100LL + hundredths, 100};
+    }
+    case 2:
+      return {std::to_string(num) + "/" + std::to_string(den), num, den};
+    default:
+      return {std::to_string(whole) + seps[pick(5)] + std::to_string(num) + "/" + std::to_string(den),
+              static_cast<long long>(whole) * den + num, den};
+  }
+}
+
+struct FeetInchText {
+  std::string text;
+  double metres = 0.0;  // the exact value, rounded once
+};
+
+// A good text: blanks, a sign, then inches alone, feet alone, or feet and
+// inches; an inch mark or none after the inches.
+FeetInchText random_length(std::mt19937& rng) {
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static const char* const signs[] = {"", "", "-", "+", "- "};
+  static const char* const after_feet[] = {"", " ", "-", " - ", "- "};
+  static const char* const marks[] = {"", "\"", " \""};
+  static const char* const blanks[] = {"", " ", "\t"};
+  const int sign_at = pick(5);
+  const bool negative = signs[sign_at][0] == '-';
+  Amount feet{"", 0, 1}, inches{"", 0, 1};
+  std::string body;
+  const int form = pick(3);
+  if (form != 0) {
+    feet = random_amount(rng);
+    body = feet.text + "'";
+  }
+  if (form != 1) {
+    inches = random_amount(rng);
+    if (form == 2) body += after_feet[pick(5)];
+    body += inches.text + marks[pick(3)];
+  }
+  // Inches exactly: 12 feet.num / feet.den + inches.num / inches.den.
+  const long long num = 12 * feet.num * inches.den + inches.num * feet.den;
+  const long long den = feet.den * inches.den;
+  const double metres = (negative ? -1.0 : 1.0) * static_cast<double>(num) / static_cast<double>(den) * INCH;
+  return {std::string(blanks[pick(3)]) + signs[sign_at] + body + blanks[pick(3)], metres};
+}
+
+// A text that is not one length, made from the same parts: a second sign,
+// a second inch mark, a "-" with nothing after it, a second feet mark, two
+// numbers without a fraction, a zero denominator, a sign inside, or a
+// stray character at the end.
+std::string random_bad_length(std::mt19937& rng) {
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const std::string feet = random_amount(rng).text;
+  const std::string inches = random_amount(rng).text;
+  static const char* const dashes[] = {"-", " -", "- ", " - "};
+  switch (pick(9)) {
+    case 0:
+      return (pick(2) ? "--" : "+-") + inches + "\"";
+    case 1:
+      return "-" + std::string(pick(2) ? "-" : " -") + feet + "'-" + inches;
+    case 2:
+      return inches + "\"\"";
+    case 3:
+      return feet + "'-" + inches + "\"\"";
+    case 4:
+      return feet + "'" + dashes[pick(4)] + (pick(2) ? "\"" : "");
+    case 5:
+      return feet + "'-" + inches + "'";
+    case 6:
+      return std::to_string(pick(100)) + " " + std::to_string(pick(100)) + (pick(2) ? "\"" : "");
+    case 7:
+      return feet + "'-" + std::to_string(pick(10)) + " " + std::to_string(pick(10)) + "/0";
+    default: {
+      static const char* const tails[] = {"x", "'x", "#", "\"3", "'-'"};
+      return feet + "'" + (pick(2) ? "--" + inches : std::string("-") + inches + tails[pick(5)]);
+    }
+  }
+}
+
+}  // namespace
+
+// Texts made by the grammar of one feet-and-inch length are read as the
+// exact fraction they spell; texts with a part too many or too few are
+// refused, not read as some length near them.
+TEST_F(Units, FeetAndInchTextsAreReadAsOneLengthOrRefused) {
+  length_unit = 5;
+  std::mt19937 rng(94);
+  for (int k = 0; k < 3000; ++k) {
+    const FeetInchText good = random_length(rng);
+    const std::optional<double> v = units_read_length(good.text);
+    ASSERT_TRUE(v) << "\"" << good.text << "\"";
+    EXPECT_NEAR(*v, good.metres, 1e-12 * std::max(1.0, std::fabs(good.metres))) << "\"" << good.text << "\"";
+    const std::string bad = random_bad_length(rng);
+    EXPECT_FALSE(units_read_length(bad)) << "\"" << bad << "\" read as " << *units_read_length(bad);
+  }
+  for (const char* text :
+       {"--3", "3\"\"", "3'-", "3' -", "-", "'", "\"", "-'", "''", "3'\"", "- -3", "3'--4"})
+    EXPECT_FALSE(units_read_length(text)) << "\"" << text << "\"";
+}
+
+// A typed "-0", in any unit and any reader, is stored as 0 and shown so.
+TEST_F(Units, MinusZeroIsReadAndShownAsZero) {
+  struct Case {
+    int unit;  // the unit of the reader's quantity
+    std::optional<double> (*read)(std::string_view);
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, units_read_length, "-0"},   {0, units_read_length, "-0,000m"}, {1, units_read_length, "-0cm"},
+      {2, units_read_length, "-0.0"}, {3, units_read_length, "-0\""},    {4, units_read_length, "-0e5'"},
+      {5, units_read_length, "-0"},   {5, units_read_length, "-0'-0\""}, {5, units_read_length, "-0/4"},
+      {0, units_read_size, "-0mm"},   {3, units_read_size, "-0.00pi"},   {1, units_read_angle, "-0"},
+      {2, units_read_angle, "-0g"},   {0, units_read_paper, "-0cm"},     {1, units_read_paper, "-0\""},
+      {0, units_read_number, "-0"},   {0, units_read_number, "-0.0000"}, {0, units_read_decimal, "-.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\" unit " + std::to_string(c.unit));
+    length_unit = size_unit = angle_unit = paper_unit = c.unit;
+    const std::optional<double> v = c.read(c.text);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v, 0.0);
+    EXPECT_FALSE(std::signbit(*v));
+  }
+  // A -0 stored before is shown as 0 as well.
+  for (int unit = 0; unit <= 5; ++unit) {
+    length_unit = unit;
+    EXPECT_EQ(units_format_length(-0.0).find('-'), std::string::npos) << unit;
+  }
+  for (int unit = 0; unit <= 4; ++unit) {
+    size_unit = unit;
+    EXPECT_EQ(units_format_size(-0.0).find('-'), std::string::npos) << unit;
+  }
+  for (int unit = 0; unit <= 2; ++unit) {
+    angle_unit = unit;
+    EXPECT_EQ(units_format_angle(-0.0).find('-'), std::string::npos) << unit;
+  }
+  paper_unit = 0;
+  EXPECT_EQ(units_format_paper(-0.0), "0.00cm");
+  EXPECT_EQ(units_format_number(-0.0), "0.0000");
+  EXPECT_EQ(units_fixed(-0.0, 2), "0.00");
 }
