@@ -144,7 +144,8 @@ int ask_axis_length(const std::string& key, double* length) {
   const int res = ask_value(sub, STEP_LENGTH, prompt.c_str());
   if (res == INPUT_BACK) return INPUT_BACK;
   if (res != INPUT_DONE) return INPUT_CANCEL;
-  *length = label[1] == '-' ? -sub.length : sub.length;
+  // 0 on a key of the negative direction is 0, not -0.
+  *length = (label[1] == '-' ? -sub.length : sub.length) + 0.0;
   return INPUT_DONE;
 }
 
@@ -456,6 +457,12 @@ bool read_xyz(std::string_view text, double* x, double* y, double* z) {
   return any;
 }
 
+// The message that refuses a place outside the drawing's coordinates.
+std::string coordinate_refusal() {
+  return value_range_refusal(RANGE_COORDINATE, units_format_length(RANGE_COORDINATE.lo),
+                             units_format_length(RANGE_COORDINATE.hi));
+}
+
 int handle_absolute(InputRequest* r) {
   if (!has_room(r)) return INPUT_DONE;
   input_text = "";
@@ -471,9 +478,7 @@ int handle_absolute(InputRequest* r) {
       append_point(r, x, y, z, false);
       return INPUT_DONE;
     }
-    const std::string refused = value_range_refusal(
-        RANGE_COORDINATE, units_format_length(RANGE_COORDINATE.lo), units_format_length(RANGE_COORDINATE.hi));
-    ui().msgbox_error(refused.c_str());
+    ui().msgbox_error(coordinate_refusal().c_str());
   }
 }
 
@@ -497,13 +502,23 @@ int handle_enter(InputRequest* r, unsigned kind) {
 int handle_axis_key(InputRequest* r, unsigned kind, const std::string& key) {
   if ((is_next_point_kind(kind) || kind == STEP_CONFIRM) && r->npoints >= 1 &&
       r->npoints <= INPUT_MAX_POINTS) {
-    double length = 0.0;
-    if (const int res = ask_axis_length(key, &length); res != INPUT_DONE)
-      return res == INPUT_BACK ? INPUT_DONE : INPUT_CANCEL;
     const int k = r->npoints - 1;
-    toggle_marker(r, k);
     double* axis[3] = {&r->x[k], &r->y[k], &r->z[k]};
-    *axis[axis_of(key)] += length;
+    double* moved = axis[axis_of(key)];
+    // Each distance lies in its own range, but the point it moves to must
+    // still be a place of the drawing: one beyond is refused and the
+    // distance asked again.
+    double to = *moved;
+    for (;;) {
+      double length = 0.0;
+      if (const int res = ask_axis_length(key, &length); res != INPUT_DONE)
+        return res == INPUT_BACK ? INPUT_DONE : INPUT_CANCEL;
+      to = *moved + length;
+      if (RANGE_COORDINATE.holds(to)) break;
+      ui().msgbox_error(coordinate_refusal().c_str());
+    }
+    toggle_marker(r, k);
+    *moved = to + 0.0;
     toggle_marker(r, k);
     input_show_coordinates(r);
     return INPUT_DONE;

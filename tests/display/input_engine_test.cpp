@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "display/input.h"
@@ -381,6 +383,83 @@ TEST_F(InputEngineTest, TheEnginesOwnPromptsRefuseWhatCannotBeAPlaceOrACount) {
   EXPECT_EQ(r.z[0], 5.0);
   EXPECT_EQ(ui.calls_starting("error"),
             std::vector<std::string>(5, "error Enter a number from -10000000.0000m to 10000000.0000m."));
+  expect_clean_surface();
+}
+
+// Every distance typed after an axis key lies in the length range, but the
+// point they move together must stay a place of the drawing: a random walk
+// of axis moves from typed coordinates near the corners of that range is
+// followed, each move past it refused (and the distance asked again)
+// while the others sum exactly.
+TEST_F(InputEngineTest, AxisMovesStayWithinTheDrawingsCoordinates) {
+  const double lo = RANGE_COORDINATE.lo, hi = RANGE_COORDINATE.hi;
+  const std::string refusal =
+      "error " + value_range_refusal(RANGE_COORDINATE, units_format_length(lo), units_format_length(hi));
+  auto whole = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return std::string(buf);
+  };
+  struct Key {
+    const char* key;
+    int axis;
+    double direction;
+  };
+  const Key keys[] = {{"z_cright", 0, 1}, {"z_cleft", 0, -1}, {"z_cup", 1, 1},
+                      {"z_cdown", 1, -1}, {"z_cx", 0, 1},     {"z_cz", 2, 1}};
+  std::mt19937 rng(94);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    ui.calls.clear();
+    // Whole metres throughout: every sum is exact.
+    double at[3] = {round % 2 ? hi - 60000 : lo + 60000, round % 4 < 2 ? hi - 40000 : lo + 40000,
+                    round < 4 ? hi - 99999 : 0};
+    InputRequest r = line_request();
+    script.key("z_abs")
+        .value((whole(at[0]) + ";" + whole(at[1]) + ";" + whole(at[2])).c_str())
+        .key("z_enter");
+    int refused = 0;
+    for (int move = 0; move < 40; ++move) {
+      // The first move heads for the nearer x limit and passes it.
+      const Key& k = move == 0 ? keys[round % 2 ? 0 : 1] : keys[rng() % 6];
+      const double d = move == 0 ? 100000.0 : static_cast<double>(rng() % 100000 + 1);
+      script.key(k.key).value(whole(d).c_str());
+      const double to = at[k.axis] + k.direction * d;
+      if (to < lo || to > hi) {
+        ++refused;
+        script.value("0");  // asked again: no move
+      } else {
+        at[k.axis] = to;
+      }
+    }
+    script.click_world(1, 0, 0);
+    EXPECT_EQ(run(r), INPUT_DONE);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(r.npoints, 2);
+    EXPECT_EQ(r.x[1], at[0]);
+    EXPECT_EQ(r.y[1], at[1]);
+    EXPECT_EQ(r.z[1], at[2]);
+    EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>(refused, refusal));
+    expect_clean_surface();
+  }
+}
+
+// A typed -0 is stored as 0: in typed coordinates, and as the offset of an
+// axis key of the negative direction.
+TEST_F(InputEngineTest, MinusZeroIsStoredAsZero) {
+  InputRequest r;
+  input_set_step(&r, 0, STEP_POINT, "Point:");
+  script.key("z_abs").value("-0;-0;-0,0");
+  EXPECT_EQ(run(r), INPUT_DONE);
+  EXPECT_FALSE(std::signbit(r.x[0]) || std::signbit(r.y[0]) || std::signbit(r.z[0]));
+
+  for (const char* key : {"z_cleft", "z_cdown"}) {
+    InputRequest v;
+    input_set_step(&v, 0, STEP_POINT_3D, "Point:");
+    script.key(key).value("0");
+    EXPECT_EQ(run(v), INPUT_VALUE);
+    EXPECT_FALSE(std::signbit(v.x[1]) || std::signbit(v.y[1]) || std::signbit(v.z[1])) << key;
+  }
   expect_clean_surface();
 }
 
