@@ -136,7 +136,7 @@ TEST_F(MaterialTable, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
   EXPECT_EQ(ortho.offset_x, 498000.0);
   EXPECT_EQ(ortho.offset_y, 5402000.0);
   EXPECT_EQ(ui.calls_starting("error"),
-            std::vector<std::string>{"error Preset mat/Far:\nImage size X, Image size Y, "
+            std::vector<std::string>{"error Preset Material/Far:\nImage size X, Image size Y, "
                                      "Image offset X: "
                                      "brought into range."});
 }

@@ -385,7 +385,7 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
          return std::vector<double>{wall_preset.thickness, wall_preset.base, wall_preset.height};
        },
        {1.0, -100000.0, 100000.0},
-       "error Preset wall/P:\nWall thickness, Base, Height: brought into range."},
+       "error Preset Wall/P:\nWall thickness, Base, Height: brought into range."},
       {PresetKind::ROOM,
        "1\n1500\n1008\n1\n1\n1\n1\n0\n0\n",
        [] {
@@ -397,14 +397,14 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
        "Simpel\n0\n1\n0.1\n0\n0\n",
        [] { return std::vector<double>{text_preset.line_spacing}; },
        {1.5},
-       "error Preset text/P:\nLine spacing: brought into range."},
+       "error Preset Text/P:\nLine spacing: brought into range."},
       {PresetKind::DIM,
        "Simpel\n0\n0\n1\n0\n1e9\n0.1\n-4\n1.5\n1\n0\n0\n",
        [] {
          return std::vector<double>{dim_preset.figure_size, dim_preset.figure_width};
        },
        {1000.0, 1.0},
-       "error Preset dim/P:\nFigure size, Figure width: brought into range."},
+       "error Preset Dim/P:\nFigure size, Figure width: brought into range."},
       {PresetKind::PATTERN,
        "0\n0\n0\n0\n0\n720\n0\n-45\n0\n0\n0\n0\n",
        [] {
@@ -412,7 +412,7 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
                                     pattern_preset.angle2};
        },
        {0.5, 2 * PI, 0.0, -PI / 4},
-       "error Preset pattern/P:\nLine 1 space, Line 2 space: set back to the defaults.\nLine 1 angle: "
+       "error Preset Pattern/P:\nLine 1 space, Line 2 space: set back to the defaults.\nLine 1 angle: "
        "brought "
        "into range."},
       {PresetKind::PATTERN,
@@ -421,7 +421,7 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
          return std::vector<double>{pattern_preset.spacing1, pattern_preset.spacing2};
        },
        {0.5, 0.0},
-       "error Preset pattern/P:\nLine 1 space, Line 2 space: set back to the defaults."},
+       "error Preset Pattern/P:\nLine 1 space, Line 2 space: set back to the defaults."},
       {PresetKind::PATTERN,
        "0\n0\n0\n0\n0.2\n0\n0\n90\n1\n0\n0\n0\n",
        [] {
@@ -433,14 +433,14 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
        "0\n1\n-6\n20\n1\n1\n1\n0\n",
        [] { return std::vector<double>{light_preset.size}; },
        {0.0},
-       "error Preset light/P:\nSize: brought into range."},
+       "error Preset Light/P:\nSize: brought into range."},
       {PresetKind::MAT,
        "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n0\n\n0\n0\n-2\n2e7\n0\n0\n\n",
        [] {
          return std::vector<double>{material_preset.size_x, material_preset.size_y, material_preset.offset_x};
        },
        {0.0, 0.001, 1e7},
-       "error Preset mat/P:\nImage size Y, Image offset X: brought into range."},
+       "error Preset Material/P:\nImage size Y, Image offset X: brought into range."},
       {PresetKind::MAT,
        "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n4\northo.png\n0\n2000\n2000\n-498000\n5402000\n0\n\n",
        [] {
@@ -459,7 +459,7 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
                                     static_cast<double>(wall_preset.line_type)};
        },
        {1.0, 0.0, 1.0, 3.0, 1.0},
-       "error Preset wall/P:\nWall thickness, Base, Height: brought into range."},
+       "error Preset Wall/P:\nWall thickness, Base, Height: brought into range."},
       {PresetKind::OPENING,
        "2\n1e999\nNAN\n-nan\n0.02\n",
        [] {
@@ -468,7 +468,7 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
                                     opening_preset.stop_depth};
        },
        {2.0, 0.0, 1.0, 0.0, 0.02},
-       "error Preset opening/P:\nBase, Height, Stop width: brought into range."},
+       "error Preset Opening/P:\nBase, Height, Stop width: brought into range."},
       {PresetKind::DOOR,
        "1\n0\n2.01\n0\n0.1\n",
        [] {

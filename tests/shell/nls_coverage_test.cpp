@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "model/files/preset_files.h"
+#include "model/value_range.h"
 #include "nls_fixture.h"
 #include "shell/mainwin_tables.h"
 #include "support/german_table.h"
+#include "support/recording_ui.h"
 
 namespace {
 
@@ -204,6 +207,41 @@ TEST_F(NlsTest, RefusalsReadAsGermanSentences) {
       {"Enter a number from %s to %s.", "Geben Sie eine Zahl von %s bis %s ein."},
   };
   for (const Case& c : cases) EXPECT_STREQ(nls_translate(c.english), c.german);
+}
+
+// The note on a preset brought into range names its kind in the language
+// chosen, as the kind's dialog is titled.
+TEST_F(NlsTest, PresetNotesNameTheKindInGerman) {
+  fs::copy_file(fs::path(KAVRO_SOURCE_DIR) / "nls" / "kav.nls", dir_ / "nls" / "kav.nls");
+  choose_language("german");
+  printed([] { nls_load(); });
+  RecordingUi ui;
+  struct Case {
+    PresetKind kind;
+    const char* german;
+  };
+  const Case cases[] = {
+      {PresetKind::WALL, "Wand"},
+      {PresetKind::ROOM, "Raum"},
+      {PresetKind::TEXT, "Text"},
+      {PresetKind::DIM, "Ma\xC3\x9F"},
+      {PresetKind::OPENING,
+       "\xC3\x96"
+       "ffnung"},
+      {PresetKind::WINDOW, "Fenster"},
+      {PresetKind::DOOR, "T\xC3\xBCr"},
+      {PresetKind::MAT, "Material"},
+      {PresetKind::PATTERN, "Schraffur"},
+      {PresetKind::LIGHT, "Licht"},
+  };
+  for (const Case& c : cases) {
+    ui.calls.clear();
+    RangeNotes notes;
+    notes.add(RangeFix::CLAMPED, "X");
+    preset_report(c.kind, "Bad", notes);
+    EXPECT_EQ(ui.calls, std::vector<std::string>{std::string("error Vorgabe ") + c.german +
+                                                 "/Bad:\nX: in den g\xC3\xBCltigen Bereich gebracht."});
+  }
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ constexpr std::size_t READ_LIMIT = 64 * 1024;
 
 const char* const kind_names[PRESET_KIND_COUNT] = {"wall",   "room", "text", "dim",     "opening",
                                                    "window", "door", "mat",  "pattern", "light"};
+// The kinds as their dialogs are titled, for the notes a person reads.
+const char* const kind_titles[PRESET_KIND_COUNT] = {
+    nls_mark("Wall"),   nls_mark("Room"), nls_mark("Text"),     nls_mark("Dim"),     nls_mark("Opening"),
+    nls_mark("Window"), nls_mark("Door"), nls_mark("Material"), nls_mark("Pattern"), nls_mark("Light")};
 
 PresetField int_field(int32_t& v) { return {PresetFieldType::INT, &v, 0, {}, nullptr}; }
 // A real that takes any value (colours, the light's spot angle: their
@@ -477,7 +481,9 @@ int preset_parse(std::string_view text, const PresetFields& fields, RangeNotes* 
 
 void preset_report(PresetKind kind, std::string_view name, const RangeNotes& notes) {
   if (notes.empty()) return;
-  const std::string shown = std::string(preset_kind_name(kind)) + "/" + std::string(name);
+  const auto i = static_cast<std::size_t>(kind);
+  const char* title = i < PRESET_KIND_COUNT ? nls_translate(kind_titles[i]) : "";
+  const std::string shown = std::string(title) + "/" + std::string(name);
   std::string text = nls_translate(nls_mark("Preset %s:"));
   const std::size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, shown);

@@ -106,7 +106,8 @@ std::string preset_format(const PresetFields& fields);
 // when given, names them.
 int preset_parse(std::string_view text, const PresetFields& fields, RangeNotes* notes = nullptr);
 // Shows what notes hold about the preset name of kind in an error box
-// ("Preset wall/P:" and the notes' lines); nothing when they are empty.
+// ("Preset Wall/P:", the kind translated as its dialog is titled, and the
+// notes' lines); nothing when they are empty.
 void preset_report(PresetKind kind, std::string_view name, const RangeNotes& notes);
 
 // The bytes of a preset file; none when the name is not ok, the file is no
