@@ -101,15 +101,35 @@ bool export_plot_resolution_ok(double resolution) {
   return refuse_unless_empty(why);
 }
 
+namespace {
+
+// Keeps why a page of width x height units is refused: the message names
+// its size in centimetres and the limit.
+void refuse_page(const char* message, double width, double height, double limit, double units_per_cm,
+                 const char* format) {
+  if (refusal.empty())
+    refusal = filled(message, {number_text(std::round(width / units_per_cm)),
+                               number_text(std::round(height / units_per_cm)), format,
+                               number_text(std::floor(limit / units_per_cm))}) +
+              "\n" + nls_translate("Nothing was written.");
+}
+
+}  // namespace
+
 bool export_page_shown(double width, double height, double limit, double units_per_cm, const char* format) {
   if (width <= limit && height <= limit) return true;
-  if (refusal.empty())
-    refusal =
-        filled(nls_mark("The page would be %s x %s cm; %s readers show pages of up to %s cm either way. "
-                        "Choose a smaller scale."),
-               {number_text(std::round(width / units_per_cm)), number_text(std::round(height / units_per_cm)),
-                format, number_text(std::floor(limit / units_per_cm))}) +
-        "\n" + nls_translate("Nothing was written.");
+  refuse_page(nls_mark("The page would be %s x %s cm; %s readers show pages of up to %s cm either way. "
+                       "Choose a smaller scale."),
+              width, height, limit, units_per_cm, format);
+  return false;
+}
+
+bool export_page_held(double width, double height, double limit, double units_per_cm, const char* format) {
+  // A page of no finite size is for the coordinates' check to refuse.
+  if (!std::isfinite(width) || !std::isfinite(height) || (width <= limit && height <= limit)) return true;
+  refuse_page(nls_mark("The page would be %s x %s cm; %s files hold pages of up to %s cm either way. "
+                       "Choose a smaller scale."),
+              width, height, limit, units_per_cm, format);
   return false;
 }
 

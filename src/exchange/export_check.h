@@ -87,6 +87,10 @@ inline constexpr double EXPORT_SVG_PAGE_LIMIT = 1e6;
 // centimetre) is one the format's readers show; else the reason is kept
 // for the writing to be refused before a byte is written.
 bool export_page_shown(double width, double height, double limit, double units_per_cm, const char* format);
+// The same for a page the format's own numbers cannot hold (the refusal
+// says so); a page of no finite size passes here, for the coordinates'
+// check to refuse.
+bool export_page_held(double width, double height, double limit, double units_per_cm, const char* format);
 // The 3D formats, metres: LightWave and 3DS store single precision floats;
 // GTS files any finite double, which its reader takes. POV-Ray counts a
 // distance from 1e7 on as infinite, so a scene reaching beyond renders

@@ -449,7 +449,10 @@ bool pdf_write(std::FILE* f, const PdfJob& job) {
   ExportCoordinates limits(EXPORT_PDF_LIMIT, "PDF");
   // The page reaches as far as anything on it: one the format cannot hold
   // is refused before a byte is written, also where the texts are written
-  // as text and no stroke of them would reach the limit.
+  // as text and no stroke of them would reach the limit. The refusal names
+  // the page's size, which is what a smaller scale mends.
+  if (!export_page_held(job.page.width, job.page.height, EXPORT_PDF_LIMIT, export_cm_to_pt(1.0), "PDF"))
+    return false;
   export_coordinate(job.page.width);
   export_coordinate(job.page.height);
   if (!limits.ok()) return false;

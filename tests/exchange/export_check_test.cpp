@@ -298,7 +298,16 @@ TEST_F(ExportCheck, CoordinatesNoFormatHoldsWriteNothing) {
       EXPECT_EQ(read_file(file(std::string("old") + w.suffix)), "old");
       const auto errors = ui.calls_starting("error");
       ASSERT_EQ(errors.size(), 1u);
-      EXPECT_NE(errors[0].find("files cannot hold.\nNothing was written."), std::string::npos) << errors[0];
+      // A PDF page reaches as far as the drawing: the refusal names its size
+      // where it is one, as any page too large for the format is refused.
+      const bool pdf_page =
+          std::string(w.suffix) == ".pdf" && std::string(c.what).find("number") == std::string::npos;
+      EXPECT_NE(
+          errors[0].find(pdf_page ? "cm; PDF files hold pages of up to 1155 cm either way. Choose a smaller "
+                                    "scale.\nNothing was written."
+                                  : "files cannot hold.\nNothing was written."),
+          std::string::npos)
+          << errors[0];
     }
   }
 }
@@ -369,12 +378,20 @@ TEST_F(ExportCheck, TextModeKeepsTheCoordinateLimitOfGraphics) {
       if (c.written) {
         EXPECT_TRUE(ui.calls_starting("error").empty());
         EXPECT_EQ(readers_complaint(c.writer.suffix, name), "");
+      } else if (c.writer.suffix == std::string(".pdf")) {
+        // The page is as wide as the text: the refusal names its size.
+        const std::vector<std::string> errors = ui.calls_starting("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("error The page would be ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find("; PDF files hold pages of up to 1155 cm either way. Choose a smaller "
+                                 "scale.\nNothing was written."),
+                  std::string::npos)
+            << errors[0];
       } else {
-        EXPECT_EQ(
-            ui.calls_starting("error"),
-            std::vector<std::string>{std::string("error At this scale the drawing has coordinates that ") +
-                                     (c.writer.suffix == std::string(".pdf") ? "PDF" : "PostScript") +
-                                     " files cannot hold.\nNothing was written."});
+        EXPECT_EQ(ui.calls_starting("error"),
+                  std::vector<std::string>{
+                      "error At this scale the drawing has coordinates that PostScript files cannot "
+                      "hold.\nNothing was written."});
       }
     }
   }
@@ -661,6 +678,44 @@ TEST_F(ExportCheck, APrintTakesOnlyWhatLandsOnTheSheet) {
 }  // namespace
 
 namespace {
+
+// A PDF page holds at most 32,767 units of 1/72 inch either way (1155.9 cm);
+// a larger page is refused before anything is written, with its size in
+// centimetres, as SVG's is, wherever the drawing lies.
+TEST_F(ExportCheck, PdfPagesBeyondWhatTheFormatHoldsNameTheirSize) {
+  struct Case {
+    double dx, dy;  // metres at 1:1
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {11.5, 4, nullptr},
+      {3, 11.5, nullptr},
+      {12, 3,
+       "error The page would be 1200 x 300 cm; PDF files hold pages of up to 1155 cm either way. Choose a "
+       "smaller scale.\nNothing was written."},
+      {0.5, 2000,
+       "error The page would be 50 x 200000 cm; PDF files hold pages of up to 1155 cm either way. Choose a "
+       "smaller scale.\nNothing was written."},
+  };
+  for (const double x0 : {0.0, 2500000.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.dx) + " at " + std::to_string(x0));
+      ui.calls.clear();
+      drawing_free();
+      drawing_scale = 1;
+      elem_new_line(0, 0, 0, x0, 5600000, x0 + c.dx, 5600000 + c.dy);
+      fs::remove(file("wide.pdf"));
+      write(writers()[2], "wide");
+      if (c.refusal) {
+        EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{c.refusal});
+        EXPECT_FALSE(fs::exists(file("wide.pdf")));
+      } else {
+        EXPECT_TRUE(ui.calls_starting("error").empty());
+        EXPECT_TRUE(fs::exists(file("wide.pdf")));
+      }
+    }
+  }
+}
 
 // SVG readers draw a canvas of up to a million pixels (282 m at 1:1) with
 // the drawing's detail; a larger one is refused before anything is written,
