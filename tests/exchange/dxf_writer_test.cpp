@@ -1119,7 +1119,9 @@ TEST_F(DxfExport, SaysHowManyFillingsWereLeftOut) {
 // A set of hatch lines or points denser than any paper shows apart (more
 // than a hundred thousand lines: a tenth of a millimetre apart over ten
 // metres of paper) is written as the outline of its area, and said; one
-// within that is written line by line. Wherever the area lies.
+// within that is written line by line. Wherever the area lies. The two
+// sets of one hatch count together, and their area's outline is written
+// once for both.
 TEST_F(DxfExport, HatchesTooDenseForPaperAreWrittenAsOutlines) {
   // A triangle from (x, 0) to (x + width, 0) and (x, 1), lines across its
   // width one unit apart.
@@ -1142,9 +1144,13 @@ TEST_F(DxfExport, HatchesTooDenseForPaperAreWrittenAsOutlines) {
        "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
        "than "
        "any paper shows them apart."},
-      {"two sets", 0, 2e5, PATTERN_TWO_LINES, 6,
+      {"two sets", 0, 2e5, PATTERN_TWO_LINES, 3,
        "message Message: 2 sets of hatch lines were written as the outlines of their areas: their lines lie "
        "closer than any paper shows them apart."},
+      {"two sets within the limit each, beyond it together", 0, 6e4, PATTERN_TWO_LINES, 3,
+       "message Message: 2 sets of hatch lines were written as the outlines of their areas: their lines lie "
+       "closer than any paper shows them apart."},
+      {"two sets within the limit together", 0, 4e4, PATTERN_TWO_LINES, 79998, nullptr},
       {"points", 0, 3e5, PATTERN_POINTS, 3,
        "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
        "than "
