@@ -620,7 +620,7 @@ void Importer::convert_ellipse() {
   // of small angles.
   const double rotation = into_turn(std::atan2(n.y[1], n.x[1]));
   const double rx = std::hypot(n.x[1], n.y[1]);
-  if (n.has_ext && std::fabs(n.ext[2] + 1.0) <= 1e-9) start = into_turn(-(start + sweep));
+  if (from_below(n)) start = into_turn(-(start + sweep));
   auto e = make<ArcElem>();
   e->centre = {n.x[0], n.y[0], 0};
   e->radius_x = rx;
@@ -777,8 +777,9 @@ void Importer::convert_solid() {
   const Numbers& n = f_.n;
   const int order[4] = {0, 1, 3, 2};
   std::vector<Point2> outline;
-  double sign = 1.0;
-  if (n.has_ext && (n.ext[2] == 1.0 || n.ext[2] == -1.0)) sign = n.ext[2];
+  // Seen from below, its plane's x runs against the world's; a tilted
+  // plane is placed after.
+  const double sign = from_below(n) ? -1.0 : 1.0;
   for (int k : order) {
     outline.push_back({n.x[k] * sign, n.y[k], 0});
     if (move_off_contour_end(outline.back())) moved_points(1);

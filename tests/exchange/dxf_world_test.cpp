@@ -1,0 +1,133 @@
+// The DXF reader against ezdxf's world coordinates: files ezdxf writes
+// from seeded random content, whose world points ezdxf computes itself
+// (its OCS, its block references, its curves); the plan the reader makes
+// must show those points.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dxf_test_util.h"
+#include "exchange/dxf_reader.h"
+#include "export_fixture.h"
+
+namespace {
+
+using DxfWorld = ExportTest;
+
+// The point of an arc element at the parameter t.
+Point2 arc_point(const ArcElem& a, double t) {
+  const double c = std::cos(a.rotation), s = std::sin(a.rotation);
+  const double u = a.radius_x * std::cos(t), v = a.radius_y * std::sin(t);
+  return {a.centre.x + u * c - v * s, a.centre.y + u * s + v * c, 0};
+}
+
+// The numbers of each line of a tool's output after its first word.
+std::vector<std::pair<std::string, std::vector<double>>> rows_of(const std::string& text) {
+  std::vector<std::pair<std::string, std::vector<double>>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    std::vector<double> v;
+    for (double x; words >> x;) v.push_back(x);
+    rows.emplace_back(kind, v);
+  }
+  return rows;
+}
+
+// Planes whose normal lies near the world's z, up or down, written as
+// ezdxf writes them (normalised or not, a hair off the axis), and tilted
+// ones: every kind that lies in its own plane comes into the plan where
+// ezdxf's OCS puts its points. Near the axis the plan is the plane seen
+// from above or from below, within a hair's tilt times the elevation.
+TEST_F(DxfWorld, PlanesNearTheVerticalDecideAlikeForEveryKind) {
+  const char* script = R"(
+import random, sys, ezdxf
+from ezdxf.math import Vec3, OCS
+rnd = random.Random(int(sys.argv[2]))
+far = float(sys.argv[3])
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+exts = [(0, 1e-7, -0.999999999999995), (1e-7, -2e-7, -1), (0, 0, -2), (0, 0, -0.5), (-3e-7, 0, -1),
+        (0, 0, -1), (0, 1e-7, 1), (0, 0, 3), (0.3, -0.4, -0.8660254037844386), (0.6, 0, -0.8)]
+def xy():
+    return (far + rnd.uniform(-50, 50), far + rnd.uniform(-50, 50))
+def pts(vs):
+    return ' '.join('%r %r' % (v.x, v.y) for v in vs)
+out = []
+for ext in exts:
+    elev = rnd.uniform(-2, 2)
+    ocs = OCS(ext)
+    c = [xy() for _ in range(4)]
+    msp.add_solid([(x, y, elev) for x, y in c], dxfattribs={'extrusion': ext})
+    w = [ocs.to_wcs(Vec3(x, y, elev)) for x, y in c]
+    out.append('SOLID ' + pts([w[0], w[1], w[3], w[2]]))
+    cx, cy = xy()
+    a = msp.add_arc((cx, cy, elev), rnd.uniform(1, 20), rnd.uniform(0, 360), rnd.uniform(0, 360),
+                    dxfattribs={'extrusion': ext})
+    out.append('ARC ' + pts([a.start_point, a.end_point]))
+    c = [xy() for _ in range(3)]
+    msp.add_lwpolyline(c, close=True, dxfattribs={'extrusion': ext, 'elevation': elev})
+    out.append('LWPOLYLINE ' + pts([ocs.to_wcs(Vec3(x, y, elev)) for x, y in c]))
+    h = msp.add_hatch(color=1, dxfattribs={'extrusion': ext, 'elevation': (0, 0, elev)})
+    c = [xy() for _ in range(4)]
+    h.paths.add_polyline_path(c, is_closed=True)
+    out.append('HATCH ' + pts([ocs.to_wcs(Vec3(x, y, elev)) for x, y in c]))
+doc.saveas(sys.argv[1])
+print('\n'.join(out))
+)";
+  for (const char* far : {"0", "4500000"}) {
+    for (int seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(std::string("far ") + far + " seed " + std::to_string(seed));
+      const ToolRun run =
+          tool({"/usr/bin/python3", "-c", script, file("planes.dxf"), std::to_string(seed), far});
+      ASSERT_EQ(run.status, 0) << run.out;
+      std::ifstream in(file("planes.dxf"), std::ios::binary);
+      const DxfImport r = dxf_read(in, DxfImportOptions{});
+      ASSERT_EQ(r.error, DxfError::NONE);
+      // A hair's tilt (3e-7) times the elevation (2), and the rounding of
+      // the coordinates in play.
+      const double tol = 1e-6 + 1e-14 * std::stod(far);
+      std::size_t at = 0;
+      for (const auto& [kind, want] : rows_of(run.out)) {
+        SCOPED_TRACE(kind + " at element " + std::to_string(at));
+        ASSERT_LT(at, r.elements.size());
+        std::vector<Point2> have;
+        if (kind == "SOLID" || kind == "HATCH") {
+          const auto* p = elem_as<PatternElem>(r.elements[at++].get());
+          ASSERT_NE(p, nullptr);
+          for (const Point2& q : p->points)
+            if (!point_is_contour_end(q.x, q.y)) have.push_back(q);
+        } else if (kind == "ARC") {
+          const auto* a = elem_as<ArcElem>(r.elements[at++].get());
+          ASSERT_NE(a, nullptr);
+          have = {arc_point(*a, a->start), arc_point(*a, a->start + a->sweep)};
+          // Seen from below the arc runs the other way round: its ends swap.
+          if (std::hypot(have[0].x - want[0], have[0].y - want[1]) > tol) std::swap(have[0], have[1]);
+        } else {
+          for (std::size_t k = 0; k < want.size() / 2; ++k) {
+            ASSERT_LT(at, r.elements.size());
+            const auto* l = elem_as<LineElem>(r.elements[at++].get());
+            ASSERT_NE(l, nullptr);
+            have.push_back(l->p1);
+          }
+        }
+        ASSERT_EQ(have.size() * 2, want.size());
+        for (std::size_t k = 0; k < have.size(); ++k) {
+          EXPECT_NEAR(have[k].x, want[2 * k], tol) << k;
+          EXPECT_NEAR(have[k].y, want[2 * k + 1], tol) << k;
+        }
+      }
+      EXPECT_EQ(at, r.elements.size());
+    }
+  }
+}
+
+}  // namespace
