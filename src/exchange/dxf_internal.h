@@ -418,6 +418,7 @@ class Importer {
   void convert_attribute(bool definition);
   bool dimension_from_block();
   void make_dimension(uint8_t dim_kind, double direction, std::vector<DimPoint> pts);
+  void figure_from_text(uint8_t dim_kind, std::vector<DimPoint>& pts);
   void place_figure(double direction, const DimPoint& from, DimPoint& to);
   Point2 figure_home(double direction, double mx, double my, double gap) const;
   void figure_by_hand(double direction, double mx, double my, DimPoint& entry);

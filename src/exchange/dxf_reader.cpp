@@ -1,6 +1,7 @@
 #include "exchange/dxf_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -393,8 +394,9 @@ void Importer::store(Kind kind) {
   };
   switch (code) {
     case 3:
-      // An attribute definition's prompt is not its text.
-      if (kind == Kind::ATTDEF) return;
+      // An attribute definition's prompt is not its text, a dimension's
+      // style name not its figure.
+      if (kind == Kind::ATTDEF || kind == Kind::DIMENSION) return;
       [[fallthrough]];
     case 1:
       // Far more than a text may keep; the conversion cuts it further.
@@ -1184,10 +1186,15 @@ std::string dxf_convert_text(std::string_view raw, bool mtext, std::string* log,
         case 'S': {
           // A stack to the semicolon: the part above and the part below
           // its first '^', '/' or '#' ("\^", "\/", "\#" and "\\" stand
-          // for the character). In one line it reads "above/below", or the
-          // one part there is: "\S5^ ;" is a 5 raised over nothing, "5".
+          // for the character). In one line a fraction reads "above/below",
+          // set apart from a figure before it ("1\S1/2;" is "1 1/2"); a part
+          // raised over nothing ("\S5^ ;") after a letter or digit is a
+          // superscript: the program's own for 1, 2 and 3 ("m\S2^;" is
+          // "m\xB2"), else marked by a caret ("88\S5^ ;" is "88^5"), never
+          // run into the figure before it. One part alone reads as it is.
           std::u32string part[2];
           int side = 0;
+          char32_t separator = 0;
           while (i + 1 < n && s[i + 1] != ';') {
             char32_t e = s[++i];
             if (e == '\\' && i + 1 < n &&
@@ -1195,6 +1202,7 @@ std::string dxf_convert_text(std::string_view raw, bool mtext, std::string* log,
               e = s[++i];
             } else if (side == 0 && (e == '^' || e == '/' || e == '#')) {
               side = 1;
+              separator = e;
               continue;
             }
             part[side].push_back(e);
@@ -1206,9 +1214,21 @@ std::string dxf_convert_text(std::string_view raw, bool mtext, std::string* log,
             p = from == std::u32string::npos ? std::u32string()
                                              : p.substr(from, p.find_last_not_of(U' ') + 1 - from);
           }
-          for (char32_t e : part[0]) put(e);
-          if (!part[0].empty() && !part[1].empty()) put('/');
-          for (char32_t e : part[1]) put(e);
+          auto alnum = [](char32_t e) { return e < 0x80 && std::isalnum(static_cast<int>(e)); };
+          const bool after_figure = !out.empty() && alnum(static_cast<unsigned char>(out.back()));
+          if (!part[0].empty() && !part[1].empty()) {
+            if (after_figure) put(' ');
+            for (char32_t e : part[0]) put(e);
+            put('/');
+            for (char32_t e : part[1]) put(e);
+          } else if (separator == '^' && !part[0].empty() && after_figure) {
+            const bool own = part[0].find_first_not_of(U"123") == std::u32string::npos;
+            if (!own) put('^');
+            for (char32_t e : part[0]) put(!own ? e : e == '1' ? 0xB9 : e == '2' ? 0xB2 : 0xB3);
+          } else {
+            for (char32_t e : part[0]) put(e);
+            for (char32_t e : part[1]) put(e);
+          }
           break;
         }
         case 'L':

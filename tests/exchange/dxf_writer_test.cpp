@@ -641,6 +641,67 @@ TEST_F(DxfExport, DimensionsRoundTrip) {
   }
 }
 
+// A figure the user set comes back as that figure from the program's own
+// reader, in every kind and display format: the values below are figures
+// each format shows exactly (88 with a raised 5 is 88.5 cm, 5'-3 1/2" is
+// 63.5 inches), so the value read equals the one set. Entries showing the
+// measured value stay so.
+TEST_F(DxfExport, OverriddenFiguresRoundTrip) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    int format;    // display format: 0 architecture, 2 cm, 8 feet-inches to 1/8
+    int accuracy;  // the format's accuracy
+    double set;    // the figure's value, 0 none
+  } cases[] = {
+      {"chain 2.00 m", DIM_CHAIN, 0, 2, 2.0},
+      {"chain 88 raised 5 cm", DIM_CHAIN, 0, 2, 0.885},
+      {"chain 1.99 raised 5 m", DIM_CHAIN, 0, 1, 1.995},
+      {"chain 25 cm", DIM_CHAIN, 0, 0, 0.25},
+      {"chain measured", DIM_CHAIN, 0, 2, 0.0},
+      {"chain in cm", DIM_CHAIN, 2, 1, 1.505},
+      {"chain in feet and inches", DIM_CHAIN, 8, 0, 63.5 * 0.0254},
+      {"radius 11 raised 5", DIM_RADIUS, 0, 2, 0.115},
+      {"radius measured", DIM_RADIUS, 0, 2, 0.0},
+      {"diameter 3.25", DIM_DIAMETER, 0, 0, 3.25},
+      {"angle 30", DIM_ANGLE, 0, 0, 30.0},
+      {"angle measured", DIM_ANGLE, 0, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    elem_free_all();
+    dim_preset.display_format = c.format;
+    dim_settings.accuracy = c.accuracy;
+    dim_settings.accuracy_architecture = c.accuracy;
+    std::vector<DimPoint> pts(c.kind == DIM_CHAIN ? 2 : 3);
+    if (c.kind == DIM_CHAIN) {
+      pts[0].line_point = {0, 1, 0};
+      pts[1].line_point = {1.5, 1, 0};
+      pts[1].measured = {1.5, 0, 0};
+      pts[1].segment_length = 1.5;
+    } else {
+      pts[0].line_point = {0, 0, 0};
+      pts[1].line_point = {2, 0, 0};
+      pts[2].line_point =
+          c.kind == DIM_ANGLE ? Point2{0, 2, 0} : Point2{c.kind == DIM_RADIUS ? 3.0 : -2.0, 0, 0};
+    }
+    pts.back().override_value = c.set;
+    elem_new_dim(0, 1, 0, 1, 0, 0, 2.5, 1, 0.1, 0.5, 1, "Simpel", static_cast<uint8_t>(c.format),
+                 DIM_MARK_ARROW, c.kind, static_cast<int>(pts.size()), pts.data());
+    std::istringstream in(dxf("dims.dxf"));
+    DxfImportOptions options;
+    options.drawing_scale = drawing_scale;
+    DxfImport back = dxf_read(in, options);
+    ASSERT_EQ(back.error, DxfError::NONE) << back.log;
+    const auto dims = dxf_of<DimElem>(back);
+    ASSERT_EQ(dims.size(), 1u);
+    ASSERT_EQ(dims[0]->points.size(), pts.size());
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) EXPECT_EQ(dims[0]->points[k].override_value, 0.0) << k;
+    EXPECT_NEAR(dims[0]->points.back().override_value, c.set, 1e-9);
+    EXPECT_EQ(dxf_left_out_text(back), "");
+  }
+}
+
 // A figure the user moved keeps its place in every kind: the file's text
 // point is where the figure stands, and the file says it was placed by hand
 // (bit 128). ezdxf reads that point; the program's reader puts the figure
