@@ -1493,6 +1493,55 @@ print(best)
   EXPECT_NEAR(std::stod(length.out), 12000.0 / 100 / 25.4 * 72, 1.0) << length.out;
 }
 
+// LibreCAD takes the file's paper limits as its page: the print set-up's
+// sheet at its size on paper (turned for landscape), in every unit of the
+// file; the sizes worked out by hand (centimetres / 2.54 * 72 points). The
+// drawing's limits are its extents, as ezdxf reads both.
+TEST_F(DxfExport, LibreCadPagesAreThePrintSheet) {
+  elem_new_line(0, 0, 0, -3, 2, 12, 7);
+  struct Case {
+    int unit;
+    double width_cm, height_cm;
+    int orientation;
+    double page_w, page_h;  // points
+  } cases[] = {
+      {DXF_UNIT_M, 21, 29.7, 0, 21 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_CM, 21, 29.7, 0, 21 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_MM, 29.7, 42, 1, 42 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_M, 29.7, 42, 1, 42 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_INCH, 60, 90, 0, 60 / 2.54 * 72, 90 / 2.54 * 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unit) + " " + std::to_string(c.width_cm) + " " +
+                 std::to_string(c.orientation));
+    print_settings.paper_width = c.width_cm;
+    print_settings.paper_height = c.height_cm;
+    print_settings.orientation = c.orientation;
+    std::ofstream(output("sheet.dxf"), std::ios::binary) << dxf("sheet.dxf", DXF_OUT_2D, c.unit);
+    std::filesystem::remove(output("sheet.pdf"));
+    const ToolRun lc = tool({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "HOME=" + file(""), "librecad",
+                             "dxf2pdf", output("sheet.dxf")});
+    ASSERT_EQ(lc.status, 0) << lc.out;
+    const ToolRun info = tool({"pdfinfo", output("sheet.pdf")});
+    double w = 0, h = 0;
+    const std::size_t at = info.out.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    ASSERT_EQ(std::sscanf(info.out.c_str() + at, "Page size: %lf x %lf", &w, &h), 2) << info.out;
+    EXPECT_NEAR(w, c.page_w, 1.0);
+    EXPECT_NEAR(h, c.page_h, 1.0);
+    const ToolRun limits = tool({"/usr/bin/python3", "-c",
+                                 "import sys, ezdxf\n"
+                                 "h = ezdxf.readfile(sys.argv[1]).header\n"
+                                 "for v in ('$LIMMIN', '$LIMMAX', '$EXTMIN', '$EXTMAX'):\n"
+                                 "  print('%.4f %.4f' % (h[v][0], h[v][1]))\n",
+                                 file("sheet.dxf")});
+    const double f = dxf_unit_factor;
+    char want[128];
+    std::snprintf(want, sizeof want, "%.4f %.4f\n%.4f %.4f\n", -3 * f, 2 * f, 12 * f, 7 * f);
+    EXPECT_EQ(limits.out, std::string(want) + want);
+  }
+}
+
 // An arc read with angles far beyond a turn is written with the angles it
 // has in the drawing, and reads back as the same arc. Start and sweep
 // worked out by hand: 1e15 degrees are 2777777777777 turns and 280 degrees.
