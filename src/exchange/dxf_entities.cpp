@@ -13,6 +13,11 @@ namespace {
 constexpr double PI = 3.141592653589793;
 constexpr double TWO_PI = 2.0 * PI;
 
+Point3 add(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0}; }
+Point3 sub(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0}; }
+Point3 scaled_by(const Point3& a, double k) { return {a.x * k, a.y * k, a.z * k, 0}; }
+double length(const Point3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
 }  // namespace
 
 double into_turn(double a) {
@@ -91,61 +96,63 @@ int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* pla
   return PLANE_TILTED;
 }
 
-std::vector<Point2> through_points(const std::vector<Point2>& given, Point2 start_tangent,
-                                   Point2 end_tangent) {
+std::vector<Point3> through_points(const std::vector<Point3>& given, Point3 start_tangent,
+                                   Point3 end_tangent) {
   // Points that repeat the one before add nothing and would make a span of
   // no length.
-  std::vector<Point2> q;
-  for (const Point2& p : given)
-    if (q.empty() || p.x != q.back().x || p.y != q.back().y) q.push_back({p.x, p.y, 0});
+  std::vector<Point3> q;
+  for (const Point3& p : given)
+    if (q.empty() || p.x != q.back().x || p.y != q.back().y || p.z != q.back().z)
+      q.push_back({p.x, p.y, p.z, 0});
   const std::size_t m = q.size() >= 2 ? q.size() - 1 : 0;
   if (m == 0) return {};
-  // Parameters by chord length, 0 to 1.
+  // Parameters by chord length in space, 0 to 1.
   std::vector<double> t(m + 1, 0.0);
   double total = 0.0;
-  for (std::size_t k = 1; k <= m; ++k) t[k] = total += std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y);
+  for (std::size_t k = 1; k <= m; ++k) t[k] = total += length(sub(q[k], q[k - 1]));
   if (!(total > 0.0) || !std::isfinite(total)) return {};
   for (double& v : t) v /= total;
   t[m] = 1.0;
   // The end tangents: the file's, else from the chords near each end by
   // the five-point rule (chords beyond the ends continued by their
   // differences); scaled to the curve's chord length.
-  std::vector<Point2> chord(m + 4);  // chord[k + 1] = q[k] - q[k - 1], k = -1 .. m + 2
-  for (std::size_t k = 1; k <= m; ++k) chord[k + 1] = {q[k].x - q[k - 1].x, q[k].y - q[k - 1].y, 0};
-  auto extend = [](const Point2& a, const Point2& b) { return Point2{2 * a.x - b.x, 2 * a.y - b.y, 0}; };
-  const Point2 second = m >= 2 ? chord[3] : chord[2];
+  std::vector<Point3> chord(m + 4);  // chord[k + 1] = q[k] - q[k - 1], k = -1 .. m + 2
+  for (std::size_t k = 1; k <= m; ++k) chord[k + 1] = sub(q[k], q[k - 1]);
+  auto extend = [](const Point3& a, const Point3& b) { return sub(scaled_by(a, 2.0), b); };
+  const Point3 second = m >= 2 ? chord[3] : chord[2];
   chord[1] = extend(chord[2], second);
   chord[0] = extend(chord[1], chord[2]);
-  const Point2 before_last = m >= 2 ? chord[m] : chord[m + 1];
+  const Point3 before_last = m >= 2 ? chord[m] : chord[m + 1];
   chord[m + 2] = extend(chord[m + 1], before_last);
   chord[m + 3] = extend(chord[m + 2], chord[m + 1]);
-  auto cross = [](const Point2& a, const Point2& b) { return std::fabs(a.x * b.y - a.y * b.x); };
+  auto cross = [](const Point3& a, const Point3& b) {
+    return length(Point3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0});
+  };
   // The tangent between chord[i] and chord[i + 1], weighed by the turns of
   // the chords on either side.
   auto tangent = [&](std::size_t i) {
     const double w1 = cross(chord[i - 1], chord[i]), w2 = cross(chord[i + 1], chord[i + 2]);
     const double alpha = w1 + w2 > 0.0 ? w1 / (w1 + w2) : 0.5;
-    return Point2{(1 - alpha) * chord[i].x + alpha * chord[i + 1].x,
-                  (1 - alpha) * chord[i].y + alpha * chord[i + 1].y, 0};
+    return add(scaled_by(chord[i], 1 - alpha), scaled_by(chord[i + 1], alpha));
   };
-  auto scaled = [total](Point2 v) {
-    const double len = std::hypot(v.x, v.y);
-    return len > 0.0 && std::isfinite(len) ? Point2{v.x / len * total, v.y / len * total, 0} : Point2{};
+  auto scaled = [total](Point3 v) {
+    const double len = length(v);
+    return len > 0.0 && std::isfinite(len) ? scaled_by(v, total / len) : Point3{};
   };
-  const bool own_start = start_tangent.x != 0.0 || start_tangent.y != 0.0;
-  const bool own_end = end_tangent.x != 0.0 || end_tangent.y != 0.0;
-  const Point2 d0 = scaled(own_start ? start_tangent : tangent(1));
-  const Point2 dn = scaled(own_end ? end_tangent : tangent(m + 1));
+  const bool own_start = start_tangent.x != 0.0 || start_tangent.y != 0.0 || start_tangent.z != 0.0;
+  const bool own_end = end_tangent.x != 0.0 || end_tangent.y != 0.0 || end_tangent.z != 0.0;
+  const Point3 d0 = scaled(own_start ? start_tangent : tangent(1));
+  const Point3 dn = scaled(own_end ? end_tangent : tangent(m + 1));
   // A cubic through every point with those end tangents: the points'
   // parameters as its inner knots, m + 3 control points.
   std::vector<double> knots(4, 0.0);
   for (std::size_t k = 1; k < m; ++k) knots.push_back(t[k]);
   knots.insert(knots.end(), 4, 1.0);
-  std::vector<Point2> ctrl(m + 3);
+  std::vector<Point3> ctrl(m + 3);
   ctrl[0] = q[0];
-  ctrl[1] = {q[0].x + knots[4] / 3 * d0.x, q[0].y + knots[4] / 3 * d0.y, 0};
+  ctrl[1] = add(q[0], scaled_by(d0, knots[4] / 3));
   ctrl[m + 2] = q[m];
-  ctrl[m + 1] = {q[m].x - (1 - knots[m + 2]) / 3 * dn.x, q[m].y - (1 - knots[m + 2]) / 3 * dn.y, 0};
+  ctrl[m + 1] = sub(q[m], scaled_by(dn, (1 - knots[m + 2]) / 3));
   // The cubic basis function i at u by Cox-de Boor.
   auto basis = [&knots](std::size_t i, double u) {
     double n[4];
@@ -169,44 +176,39 @@ std::vector<Point2> through_points(const std::vector<Point2>& given, Point2 star
     // system of three bands in the unknown points 2 .. m.
     const std::size_t rows = m - 1;
     std::vector<double> lo(rows), mid(rows), up(rows);
-    std::vector<Point2> rhs(rows);
+    std::vector<Point3> rhs(rows);
     for (std::size_t r = 0; r < rows; ++r) {
       const std::size_t k = r + 1;
       lo[r] = basis(k, t[k]);
       mid[r] = basis(k + 1, t[k]);
       up[r] = basis(k + 2, t[k]);
       rhs[r] = q[k];
-      if (r == 0) rhs[r] = {rhs[r].x - lo[r] * ctrl[1].x, rhs[r].y - lo[r] * ctrl[1].y, 0}, lo[r] = 0.0;
-      if (r + 1 == rows)
-        rhs[r] = {rhs[r].x - up[r] * ctrl[m + 1].x, rhs[r].y - up[r] * ctrl[m + 1].y, 0}, up[r] = 0.0;
+      if (r == 0) rhs[r] = sub(rhs[r], scaled_by(ctrl[1], lo[r])), lo[r] = 0.0;
+      if (r + 1 == rows) rhs[r] = sub(rhs[r], scaled_by(ctrl[m + 1], up[r])), up[r] = 0.0;
     }
     // Forward elimination and back substitution.
     for (std::size_t r = 1; r < rows; ++r) {
       if (mid[r - 1] == 0.0) return {};
       const double f = lo[r] / mid[r - 1];
       mid[r] -= f * up[r - 1];
-      rhs[r] = {rhs[r].x - f * rhs[r - 1].x, rhs[r].y - f * rhs[r - 1].y, 0};
+      rhs[r] = sub(rhs[r], scaled_by(rhs[r - 1], f));
     }
     for (std::size_t r = rows; r-- > 0;) {
       if (mid[r] == 0.0) return {};
-      Point2 v = rhs[r];
-      if (r + 1 < rows) v = {v.x - up[r] * ctrl[r + 3].x, v.y - up[r] * ctrl[r + 3].y, 0};
-      ctrl[r + 2] = {v.x / mid[r], v.y / mid[r], 0};
+      Point3 v = rhs[r];
+      if (r + 1 < rows) v = sub(v, scaled_by(ctrl[r + 3], up[r]));
+      ctrl[r + 2] = scaled_by(v, 1.0 / mid[r]);
     }
   }
   // Ten points a span, each given point exactly among them.
-  std::vector<Point2> out;
+  std::vector<Point3> out;
   out.reserve(10 * m + 1);
   for (std::size_t k = 0; k < m; ++k) {
     out.push_back(q[k]);
     for (int j = 1; j < 10; ++j) {
       const double u = t[k] + (t[k + 1] - t[k]) * j / 10.0;
-      Point2 p{0, 0, 0};
-      for (std::size_t i = k; i <= k + 3; ++i) {
-        const double w = basis(i, u);
-        p.x += w * ctrl[i].x;
-        p.y += w * ctrl[i].y;
-      }
+      Point3 p{};
+      for (std::size_t i = k; i <= k + 3; ++i) p = add(p, scaled_by(ctrl[i], basis(i, u)));
       out.push_back(p);
     }
   }
@@ -638,8 +640,10 @@ void Importer::convert_spline() {
     const int count = static_cast<int>(ctrl_.size());
     samples = bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10);
   } else if (ctrl_.empty() && f_.fit.size() >= 2) {
+    // Fitted in space, where its points lie, and seen from above after.
     const Numbers& n = f_.n;
-    samples = through_points(f_.fit, {n.x[2], n.y[2], 0}, {n.x[3], n.y[3], 0});
+    for (const Point3& p : through_points(f_.fit, {n.x[2], n.y[2], n.z[2], 0}, {n.x[3], n.y[3], n.z[3], 0}))
+      samples.push_back({p.x, p.y, 0});
   }
   ctrl_.clear();
   if (target_ == LAYER_SKIP) return;

@@ -126,7 +126,7 @@ struct Fields {
   std::string layer;      // 8
   // A SPLINE's knots (40, as read) and weights (41); fit points (11/21).
   std::vector<double> knots, weights;
-  std::vector<Point2> fit;
+  std::vector<Point3> fit;
   // A number group held no finite number; a count was impossible.
   bool bad_number = false, bad_count = false;
   // A HATCH's boundary edges of a type the reader does not know (72).
@@ -211,12 +211,12 @@ enum : int { PLANE_FLAT = 0, PLANE_TILTED = 1, PLANE_UPRIGHT = 2 };
 struct Placement;
 int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place);
 
-// Points along the cubic through the given points as CAD programs fit it:
-// the points' chord-length parameters as its knots, its end tangents the
+// Points along the cubic through the given points as CAD programs fit it,
+// in space: the points' chord-length parameters as its knots, its end tangents the
 // given ones (when not zero) or estimated from the chords near each end,
 // scaled to the curve's chord length. Ten points per control point; empty
 // when the points do not make a curve.
-std::vector<Point2> through_points(const std::vector<Point2>& f, Point2 start_tangent, Point2 end_tangent);
+std::vector<Point3> through_points(const std::vector<Point3>& f, Point3 start_tangent, Point3 end_tangent);
 
 // A group of the source: its code and its value line.
 struct Group {

@@ -174,7 +174,9 @@ void Importer::finish_spline_edge() {
     const int count = static_cast<int>(ctrl_.size());
     pts = bspline_sample(ctrl_, spline_degree_, edge_knots_, edge_weights_, std::max(2, 10 * count - 10));
   } else if (edge_fit_.size() >= 2) {
-    pts = through_points(edge_fit_, {}, {});
+    std::vector<Point3> fit;
+    for (const Point2& p : edge_fit_) fit.push_back({p.x, p.y, 0, 0});
+    for (const Point3& p : through_points(fit, {}, {})) pts.push_back({p.x, p.y, 0});
   }
   // The last point is where the next edge starts.
   for (std::size_t j = 0; j + 1 < pts.size(); ++j) vbuf_.push_back({pts[j].x, pts[j].y, 0.0});

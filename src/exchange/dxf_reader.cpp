@@ -419,9 +419,12 @@ void Importer::store(Kind kind) {
     if (code == 11) n.has_point1 = true;
   } else if (code >= 20 && code <= 26) {
     n.y[code - 20] = number(v) / factor_;
-    if (code == 21 && kind == Kind::SPLINE && f_.fit.size() < 1000000) f_.fit.push_back({n.x[1], n.y[1], 0});
+    if (code == 21 && kind == Kind::SPLINE && f_.fit.size() < 1000000)
+      f_.fit.push_back({n.x[1], n.y[1], 0, 0});
   } else if (code >= 30 && code <= 36) {
     n.z[code - 30] = number(v) / factor_;
+    // A fit point's z follows its x and y.
+    if (code == 31 && kind == Kind::SPLINE && !f_.fit.empty()) f_.fit.back().z = n.z[1];
   } else if (code == 40) {
     const double raw = number(v);
     // A ratio in an ellipse and in an elliptic hatch edge; a knot in a spline.

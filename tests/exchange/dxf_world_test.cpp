@@ -130,4 +130,61 @@ print('\n'.join(out))
   }
 }
 
+// Splines given by fit points alone whose points rise and fall: ezdxf fits
+// them in space (chord lengths in space, end tangents in space) and the
+// plan shows that curve from above; its points at ezdxf's own parameters,
+// ten a span, are where the plan's lines start. Seeded random points near
+// the origin and far from it, with end tangents and without.
+TEST_F(DxfWorld, FitPointSplinesRisingAndFallingAreFittedInSpace) {
+  const char* script = R"(
+import math, random, sys, ezdxf
+rnd = random.Random(int(sys.argv[2]))
+far = float(sys.argv[3])
+count = rnd.randint(3, 8)
+fit = []
+for k in range(count):
+    fit.append((far + k * 3 + rnd.uniform(-1, 1), far + rnd.uniform(-4, 4), rnd.uniform(-6, 6)))
+doc = ezdxf.new('R2000')
+spline = doc.modelspace().add_spline(fit)
+if sys.argv[4] == '1':
+    spline.dxf.start_tangent = (rnd.uniform(-1, 1), rnd.uniform(-1, 1), rnd.uniform(-1, 1))
+    spline.dxf.end_tangent = (rnd.uniform(-1, 1), rnd.uniform(-1, 1), rnd.uniform(-1, 1))
+doc.saveas(sys.argv[1])
+spline = ezdxf.readfile(sys.argv[1]).modelspace().query('SPLINE')[0]
+curve = spline.construction_tool()
+chords = [math.dist(a, b) for a, b in zip(fit, fit[1:])]
+total = sum(chords)
+t = 0.0
+for c in chords:
+    for j in range(10):
+        p = curve.point(min(1.0, (t + c * j / 10) / total))
+        print('P', repr(p.x), repr(p.y))
+    t += c
+print('P', repr(fit[-1][0]), repr(fit[-1][1]))
+)";
+  for (const char* far : {"0", "4500000"}) {
+    for (const char* tangents : {"0", "1"}) {
+      for (int seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(std::string("far ") + far + " tangents " + tangents + " seed " + std::to_string(seed));
+        const ToolRun run =
+            tool({"/usr/bin/python3", "-c", script, file("fit.dxf"), std::to_string(seed), far, tangents});
+        ASSERT_EQ(run.status, 0) << run.out;
+        std::vector<Point2> want;
+        for (const auto& [kind, v] : rows_of(run.out)) want.push_back({v.at(0), v.at(1), 0});
+        std::ifstream in(file("fit.dxf"), std::ios::binary);
+        const DxfImport r = dxf_read(in, DxfImportOptions{});
+        const auto lines = dxf_of<LineElem>(r);
+        ASSERT_EQ(want.size(), lines.size() + 1);
+        // The rounding of the coordinates in play and of the curve's size.
+        const double tol = 1e-9 * (30 + std::stod(far));
+        for (std::size_t i = 0; i < want.size(); ++i) {
+          const Point2 have = i < lines.size() ? lines[i]->p1 : lines.back()->p2;
+          EXPECT_NEAR(have.x, want[i].x, tol) << i;
+          EXPECT_NEAR(have.y, want[i].y, tol) << i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
