@@ -96,6 +96,25 @@ int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* pla
   return PLANE_TILTED;
 }
 
+bool own_of(const Numbers& n, double elevation, int plane, Placement* own) {
+  double ax[3] = {1, 0, 0}, ay[3] = {0, 1, 0}, az[3] = {0, 0, 1};
+  if (n.has_ext) ocs_axes(n.ext, ax, ay, az);
+  *own = Placement{};
+  if (plane == PLANE_TILTED) {
+    for (int r = 0; r < 3; ++r) {
+      own->m[r][0] = ax[r], own->m[r][1] = ay[r], own->m[r][2] = az[r];
+      own->m[r][3] = elevation * az[r];
+    }
+  } else {
+    // Flat, up or down: the plan holds the world's x and y already.
+    if (elevation == 0.0) return false;
+    own->m[2][3] = elevation * (az[2] < 0.0 ? -1.0 : 1.0);
+  }
+  own->a = own->m[0][0], own->b = own->m[0][1], own->tx = own->m[0][3];
+  own->c = own->m[1][0], own->d = own->m[1][1], own->ty = own->m[1][3];
+  return true;
+}
+
 std::vector<Point3> through_points(const std::vector<Point3>& given, Point3 start_tangent,
                                    Point3 end_tangent) {
   // Points that repeat the one before add nothing and would make a span of
@@ -290,7 +309,7 @@ void Importer::emit(std::unique_ptr<ElemHeader> e) {
     return;
   }
   ++made_;
-  content_->items.push_back(Item{std::move(e), -1});
+  content_->items.push_back(Item{std::move(e), -1, nullptr});
 }
 
 void Importer::read_entities(Content& target, bool top) {
@@ -376,6 +395,8 @@ void Importer::place_in_plan(Kind kind, std::size_t first, int64_t made_before) 
     case Kind::POLYLINE:
       // Its vertices lie in its plane; only a 2D polyline has one.
       pline_plane_ = pline_.kind == PLINE_2D ? plane_of(n, n.z[0], false, &pline_place_) : PLANE_FLAT;
+      has_pline_own_ = pline_.kind == PLINE_2D && pline_plane_ != PLANE_UPRIGHT &&
+                       own_of(n, n.z[0], pline_plane_, &pline_own_);
       if (pline_plane_ == PLANE_UPRIGHT && pline_.kept) left_out("POLYLINE in an upright plane");
       return;
     case Kind::VERTEX:
@@ -386,8 +407,23 @@ void Importer::place_in_plan(Kind kind, std::size_t first, int64_t made_before) 
     default:
       return;
   }
-  if (plane == PLANE_FLAT || !content_ || content_->items.size() <= first) return;
+  if (!content_ || content_->items.size() <= first) return;
   std::vector<Item>& items = content_->items;
+  if (in_block() && plane != PLANE_UPRIGHT) {
+    // In a block the inserts place it: its own coordinates and their map
+    // into the block's space, projected last.
+    Placement own;
+    bool has_own = false;
+    if (kind == Kind::VERTEX || kind == Kind::SEQEND) {
+      has_own = has_pline_own_;
+      own = pline_own_;
+    } else {
+      has_own = own_of(n, kind == Kind::LWPOLYLINE ? n.elevation : n.z[0], plane, &own);
+    }
+    if (has_own) lift(first, own);
+    return;
+  }
+  if (plane == PLANE_FLAT) return;
   if (plane == PLANE_UPRIGHT) {
     // Edge on, the plan would show it as a line: left out, and said.
     made_ = made_before;
@@ -437,6 +473,42 @@ void Importer::make_line(double x1, double y1, double x2, double y2) {
   emit(std::move(e));
 }
 
+void Importer::lift(std::size_t first, const Placement& own) {
+  std::vector<Item>& items = content_->items;
+  for (std::size_t i = first; i < items.size(); ++i)
+    if (items[i].elem && !items[i].own) items[i].own = std::make_unique<Placement>(own);
+}
+
+void Importer::make_line3(const Point3& p1, const Point3& p2) {
+  if (!in_block() || (p1.z == 0.0 && p2.z == 0.0)) {
+    make_line(p1.x, p1.y, p2.x, p2.y);
+    return;
+  }
+  const std::size_t first = content_->items.size();
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;
+  const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+  Placement own;
+  if (!(len > 0.0) || !std::isfinite(len)) {
+    make_line(p1.x, p1.y, p1.x, p1.y);
+    own.m[2][3] = p1.z;
+  } else {
+    // Along its own x axis from its start; any axes across it.
+    make_line(0.0, 0.0, len, 0.0);
+    const double u[3] = {dx / len, dy / len, dz / len};
+    double v[3] = {-u[1], u[0], 0.0};
+    if (std::fabs(u[2]) > 0.9) v[0] = 0.0, v[1] = -u[2], v[2] = u[1];
+    const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (double& k : v) k /= lv;
+    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double at[3] = {p1.x, p1.y, p1.z};
+    for (int r = 0; r < 3; ++r)
+      own.m[r][0] = u[r], own.m[r][1] = v[r], own.m[r][2] = w[r], own.m[r][3] = at[r];
+  }
+  own.a = own.m[0][0], own.b = own.m[0][1], own.tx = own.m[0][3];
+  own.c = own.m[1][0], own.d = own.m[1][1], own.ty = own.m[1][3];
+  lift(first, own);
+}
+
 void Importer::make_arc(double cx, double cy, double r, double start, double sweep) {
   auto e = make<ArcElem>();
   e->centre = {cx, cy, 0};
@@ -455,7 +527,7 @@ void Importer::convert(Kind kind) {
     case Kind::LINE:
       if (skip) return;
       if (opt_.line_mode == 0) {
-        make_line(n.x[0], n.y[0], n.x[1], n.y[1]);
+        make_line3({n.x[0], n.y[0], n.z[0], 0}, {n.x[1], n.y[1], n.z[1], 0});
         ++out_.stats.line;
       } else {
         auto e = make<Line3dElem>();
@@ -467,7 +539,7 @@ void Importer::convert(Kind kind) {
       return;
     case Kind::POINT:
       if (skip) return;
-      make_line(n.x[0], n.y[0], n.x[0], n.y[0]);
+      make_line3({n.x[0], n.y[0], n.z[0], 0}, {n.x[0], n.y[0], n.z[0], 0});
       ++out_.stats.point;
       return;
     case Kind::LINE3D: {
@@ -613,8 +685,21 @@ void Importer::convert_ellipse() {
     e->radius_y = major * n.size;
     e->sweep = sweep;
     e->start = start;
-    place_element(e.get(), on_axes, opt_.drawing_scale);
-    emit(std::move(e));
+    if (in_block()) {
+      // The inserts place it from its own axes in space.
+      Placement own;
+      const double u[3] = {ux, uy, uz}, w[3] = {ny * uz - nz * uy, nz * ux - nx * uz, nx * uy - ny * ux};
+      const double nn[3] = {nx, ny, nz}, at[3] = {n.x[0], n.y[0], n.z[0]};
+      for (int r = 0; r < 3; ++r)
+        own.m[r][0] = u[r], own.m[r][1] = w[r], own.m[r][2] = nn[r], own.m[r][3] = at[r];
+      own.a = ux, own.b = w[0], own.tx = n.x[0], own.c = uy, own.d = w[1], own.ty = n.y[0];
+      const std::size_t first = content_->items.size();
+      emit(std::move(e));
+      lift(first, own);
+    } else {
+      place_element(e.get(), on_axes, opt_.drawing_scale);
+      emit(std::move(e));
+    }
     ++out_.stats.ellipse;
     return;
   }
@@ -630,20 +715,26 @@ void Importer::convert_ellipse() {
   e->sweep = sweep;
   e->start = start;
   e->rotation = rotation >= TWO_PI ? 0.0 : rotation;
+  const std::size_t first = content_->items.size();
   emit(std::move(e));
+  if (in_block() && n.z[0] != 0.0) {
+    Placement own;
+    own.m[2][3] = n.z[0];
+    lift(first, own);
+  }
   ++out_.stats.ellipse;
 }
 
 void Importer::convert_spline() {
-  std::vector<Point2> samples;
+  std::vector<Point3> samples;
   if (ctrl_.size() >= 2) {
     const int count = static_cast<int>(ctrl_.size());
-    samples = bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10);
+    for (const Point2& p : bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10))
+      samples.push_back({p.x, p.y, 0, 0});
   } else if (ctrl_.empty() && f_.fit.size() >= 2) {
     // Fitted in space, where its points lie, and seen from above after.
     const Numbers& n = f_.n;
-    for (const Point3& p : through_points(f_.fit, {n.x[2], n.y[2], n.z[2], 0}, {n.x[3], n.y[3], n.z[3], 0}))
-      samples.push_back({p.x, p.y, 0});
+    samples = through_points(f_.fit, {n.x[2], n.y[2], n.z[2], 0}, {n.x[3], n.y[3], n.z[3], 0});
   }
   ctrl_.clear();
   if (target_ == LAYER_SKIP) return;
@@ -652,8 +743,7 @@ void Importer::convert_spline() {
     left_out("SPLINE that makes no curve");
     return;
   }
-  for (std::size_t j = 0; j + 1 < samples.size(); ++j)
-    make_line(samples[j].x, samples[j].y, samples[j + 1].x, samples[j + 1].y);
+  for (std::size_t j = 0; j + 1 < samples.size(); ++j) make_line3(samples[j], samples[j + 1]);
   out_.stats.line += static_cast<int32_t>(samples.size() - 1);
 }
 

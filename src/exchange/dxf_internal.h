@@ -210,6 +210,11 @@ bool ocs_axes(const double ext[3], double ax[3], double ay[3], double az[3]);
 enum : int { PLANE_FLAT = 0, PLANE_TILTED = 1, PLANE_UPRIGHT = 2 };
 struct Placement;
 int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place);
+// The map of an entity's own coordinates in the plane plane_of found into
+// space: the plane's axes and elevation when tilted; flat, the elevation
+// alone (the plan coordinates are already the world's). False when that is
+// the plan itself.
+bool own_of(const Numbers& n, double elevation, int plane, Placement* own);
 
 // Points along the cubic through the given points as CAD programs fit it,
 // in space: the points' chord-length parameters as its knots, its end tangents the
@@ -255,9 +260,14 @@ struct InsertRef {
 };
 // The insert of copy (row, column) of a grid insert.
 InsertRef grid_copy(const InsertRef& ref, int32_t row, int32_t column);
+struct Placement;
 struct Item {
   std::unique_ptr<ElemHeader> elem;  // or null for inserts[insert]
   int insert = -1;
+  // Block content whose own coordinates are not the block's plan (a plane
+  // of its own, an elevation, ends at other heights): the map of those
+  // coordinates into the block's space, placed by the inserts after it.
+  std::unique_ptr<Placement> own;
 };
 struct Content {
   std::vector<Item> items;
@@ -382,6 +392,13 @@ class Importer {
     return e;
   }
   void make_line(double x1, double y1, double x2, double y2);
+  // A line between points in space: in the plan at the top; in a block
+  // along its own axis, lifted into the block's space.
+  void make_line3(const Point3& p1, const Point3& p2);
+  // Whether the entity being converted belongs to a block definition.
+  bool in_block() const { return content_ != &top_; }
+  // The elements made from first on get own as their map into the block's space.
+  void lift(std::size_t first, const Placement& own);
   void make_arc(double cx, double cy, double r, double start, double sweep);
   void convert_arc(bool circle);
   void convert_ellipse();
@@ -471,6 +488,9 @@ class Importer {
   // The plane of the POLYLINE being read, for its VERTEX and SEQEND.
   int pline_plane_ = 0;
   Placement pline_place_;
+  // Its map into the block's space (with has_pline_own_).
+  Placement pline_own_;
+  bool has_pline_own_ = false;
 
   // Tables.
   std::vector<LayerRec> layers_;

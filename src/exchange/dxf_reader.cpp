@@ -881,7 +881,13 @@ void Importer::expand() {
         out_.elements.push_back(std::move(item.elem));
         continue;
       }
-      if (f.upright && item.elem->kind != ELEM_LINE3D && item.elem->kind != ELEM_MESH) {
+      // Content with coordinates of its own is placed from those, through
+      // its own map and the inserts': its plane decides, and a line of any
+      // direction shows.
+      const Placement place = item.own ? compose(f.place, *item.own) : f.place;
+      const bool plan = item.elem->kind != ELEM_LINE3D && item.elem->kind != ELEM_MESH;
+      const bool upright = !item.own ? f.upright : item.elem->kind != ELEM_LINE && place.upright();
+      if (plan && upright) {
         // Edge on, the plan would show the copy's plan content as a line:
         // left out, and said once for the copy. Its 3D content comes in.
         if (!f.told) tally_add(out_.left_out, "INSERT in an upright plane", 1);
@@ -889,7 +895,7 @@ void Importer::expand() {
         continue;
       }
       std::unique_ptr<ElemHeader> copy = item.elem->clone();
-      out_.moved_points += place_element(copy.get(), f.place, opt_.drawing_scale);
+      out_.moved_points += place_element(copy.get(), place, opt_.drawing_scale);
       // Scales beyond the numbers' range leave nothing that can be drawn.
       if (finite_element(copy.get()))
         out_.elements.push_back(std::move(copy));

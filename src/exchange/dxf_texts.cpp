@@ -256,9 +256,14 @@ void Importer::convert_mtext() {
       for (int k = 0; k < 3; ++k) u[k] = c * ax[k] + s * ay[k];
     }
     // Its up: the normal across its direction.
+    const double up[3] = {az[1] * u[2] - az[2] * u[1], az[2] * u[0] - az[0] * u[2],
+                          az[0] * u[1] - az[1] * u[0]};
     plane.a = u[0], plane.c = u[1];
-    plane.b = az[1] * u[2] - az[2] * u[1], plane.d = az[2] * u[0] - az[0] * u[2];
+    plane.b = up[0], plane.d = up[1];
     plane.tx = x, plane.ty = y;
+    const double at[3] = {x, y, n.z[0]};
+    for (int r = 0; r < 3; ++r)
+      plane.m[r][0] = u[r], plane.m[r][1] = up[r], plane.m[r][2] = az[r], plane.m[r][3] = at[r];
     x = y = 0.0;
   }
   // The direction vector as given (its angle needs no snapping), else the
@@ -294,8 +299,13 @@ void Importer::convert_mtext() {
   e->fit_length = n.f41 / factor_;
   e->font = "Simpel";
   e->alignment = alignment;
-  if (!flat) place_element(e.get(), plane, opt_.drawing_scale);
+  // In a block the inserts place it from its plane in space.
+  if (in_block() && flat && n.z[0] != 0.0) plane.m[2][3] = n.z[0];
+  const bool lifted = in_block() && (!flat || n.z[0] != 0.0);
+  if (!flat && !lifted) place_element(e.get(), plane, opt_.drawing_scale);
+  const std::size_t first = content_->items.size();
   emit(std::move(e));
+  if (lifted) lift(first, plane);
   ++out_.stats.mtext;
   lost_characters(lost);
 }
@@ -399,7 +409,7 @@ bool Importer::dimension_from_block() {
   if (it == block_by_key_.end()) return false;
   const Block& b = blocks_[static_cast<std::size_t>(it->second)];
   ref.px = b.bx, ref.py = b.by, ref.pz = b.bz;
-  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size())});
+  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size()), nullptr});
   content_->inserts.push_back(std::move(ref));
   ++out_.stats.dimension;
   return true;
@@ -608,7 +618,7 @@ void Importer::convert_insert() {
   // The spacings are lengths of the file like its points.
   ref.column_space = n.g44 / factor_;
   ref.row_space = n.g45 / factor_;
-  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size())});
+  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size()), nullptr});
   content_->inserts.push_back(std::move(ref));
   ++out_.stats.insert;
 }
