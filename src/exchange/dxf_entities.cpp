@@ -731,12 +731,23 @@ void Importer::convert_spline() {
     const int count = static_cast<int>(ctrl_.size());
     for (const Point2& p : bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10))
       samples.push_back({p.x, p.y, 0, 0});
+    // Its heights from those of the control points by the same curve: x
+    // of the points (z, 0).
+    if (ctrl_z_.size() == ctrl_.size() &&
+        std::any_of(ctrl_z_.begin(), ctrl_z_.end(), [](double z) { return z != 0.0; })) {
+      std::vector<Point2> heights;
+      for (double z : ctrl_z_) heights.push_back({z, 0, 0});
+      const std::vector<Point2> z =
+          bspline_sample(heights, spline_degree_, f_.knots, f_.weights, 10 * count - 10);
+      for (std::size_t j = 0; j < samples.size() && j < z.size(); ++j) samples[j].z = z[j].x;
+    }
   } else if (ctrl_.empty() && f_.fit.size() >= 2) {
     // Fitted in space, where its points lie, and seen from above after.
     const Numbers& n = f_.n;
     samples = through_points(f_.fit, {n.x[2], n.y[2], n.z[2], 0}, {n.x[3], n.y[3], n.z[3], 0});
   }
   ctrl_.clear();
+  ctrl_z_.clear();
   if (target_ == LAYER_SKIP) return;
   if (f_.beyond_count > 0) left_out("SPLINE control points beyond its count", f_.beyond_count);
   if (samples.size() < 2) {

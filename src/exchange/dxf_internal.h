@@ -480,6 +480,8 @@ class Importer {
   std::vector<Vertex> vbuf_;
   // The spline being collected (SPLINE entity or hatch spline edge).
   std::vector<Point2> ctrl_;
+  // The heights of a SPLINE entity's control points, one each.
+  std::vector<double> ctrl_z_;
   std::vector<double> edge_knots_, edge_weights_;
   std::vector<Point2> edge_fit_;
   int spline_n_ = 0, spline_degree_ = 0;

@@ -206,6 +206,7 @@ void Importer::collect(Kind kind, int code) {
   if (kind == Kind::SPLINE && code == 73) {
     note("DXF Spline: flag:%d k:%d s:%d n:%d\n", n.i7[0], n.i7[1], n.i7[2], n.i7[3]);
     ctrl_.clear();
+    ctrl_z_.clear();
     spline_n_ = n.i7[3];
     spline_degree_ = n.i7[1];
     if (spline_n_ < 0 || spline_n_ > SPLINE_MAX) f_.bad_count = true;
@@ -302,6 +303,12 @@ void Importer::collect(Kind kind, int code) {
     }
   }
   switch (code) {
+    case 30:
+      // A control point's height follows its x and y.
+      if (kind == Kind::SPLINE && state_ == COLLECT_SPLINE && !ctrl_z_.empty() &&
+          ctrl_z_.size() == ctrl_.size())
+        ctrl_z_.back() = n.z[0];
+      return;
     case 20:
       if (state_ == COLLECT_VERTICES) {
         vbuf_.push_back({n.x[0], n.y[0], 0.0});
@@ -311,9 +318,10 @@ void Importer::collect(Kind kind, int code) {
           state_ = COLLECT_IDLE;
         }
       } else if (state_ == COLLECT_SPLINE) {
-        if (static_cast<int>(ctrl_.size()) < spline_n_)
+        if (static_cast<int>(ctrl_.size()) < spline_n_) {
           ctrl_.push_back({n.x[0], n.y[0], 0});
-        else
+          if (kind == Kind::SPLINE) ctrl_z_.push_back(0.0);
+        } else
           ++f_.beyond_count;
       } else if (kind == Kind::LWPOLYLINE && state_ == COLLECT_IDLE) {
         ++f_.beyond_count;

@@ -187,8 +187,8 @@ print('P', repr(fit[-1][0]), repr(fit[-1][1]))
   }
 }
 
-// Blocks whose content lies off their plane z = 0 (circles, lines and
-// splines through points at heights, arcs, ellipses, polylines and solids
+// Blocks whose content lies off their plane z = 0 (circles, lines,
+// splines through points and of control points at heights, arcs, ellipses, polylines and solids
 // in planes of their own) inside each other,
 // under inserts tilted, seen from below, turned, scaled and moved: every
 // copy comes into the plan where ezdxf's block references put it in space
@@ -222,6 +222,7 @@ def content(blk, z):
     elev = u(-3, 3) * z
     blk.add_solid([(u(-5, 5), u(-5, 5), elev) for _ in range(4)], dxfattribs={'extrusion': ext()})
     blk.add_spline([(k * 2 + u(-0.5, 0.5), u(-3, 3), u(-3, 3) * z) for k in range(4)])
+    blk.add_open_spline([(k * 2 + u(-0.5, 0.5), u(-3, 3), u(-3, 3) * z) for k in range(5)], degree=3)
 def attribs():
     s = u(0.5, 2)
     return {'xscale': s, 'yscale': s, 'zscale': s, 'rotation': u(0, 360), 'extrusion': ext()}
@@ -264,6 +265,13 @@ for e in walk(ezdxf.readfile(sys.argv[1]).modelspace()):
     elif t == 'SOLID':
         # In outline order: the third and fourth corners crosswise.
         print('S', xy(e.wcs_vertices()))
+    elif t == 'SPLINE' and not e.fit_points:
+        # Ten points a control point less one, evenly over the knots.
+        curve = e.construction_tool()
+        n, k = len(e.control_points), list(e.knots)
+        t0, t1 = k[e.dxf.degree], k[n]
+        count = 10 * n - 10
+        print('Q', xy([curve.point(t0 + (t1 - t0) * j / (count - 1)) for j in range(count)]))
     elif t == 'SPLINE':
         fit = [Vec3(p) for p in e.fit_points]
         curve = e.construction_tool()
