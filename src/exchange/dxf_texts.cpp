@@ -362,6 +362,23 @@ void Importer::figure_from_text(uint8_t dim_kind, std::vector<DimPoint>& pts) {
     return t == main && r == raised;
   };
   if (shows(measured)) return;
+  // The measured value as any of the program's formats shows it (the file
+  // written from a drawing with other dimension settings) is no figure set.
+  {
+    const DimSettings saved = dim_settings;
+    bool any = false;
+    for (int other = 0; other <= DIM_FORMAT_IMPERIAL_1_1 && !any; ++other) {
+      for (int accuracy = 0; accuracy <= 4 && !any; ++accuracy) {
+        dim_settings.accuracy = accuracy;
+        dim_settings.accuracy_architecture = std::min(accuracy, 3);
+        std::string t, r;
+        draw_dim_format_value(static_cast<uint8_t>(other), t, r, measured);
+        any = t == main && r == raised;
+      }
+    }
+    dim_settings = saved;
+    if (any) return;
+  }
   if (const std::optional<double> v = figure_length(format, main, raised); v && shows(*v)) {
     value = *v;
   } else if (whole_number(main + (raised.empty() || main.find('.') != std::string::npos ? "" : ".") + raised,

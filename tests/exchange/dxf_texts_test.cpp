@@ -212,7 +212,8 @@ TEST_F(DxfTexts, Dimensions) {
 }
 
 // A dimension's text is the figure the user set: "<>" or nothing is the
-// measured value; a figure as the program writes it in its display format
+// measured value, and so is the measured value as any of the program's
+// formats shows it; a figure as the program writes it in its display format
 // (a raised "5" after "88" is 88.5 cm; "5'-3 1/2"" 63.5 inches) is read
 // so; a plain number otherwise in the file's unit; its style name (group
 // 3) is no part of it. A text the program cannot show keeps the measured
@@ -233,6 +234,11 @@ TEST_F(DxfTexts, DimensionTextsAreTheFiguresSet) {
       {chain + "|1 <>", 0, 2, DXF_UNIT_M, 0.0, ""},
       {chain, 0, 2, DXF_UNIT_M, 0.0, ""},
       {chain + "|1 1.50", 0, 2, DXF_UNIT_M, 0.0, ""},
+      // The measured value as another format shows it is no figure set.
+      {chain + "|1 1500", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 150", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 1.5", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 4'-11\"", 0, 2, DXF_UNIT_M, 0.0, ""},
       {chain + "|1 88{\\H0.7x;\\S5^ ;}", 0, 2, DXF_UNIT_M, 0.885, ""},
       {chain + "|1 1.99\\S5^;", 0, 1, DXF_UNIT_M, 1.995, ""},
       {chain + "|1 {\\fArial;2.35}", 0, 0, DXF_UNIT_M, 2.35, ""},
