@@ -291,9 +291,12 @@ void draw_plan_element(ElemHeader* e, uint8_t marker_mode) {
       switch (p.type) {
         case PATTERN_ONE_LINE:
         case PATTERN_TWO_LINES:
-          draw_hatch_lines(pen, lt, p.origin.x, p.origin.y, p.angle1, p.spacing1, n, pts);
           if (p.type == PATTERN_TWO_LINES)
-            draw_hatch_lines(p.pen2, p.line_type2, p.offset.x, p.offset.y, p.angle2, p.spacing2, n, pts);
+            draw_hatch_two_lines({pen, lt, p.origin.x, p.origin.y, p.angle1, p.spacing1},
+                                 {p.pen2, p.line_type2, p.offset.x, p.offset.y, p.angle2, p.spacing2}, n,
+                                 pts);
+          else
+            draw_hatch_lines(pen, lt, p.origin.x, p.origin.y, p.angle1, p.spacing1, n, pts);
           break;
         case PATTERN_POINTS:
           draw_hatch_points(pen, lt, p.origin.x, p.origin.y, p.angle1, p.spacing1, n, pts);

@@ -124,6 +124,62 @@ void outline(uint8_t pen, uint8_t lt, int32_t n, const Point2* points) {
   }
 }
 
+// A family turned so that its lines lie horizontal: the area's points in
+// that frame, the first scan line, the extent across and along the lines.
+struct Family {
+  bool draws = false;
+  double s = 0.0, ca = 1.0, sa = 0.0, g = 0.0, ymax = 0.0, xmin = 0.0, xmax = 0.0;
+  std::vector<Point2> turned;
+  double lines() const { return (ymax - g) / s; }
+  double grid_points() const { return lines() * ((xmax - xmin) / s); }
+};
+
+Family family_of(double ox, double oy, double angle, double spacing, int32_t n, const Point2* points) {
+  Family f;
+  if (!points || n < 2 || !std::isfinite(angle) || !std::isfinite(ox) || !std::isfinite(oy)) return f;
+  if (!std::isfinite(spacing) || spacing == 0.0) return f;
+  f.s = std::fabs(spacing);
+  const Box box = bounds(n, points);
+  if (!box.any) return f;
+  if (!outdev.active) {
+    if (!view_options.show_patterns) return f;
+    // Never closer than one pixel on the screen.
+    if (view_len_to_px(f.s) <= 0) f.s = view_px_to_len_x(1);
+    if (!(f.s > 0.0)) return f;
+    if (outside_view(box)) return f;
+  }
+  f.ca = std::cos(angle), f.sa = std::sin(angle);
+  f.turned.assign(points, points + n);
+  for (int32_t i = 0; i < n; ++i) {
+    if (is_end(points[i])) continue;
+    f.turned[i] =
+        Point2{points[i].x * f.ca + points[i].y * f.sa, -points[i].x * f.sa + points[i].y * f.ca, 0};
+  }
+  bool any = false;
+  double ymin = 0.0;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    if (is_end(points[i])) continue;
+    const Point2& p = f.turned[i];
+    ymin = any ? std::min(ymin, p.y) : p.y;
+    f.ymax = any ? std::max(f.ymax, p.y) : p.y;
+    f.xmin = any ? std::min(f.xmin, p.x) : p.x;
+    f.xmax = any ? std::max(f.xmax, p.x) : p.x;
+    any = true;
+  }
+  if (!any) return f;
+  const double yo = -ox * f.sa + oy * f.ca;
+  f.g = yo + std::ceil((ymin - yo) / f.s) * f.s;
+  f.draws = true;
+  return f;
+}
+
+// What a family puts through a writer's limit: its lines, or for a grid its points.
+double family_count(const Family& f, bool grid) { return grid ? f.grid_points() : f.lines(); }
+
+bool over_limit(double count) {
+  return outdev.active && draw_hatch_most_lines > 0.0 && count > draw_hatch_most_lines;
+}
+
 // One family of scan lines over the area; span(x1, x2, y', cos, sin) gets
 // the spans in the turned frame. Returns without drawing when there is
 // nothing to draw or the family would be absurdly dense; false when a
@@ -131,45 +187,12 @@ void outline(uint8_t pen, uint8_t lt, int32_t n, const Point2* points) {
 template <class Span>
 bool hatch_family(double ox, double oy, double angle, double spacing, int32_t n, const Point2* points,
                   bool grid, Span span) {
-  if (!points || n < 2 || !std::isfinite(angle) || !std::isfinite(ox) || !std::isfinite(oy)) return true;
-  if (!std::isfinite(spacing) || spacing == 0.0) return true;
-  double s = std::fabs(spacing);
-  const Box box = bounds(n, points);
-  if (!box.any) return true;
-  if (!outdev.active) {
-    if (!view_options.show_patterns) return true;
-    // Never closer than one pixel on the screen.
-    if (view_len_to_px(s) <= 0) s = view_px_to_len_x(1);
-    if (!(s > 0.0)) return true;
-    if (outside_view(box)) return true;
-  }
-  const double ca = std::cos(angle), sa = std::sin(angle);
-  std::vector<Point2> turned(points, points + n);
-  for (int32_t i = 0; i < n; ++i) {
-    if (is_end(points[i])) continue;
-    turned[i] = Point2{points[i].x * ca + points[i].y * sa, -points[i].x * sa + points[i].y * ca, 0};
-  }
-  bool any = false;
-  double ymin = 0.0, ymax = 0.0, xmin = 0.0, xmax = 0.0;
-  for (int32_t i = 0; i + 1 < n; ++i) {
-    if (is_end(points[i])) continue;
-    const Point2& p = turned[i];
-    ymin = any ? std::min(ymin, p.y) : p.y;
-    ymax = any ? std::max(ymax, p.y) : p.y;
-    xmin = any ? std::min(xmin, p.x) : p.x;
-    xmax = any ? std::max(xmax, p.x) : p.x;
-    any = true;
-  }
-  if (!any) return true;
-  const double yo = -ox * sa + oy * ca;
-  const double g = yo + std::ceil((ymin - yo) / s) * s;
-  const double lines = (ymax - g) / s;
-  if (outdev.active && draw_hatch_most_lines > 0.0 &&
-      (lines > draw_hatch_most_lines || (grid && lines * ((xmax - xmin) / s) > draw_hatch_most_lines)))
-    return false;
-  if (lines > MAX_SCAN_LINES || (grid && lines * ((xmax - xmin) / s) > MAX_GRID_POINTS)) return true;
-  scan(edges_of(n, points, turned), g, ymax, s,
-       [&](double y, double x1, double x2) { span(x1, x2, y, ca, sa, s); });
+  const Family f = family_of(ox, oy, angle, spacing, n, points);
+  if (!f.draws) return true;
+  if (over_limit(f.lines()) || (grid && over_limit(f.grid_points()))) return false;
+  if (f.lines() > MAX_SCAN_LINES || (grid && f.grid_points() > MAX_GRID_POINTS)) return true;
+  scan(edges_of(n, points, f.turned), f.g, f.ymax, f.s,
+       [&](double y, double x1, double x2) { span(x1, x2, y, f.ca, f.sa, f.s); });
   return true;
 }
 
@@ -185,6 +208,24 @@ void draw_hatch_lines(uint8_t pen, uint8_t lt, double ox, double oy, double angl
   if (drawn) return;
   outline(pen, lt, n, points);
   ++draw_hatch_outlined;
+}
+
+void draw_hatch_two_lines(const HatchFamily& first, const HatchFamily& second, int32_t n,
+                          const Point2* points) {
+  // Under a writer's limit the two families count together: the area's
+  // outline once stands for both.
+  double count = 0.0;
+  for (const HatchFamily* h : {&first, &second}) {
+    const Family f = family_of(h->ox, h->oy, h->angle, h->spacing, n, points);
+    if (f.draws) count += family_count(f, false);
+  }
+  if (over_limit(count)) {
+    outline(first.pen, first.lt, n, points);
+    draw_hatch_outlined += 2;
+    return;
+  }
+  for (const HatchFamily* h : {&first, &second})
+    draw_hatch_lines(h->pen, h->lt, h->ox, h->oy, h->angle, h->spacing, n, points);
 }
 
 void draw_hatch_points(uint8_t pen, uint8_t, double ox, double oy, double angle, double spacing, int32_t n,

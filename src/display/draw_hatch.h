@@ -28,6 +28,16 @@ extern int64_t draw_hatch_outlined;
 void draw_hatch_lines(uint8_t pen, uint8_t lt, double ox, double oy, double angle, double spacing, int32_t n,
                       const Point2* points);
 
+// A pattern's two families of lines. Under a writer's limit they count
+// together: more lines in both than the limit draw the area's outline once
+// (and add two to draw_hatch_outlined).
+struct HatchFamily {
+  uint8_t pen = 0, lt = 0;
+  double ox = 0.0, oy = 0.0, angle = 0.0, spacing = 0.0;
+};
+void draw_hatch_two_lines(const HatchFamily& first, const HatchFamily& second, int32_t n,
+                          const Point2* points);
+
 // A dot (a line of zero length, line type 0) at every point of the grid of
 // the family's lines and of the same spacing along them that lies inside.
 void draw_hatch_points(uint8_t pen, uint8_t lt, double ox, double oy, double angle, double spacing, int32_t n,

@@ -13,6 +13,11 @@ namespace {
 constexpr double PI = 3.141592653589793;
 constexpr double TWO_PI = 2.0 * PI;
 
+Point3 add(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0}; }
+Point3 sub(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0}; }
+Point3 scaled_by(const Point3& a, double k) { return {a.x * k, a.y * k, a.z * k, 0}; }
+double length(const Point3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
 }  // namespace
 
 double into_turn(double a) {
@@ -91,61 +96,82 @@ int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* pla
   return PLANE_TILTED;
 }
 
-std::vector<Point2> through_points(const std::vector<Point2>& given, Point2 start_tangent,
-                                   Point2 end_tangent) {
+bool own_of(const Numbers& n, double elevation, int plane, Placement* own) {
+  double ax[3] = {1, 0, 0}, ay[3] = {0, 1, 0}, az[3] = {0, 0, 1};
+  if (n.has_ext) ocs_axes(n.ext, ax, ay, az);
+  *own = Placement{};
+  if (plane == PLANE_TILTED) {
+    for (int r = 0; r < 3; ++r) {
+      own->m[r][0] = ax[r], own->m[r][1] = ay[r], own->m[r][2] = az[r];
+      own->m[r][3] = elevation * az[r];
+    }
+  } else {
+    // Flat, up or down: the plan holds the world's x and y already.
+    if (elevation == 0.0) return false;
+    own->m[2][3] = elevation * (az[2] < 0.0 ? -1.0 : 1.0);
+  }
+  own->a = own->m[0][0], own->b = own->m[0][1], own->tx = own->m[0][3];
+  own->c = own->m[1][0], own->d = own->m[1][1], own->ty = own->m[1][3];
+  return true;
+}
+
+std::vector<Point3> through_points(const std::vector<Point3>& given, Point3 start_tangent,
+                                   Point3 end_tangent) {
   // Points that repeat the one before add nothing and would make a span of
   // no length.
-  std::vector<Point2> q;
-  for (const Point2& p : given)
-    if (q.empty() || p.x != q.back().x || p.y != q.back().y) q.push_back({p.x, p.y, 0});
+  std::vector<Point3> q;
+  for (const Point3& p : given)
+    if (q.empty() || p.x != q.back().x || p.y != q.back().y || p.z != q.back().z)
+      q.push_back({p.x, p.y, p.z, 0});
   const std::size_t m = q.size() >= 2 ? q.size() - 1 : 0;
   if (m == 0) return {};
-  // Parameters by chord length, 0 to 1.
+  // Parameters by chord length in space, 0 to 1.
   std::vector<double> t(m + 1, 0.0);
   double total = 0.0;
-  for (std::size_t k = 1; k <= m; ++k) t[k] = total += std::hypot(q[k].x - q[k - 1].x, q[k].y - q[k - 1].y);
+  for (std::size_t k = 1; k <= m; ++k) t[k] = total += length(sub(q[k], q[k - 1]));
   if (!(total > 0.0) || !std::isfinite(total)) return {};
   for (double& v : t) v /= total;
   t[m] = 1.0;
   // The end tangents: the file's, else from the chords near each end by
   // the five-point rule (chords beyond the ends continued by their
   // differences); scaled to the curve's chord length.
-  std::vector<Point2> chord(m + 4);  // chord[k + 1] = q[k] - q[k - 1], k = -1 .. m + 2
-  for (std::size_t k = 1; k <= m; ++k) chord[k + 1] = {q[k].x - q[k - 1].x, q[k].y - q[k - 1].y, 0};
-  auto extend = [](const Point2& a, const Point2& b) { return Point2{2 * a.x - b.x, 2 * a.y - b.y, 0}; };
-  const Point2 second = m >= 2 ? chord[3] : chord[2];
+  std::vector<Point3> chord(m + 4);  // chord[k + 1] = q[k] - q[k - 1], k = -1 .. m + 2
+  for (std::size_t k = 1; k <= m; ++k) chord[k + 1] = sub(q[k], q[k - 1]);
+  auto extend = [](const Point3& a, const Point3& b) { return sub(scaled_by(a, 2.0), b); };
+  const Point3 second = m >= 2 ? chord[3] : chord[2];
   chord[1] = extend(chord[2], second);
   chord[0] = extend(chord[1], chord[2]);
-  const Point2 before_last = m >= 2 ? chord[m] : chord[m + 1];
+  const Point3 before_last = m >= 2 ? chord[m] : chord[m + 1];
   chord[m + 2] = extend(chord[m + 1], before_last);
   chord[m + 3] = extend(chord[m + 2], chord[m + 1]);
-  auto cross = [](const Point2& a, const Point2& b) { return std::fabs(a.x * b.y - a.y * b.x); };
+  auto cross = [](const Point3& a, const Point3& b) {
+    return length(Point3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0});
+  };
   // The tangent between chord[i] and chord[i + 1], weighed by the turns of
   // the chords on either side.
   auto tangent = [&](std::size_t i) {
     const double w1 = cross(chord[i - 1], chord[i]), w2 = cross(chord[i + 1], chord[i + 2]);
     const double alpha = w1 + w2 > 0.0 ? w1 / (w1 + w2) : 0.5;
-    return Point2{(1 - alpha) * chord[i].x + alpha * chord[i + 1].x,
-                  (1 - alpha) * chord[i].y + alpha * chord[i + 1].y, 0};
+    return add(scaled_by(chord[i], 1 - alpha), scaled_by(chord[i + 1], alpha));
   };
-  auto scaled = [total](Point2 v) {
-    const double len = std::hypot(v.x, v.y);
-    return len > 0.0 && std::isfinite(len) ? Point2{v.x / len * total, v.y / len * total, 0} : Point2{};
+  auto scaled = [total](Point3 v) {
+    const double len = length(v);
+    return len > 0.0 && std::isfinite(len) ? scaled_by(v, total / len) : Point3{};
   };
-  const bool own_start = start_tangent.x != 0.0 || start_tangent.y != 0.0;
-  const bool own_end = end_tangent.x != 0.0 || end_tangent.y != 0.0;
-  const Point2 d0 = scaled(own_start ? start_tangent : tangent(1));
-  const Point2 dn = scaled(own_end ? end_tangent : tangent(m + 1));
+  const bool own_start = start_tangent.x != 0.0 || start_tangent.y != 0.0 || start_tangent.z != 0.0;
+  const bool own_end = end_tangent.x != 0.0 || end_tangent.y != 0.0 || end_tangent.z != 0.0;
+  const Point3 d0 = scaled(own_start ? start_tangent : tangent(1));
+  const Point3 dn = scaled(own_end ? end_tangent : tangent(m + 1));
   // A cubic through every point with those end tangents: the points'
   // parameters as its inner knots, m + 3 control points.
   std::vector<double> knots(4, 0.0);
   for (std::size_t k = 1; k < m; ++k) knots.push_back(t[k]);
   knots.insert(knots.end(), 4, 1.0);
-  std::vector<Point2> ctrl(m + 3);
+  std::vector<Point3> ctrl(m + 3);
   ctrl[0] = q[0];
-  ctrl[1] = {q[0].x + knots[4] / 3 * d0.x, q[0].y + knots[4] / 3 * d0.y, 0};
+  ctrl[1] = add(q[0], scaled_by(d0, knots[4] / 3));
   ctrl[m + 2] = q[m];
-  ctrl[m + 1] = {q[m].x - (1 - knots[m + 2]) / 3 * dn.x, q[m].y - (1 - knots[m + 2]) / 3 * dn.y, 0};
+  ctrl[m + 1] = sub(q[m], scaled_by(dn, (1 - knots[m + 2]) / 3));
   // The cubic basis function i at u by Cox-de Boor.
   auto basis = [&knots](std::size_t i, double u) {
     double n[4];
@@ -169,44 +195,39 @@ std::vector<Point2> through_points(const std::vector<Point2>& given, Point2 star
     // system of three bands in the unknown points 2 .. m.
     const std::size_t rows = m - 1;
     std::vector<double> lo(rows), mid(rows), up(rows);
-    std::vector<Point2> rhs(rows);
+    std::vector<Point3> rhs(rows);
     for (std::size_t r = 0; r < rows; ++r) {
       const std::size_t k = r + 1;
       lo[r] = basis(k, t[k]);
       mid[r] = basis(k + 1, t[k]);
       up[r] = basis(k + 2, t[k]);
       rhs[r] = q[k];
-      if (r == 0) rhs[r] = {rhs[r].x - lo[r] * ctrl[1].x, rhs[r].y - lo[r] * ctrl[1].y, 0}, lo[r] = 0.0;
-      if (r + 1 == rows)
-        rhs[r] = {rhs[r].x - up[r] * ctrl[m + 1].x, rhs[r].y - up[r] * ctrl[m + 1].y, 0}, up[r] = 0.0;
+      if (r == 0) rhs[r] = sub(rhs[r], scaled_by(ctrl[1], lo[r])), lo[r] = 0.0;
+      if (r + 1 == rows) rhs[r] = sub(rhs[r], scaled_by(ctrl[m + 1], up[r])), up[r] = 0.0;
     }
     // Forward elimination and back substitution.
     for (std::size_t r = 1; r < rows; ++r) {
       if (mid[r - 1] == 0.0) return {};
       const double f = lo[r] / mid[r - 1];
       mid[r] -= f * up[r - 1];
-      rhs[r] = {rhs[r].x - f * rhs[r - 1].x, rhs[r].y - f * rhs[r - 1].y, 0};
+      rhs[r] = sub(rhs[r], scaled_by(rhs[r - 1], f));
     }
     for (std::size_t r = rows; r-- > 0;) {
       if (mid[r] == 0.0) return {};
-      Point2 v = rhs[r];
-      if (r + 1 < rows) v = {v.x - up[r] * ctrl[r + 3].x, v.y - up[r] * ctrl[r + 3].y, 0};
-      ctrl[r + 2] = {v.x / mid[r], v.y / mid[r], 0};
+      Point3 v = rhs[r];
+      if (r + 1 < rows) v = sub(v, scaled_by(ctrl[r + 3], up[r]));
+      ctrl[r + 2] = scaled_by(v, 1.0 / mid[r]);
     }
   }
   // Ten points a span, each given point exactly among them.
-  std::vector<Point2> out;
+  std::vector<Point3> out;
   out.reserve(10 * m + 1);
   for (std::size_t k = 0; k < m; ++k) {
     out.push_back(q[k]);
     for (int j = 1; j < 10; ++j) {
       const double u = t[k] + (t[k + 1] - t[k]) * j / 10.0;
-      Point2 p{0, 0, 0};
-      for (std::size_t i = k; i <= k + 3; ++i) {
-        const double w = basis(i, u);
-        p.x += w * ctrl[i].x;
-        p.y += w * ctrl[i].y;
-      }
+      Point3 p{};
+      for (std::size_t i = k; i <= k + 3; ++i) p = add(p, scaled_by(ctrl[i], basis(i, u)));
       out.push_back(p);
     }
   }
@@ -288,7 +309,7 @@ void Importer::emit(std::unique_ptr<ElemHeader> e) {
     return;
   }
   ++made_;
-  content_->items.push_back(Item{std::move(e), -1});
+  content_->items.push_back(Item{std::move(e), -1, nullptr});
 }
 
 void Importer::read_entities(Content& target, bool top) {
@@ -374,6 +395,8 @@ void Importer::place_in_plan(Kind kind, std::size_t first, int64_t made_before) 
     case Kind::POLYLINE:
       // Its vertices lie in its plane; only a 2D polyline has one.
       pline_plane_ = pline_.kind == PLINE_2D ? plane_of(n, n.z[0], false, &pline_place_) : PLANE_FLAT;
+      has_pline_own_ = pline_.kind == PLINE_2D && pline_plane_ != PLANE_UPRIGHT &&
+                       own_of(n, n.z[0], pline_plane_, &pline_own_);
       if (pline_plane_ == PLANE_UPRIGHT && pline_.kept) left_out("POLYLINE in an upright plane");
       return;
     case Kind::VERTEX:
@@ -384,8 +407,23 @@ void Importer::place_in_plan(Kind kind, std::size_t first, int64_t made_before) 
     default:
       return;
   }
-  if (plane == PLANE_FLAT || !content_ || content_->items.size() <= first) return;
+  if (!content_ || content_->items.size() <= first) return;
   std::vector<Item>& items = content_->items;
+  if (in_block() && plane != PLANE_UPRIGHT) {
+    // In a block the inserts place it: its own coordinates and their map
+    // into the block's space, projected last.
+    Placement own;
+    bool has_own = false;
+    if (kind == Kind::VERTEX || kind == Kind::SEQEND) {
+      has_own = has_pline_own_;
+      own = pline_own_;
+    } else {
+      has_own = own_of(n, kind == Kind::LWPOLYLINE ? n.elevation : n.z[0], plane, &own);
+    }
+    if (has_own) lift(first, own);
+    return;
+  }
+  if (plane == PLANE_FLAT) return;
   if (plane == PLANE_UPRIGHT) {
     // Edge on, the plan would show it as a line: left out, and said.
     made_ = made_before;
@@ -435,6 +473,42 @@ void Importer::make_line(double x1, double y1, double x2, double y2) {
   emit(std::move(e));
 }
 
+void Importer::lift(std::size_t first, const Placement& own) {
+  std::vector<Item>& items = content_->items;
+  for (std::size_t i = first; i < items.size(); ++i)
+    if (items[i].elem && !items[i].own) items[i].own = std::make_unique<Placement>(own);
+}
+
+void Importer::make_line3(const Point3& p1, const Point3& p2) {
+  if (!in_block() || (p1.z == 0.0 && p2.z == 0.0)) {
+    make_line(p1.x, p1.y, p2.x, p2.y);
+    return;
+  }
+  const std::size_t first = content_->items.size();
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;
+  const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+  Placement own;
+  if (!(len > 0.0) || !std::isfinite(len)) {
+    make_line(p1.x, p1.y, p1.x, p1.y);
+    own.m[2][3] = p1.z;
+  } else {
+    // Along its own x axis from its start; any axes across it.
+    make_line(0.0, 0.0, len, 0.0);
+    const double u[3] = {dx / len, dy / len, dz / len};
+    double v[3] = {-u[1], u[0], 0.0};
+    if (std::fabs(u[2]) > 0.9) v[0] = 0.0, v[1] = -u[2], v[2] = u[1];
+    const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (double& k : v) k /= lv;
+    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double at[3] = {p1.x, p1.y, p1.z};
+    for (int r = 0; r < 3; ++r)
+      own.m[r][0] = u[r], own.m[r][1] = v[r], own.m[r][2] = w[r], own.m[r][3] = at[r];
+  }
+  own.a = own.m[0][0], own.b = own.m[0][1], own.tx = own.m[0][3];
+  own.c = own.m[1][0], own.d = own.m[1][1], own.ty = own.m[1][3];
+  lift(first, own);
+}
+
 void Importer::make_arc(double cx, double cy, double r, double start, double sweep) {
   auto e = make<ArcElem>();
   e->centre = {cx, cy, 0};
@@ -453,7 +527,7 @@ void Importer::convert(Kind kind) {
     case Kind::LINE:
       if (skip) return;
       if (opt_.line_mode == 0) {
-        make_line(n.x[0], n.y[0], n.x[1], n.y[1]);
+        make_line3({n.x[0], n.y[0], n.z[0], 0}, {n.x[1], n.y[1], n.z[1], 0});
         ++out_.stats.line;
       } else {
         auto e = make<Line3dElem>();
@@ -465,7 +539,7 @@ void Importer::convert(Kind kind) {
       return;
     case Kind::POINT:
       if (skip) return;
-      make_line(n.x[0], n.y[0], n.x[0], n.y[0]);
+      make_line3({n.x[0], n.y[0], n.z[0], 0}, {n.x[0], n.y[0], n.z[0], 0});
       ++out_.stats.point;
       return;
     case Kind::LINE3D: {
@@ -611,8 +685,21 @@ void Importer::convert_ellipse() {
     e->radius_y = major * n.size;
     e->sweep = sweep;
     e->start = start;
-    place_element(e.get(), on_axes, opt_.drawing_scale);
-    emit(std::move(e));
+    if (in_block()) {
+      // The inserts place it from its own axes in space.
+      Placement own;
+      const double u[3] = {ux, uy, uz}, w[3] = {ny * uz - nz * uy, nz * ux - nx * uz, nx * uy - ny * ux};
+      const double nn[3] = {nx, ny, nz}, at[3] = {n.x[0], n.y[0], n.z[0]};
+      for (int r = 0; r < 3; ++r)
+        own.m[r][0] = u[r], own.m[r][1] = w[r], own.m[r][2] = nn[r], own.m[r][3] = at[r];
+      own.a = ux, own.b = w[0], own.tx = n.x[0], own.c = uy, own.d = w[1], own.ty = n.y[0];
+      const std::size_t first = content_->items.size();
+      emit(std::move(e));
+      lift(first, own);
+    } else {
+      place_element(e.get(), on_axes, opt_.drawing_scale);
+      emit(std::move(e));
+    }
     ++out_.stats.ellipse;
     return;
   }
@@ -620,7 +707,7 @@ void Importer::convert_ellipse() {
   // of small angles.
   const double rotation = into_turn(std::atan2(n.y[1], n.x[1]));
   const double rx = std::hypot(n.x[1], n.y[1]);
-  if (n.has_ext && std::fabs(n.ext[2] + 1.0) <= 1e-9) start = into_turn(-(start + sweep));
+  if (from_below(n)) start = into_turn(-(start + sweep));
   auto e = make<ArcElem>();
   e->centre = {n.x[0], n.y[0], 0};
   e->radius_x = rx;
@@ -628,28 +715,46 @@ void Importer::convert_ellipse() {
   e->sweep = sweep;
   e->start = start;
   e->rotation = rotation >= TWO_PI ? 0.0 : rotation;
+  const std::size_t first = content_->items.size();
   emit(std::move(e));
+  if (in_block() && n.z[0] != 0.0) {
+    Placement own;
+    own.m[2][3] = n.z[0];
+    lift(first, own);
+  }
   ++out_.stats.ellipse;
 }
 
 void Importer::convert_spline() {
-  std::vector<Point2> samples;
+  std::vector<Point3> samples;
   if (ctrl_.size() >= 2) {
     const int count = static_cast<int>(ctrl_.size());
-    samples = bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10);
+    for (const Point2& p : bspline_sample(ctrl_, spline_degree_, f_.knots, f_.weights, 10 * count - 10))
+      samples.push_back({p.x, p.y, 0, 0});
+    // Its heights from those of the control points by the same curve: x
+    // of the points (z, 0).
+    if (ctrl_z_.size() == ctrl_.size() &&
+        std::any_of(ctrl_z_.begin(), ctrl_z_.end(), [](double z) { return z != 0.0; })) {
+      std::vector<Point2> heights;
+      for (double z : ctrl_z_) heights.push_back({z, 0, 0});
+      const std::vector<Point2> z =
+          bspline_sample(heights, spline_degree_, f_.knots, f_.weights, 10 * count - 10);
+      for (std::size_t j = 0; j < samples.size() && j < z.size(); ++j) samples[j].z = z[j].x;
+    }
   } else if (ctrl_.empty() && f_.fit.size() >= 2) {
+    // Fitted in space, where its points lie, and seen from above after.
     const Numbers& n = f_.n;
-    samples = through_points(f_.fit, {n.x[2], n.y[2], 0}, {n.x[3], n.y[3], 0});
+    samples = through_points(f_.fit, {n.x[2], n.y[2], n.z[2], 0}, {n.x[3], n.y[3], n.z[3], 0});
   }
   ctrl_.clear();
+  ctrl_z_.clear();
   if (target_ == LAYER_SKIP) return;
   if (f_.beyond_count > 0) left_out("SPLINE control points beyond its count", f_.beyond_count);
   if (samples.size() < 2) {
     left_out("SPLINE that makes no curve");
     return;
   }
-  for (std::size_t j = 0; j + 1 < samples.size(); ++j)
-    make_line(samples[j].x, samples[j].y, samples[j + 1].x, samples[j + 1].y);
+  for (std::size_t j = 0; j + 1 < samples.size(); ++j) make_line3(samples[j], samples[j + 1]);
   out_.stats.line += static_cast<int32_t>(samples.size() - 1);
 }
 
@@ -777,8 +882,9 @@ void Importer::convert_solid() {
   const Numbers& n = f_.n;
   const int order[4] = {0, 1, 3, 2};
   std::vector<Point2> outline;
-  double sign = 1.0;
-  if (n.has_ext && (n.ext[2] == 1.0 || n.ext[2] == -1.0)) sign = n.ext[2];
+  // Seen from below, its plane's x runs against the world's; a tilted
+  // plane is placed after.
+  const double sign = from_below(n) ? -1.0 : 1.0;
   for (int k : order) {
     outline.push_back({n.x[k] * sign, n.y[k], 0});
     if (move_off_contour_end(outline.back())) moved_points(1);

@@ -126,7 +126,7 @@ struct Fields {
   std::string layer;      // 8
   // A SPLINE's knots (40, as read) and weights (41); fit points (11/21).
   std::vector<double> knots, weights;
-  std::vector<Point2> fit;
+  std::vector<Point3> fit;
   // A number group held no finite number; a count was impossible.
   bool bad_number = false, bad_count = false;
   // A HATCH's boundary edges of a type the reader does not know (72).
@@ -210,13 +210,18 @@ bool ocs_axes(const double ext[3], double ax[3], double ay[3], double az[3]);
 enum : int { PLANE_FLAT = 0, PLANE_TILTED = 1, PLANE_UPRIGHT = 2 };
 struct Placement;
 int plane_of(const Numbers& n, double elevation, bool all_but_up, Placement* place);
+// The map of an entity's own coordinates in the plane plane_of found into
+// space: the plane's axes and elevation when tilted; flat, the elevation
+// alone (the plan coordinates are already the world's). False when that is
+// the plan itself.
+bool own_of(const Numbers& n, double elevation, int plane, Placement* own);
 
-// Points along the cubic through the given points as CAD programs fit it:
-// the points' chord-length parameters as its knots, its end tangents the
+// Points along the cubic through the given points as CAD programs fit it,
+// in space: the points' chord-length parameters as its knots, its end tangents the
 // given ones (when not zero) or estimated from the chords near each end,
 // scaled to the curve's chord length. Ten points per control point; empty
 // when the points do not make a curve.
-std::vector<Point2> through_points(const std::vector<Point2>& f, Point2 start_tangent, Point2 end_tangent);
+std::vector<Point3> through_points(const std::vector<Point3>& f, Point3 start_tangent, Point3 end_tangent);
 
 // A group of the source: its code and its value line.
 struct Group {
@@ -255,9 +260,14 @@ struct InsertRef {
 };
 // The insert of copy (row, column) of a grid insert.
 InsertRef grid_copy(const InsertRef& ref, int32_t row, int32_t column);
+struct Placement;
 struct Item {
   std::unique_ptr<ElemHeader> elem;  // or null for inserts[insert]
   int insert = -1;
+  // Block content whose own coordinates are not the block's plan (a plane
+  // of its own, an elevation, ends at other heights): the map of those
+  // coordinates into the block's space, placed by the inserts after it.
+  std::unique_ptr<Placement> own;
 };
 struct Content {
   std::vector<Item> items;
@@ -382,6 +392,13 @@ class Importer {
     return e;
   }
   void make_line(double x1, double y1, double x2, double y2);
+  // A line between points in space: in the plan at the top; in a block
+  // along its own axis, lifted into the block's space.
+  void make_line3(const Point3& p1, const Point3& p2);
+  // Whether the entity being converted belongs to a block definition.
+  bool in_block() const { return content_ != &top_; }
+  // The elements made from first on get own as their map into the block's space.
+  void lift(std::size_t first, const Placement& own);
   void make_arc(double cx, double cy, double r, double start, double sweep);
   void convert_arc(bool circle);
   void convert_ellipse();
@@ -418,6 +435,7 @@ class Importer {
   void convert_attribute(bool definition);
   bool dimension_from_block();
   void make_dimension(uint8_t dim_kind, double direction, std::vector<DimPoint> pts);
+  void figure_from_text(uint8_t dim_kind, std::vector<DimPoint>& pts);
   void place_figure(double direction, const DimPoint& from, DimPoint& to);
   Point2 figure_home(double direction, double mx, double my, double gap) const;
   void figure_by_hand(double direction, double mx, double my, DimPoint& entry);
@@ -462,6 +480,8 @@ class Importer {
   std::vector<Vertex> vbuf_;
   // The spline being collected (SPLINE entity or hatch spline edge).
   std::vector<Point2> ctrl_;
+  // The heights of a SPLINE entity's control points, one each.
+  std::vector<double> ctrl_z_;
   std::vector<double> edge_knots_, edge_weights_;
   std::vector<Point2> edge_fit_;
   int spline_n_ = 0, spline_degree_ = 0;
@@ -470,6 +490,9 @@ class Importer {
   // The plane of the POLYLINE being read, for its VERTEX and SEQEND.
   int pline_plane_ = 0;
   Placement pline_place_;
+  // Its map into the block's space (with has_pline_own_).
+  Placement pline_own_;
+  bool has_pline_own_ = false;
 
   // Tables.
   std::vector<LayerRec> layers_;

@@ -174,7 +174,9 @@ void Importer::finish_spline_edge() {
     const int count = static_cast<int>(ctrl_.size());
     pts = bspline_sample(ctrl_, spline_degree_, edge_knots_, edge_weights_, std::max(2, 10 * count - 10));
   } else if (edge_fit_.size() >= 2) {
-    pts = through_points(edge_fit_, {}, {});
+    std::vector<Point3> fit;
+    for (const Point2& p : edge_fit_) fit.push_back({p.x, p.y, 0, 0});
+    for (const Point3& p : through_points(fit, {}, {})) pts.push_back({p.x, p.y, 0});
   }
   // The last point is where the next edge starts.
   for (std::size_t j = 0; j + 1 < pts.size(); ++j) vbuf_.push_back({pts[j].x, pts[j].y, 0.0});
@@ -204,6 +206,7 @@ void Importer::collect(Kind kind, int code) {
   if (kind == Kind::SPLINE && code == 73) {
     note("DXF Spline: flag:%d k:%d s:%d n:%d\n", n.i7[0], n.i7[1], n.i7[2], n.i7[3]);
     ctrl_.clear();
+    ctrl_z_.clear();
     spline_n_ = n.i7[3];
     spline_degree_ = n.i7[1];
     if (spline_n_ < 0 || spline_n_ > SPLINE_MAX) f_.bad_count = true;
@@ -300,6 +303,12 @@ void Importer::collect(Kind kind, int code) {
     }
   }
   switch (code) {
+    case 30:
+      // A control point's height follows its x and y.
+      if (kind == Kind::SPLINE && state_ == COLLECT_SPLINE && !ctrl_z_.empty() &&
+          ctrl_z_.size() == ctrl_.size())
+        ctrl_z_.back() = n.z[0];
+      return;
     case 20:
       if (state_ == COLLECT_VERTICES) {
         vbuf_.push_back({n.x[0], n.y[0], 0.0});
@@ -309,9 +318,10 @@ void Importer::collect(Kind kind, int code) {
           state_ = COLLECT_IDLE;
         }
       } else if (state_ == COLLECT_SPLINE) {
-        if (static_cast<int>(ctrl_.size()) < spline_n_)
+        if (static_cast<int>(ctrl_.size()) < spline_n_) {
           ctrl_.push_back({n.x[0], n.y[0], 0});
-        else
+          if (kind == Kind::SPLINE) ctrl_z_.push_back(0.0);
+        } else
           ++f_.beyond_count;
       } else if (kind == Kind::LWPOLYLINE && state_ == COLLECT_IDLE) {
         ++f_.beyond_count;

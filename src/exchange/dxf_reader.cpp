@@ -1,6 +1,7 @@
 #include "exchange/dxf_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -393,8 +394,9 @@ void Importer::store(Kind kind) {
   };
   switch (code) {
     case 3:
-      // An attribute definition's prompt is not its text.
-      if (kind == Kind::ATTDEF) return;
+      // An attribute definition's prompt is not its text, a dimension's
+      // style name not its figure.
+      if (kind == Kind::ATTDEF || kind == Kind::DIMENSION) return;
       [[fallthrough]];
     case 1:
       // Far more than a text may keep; the conversion cuts it further.
@@ -417,9 +419,12 @@ void Importer::store(Kind kind) {
     if (code == 11) n.has_point1 = true;
   } else if (code >= 20 && code <= 26) {
     n.y[code - 20] = number(v) / factor_;
-    if (code == 21 && kind == Kind::SPLINE && f_.fit.size() < 1000000) f_.fit.push_back({n.x[1], n.y[1], 0});
+    if (code == 21 && kind == Kind::SPLINE && f_.fit.size() < 1000000)
+      f_.fit.push_back({n.x[1], n.y[1], 0, 0});
   } else if (code >= 30 && code <= 36) {
     n.z[code - 30] = number(v) / factor_;
+    // A fit point's z follows its x and y.
+    if (code == 31 && kind == Kind::SPLINE && !f_.fit.empty()) f_.fit.back().z = n.z[1];
   } else if (code == 40) {
     const double raw = number(v);
     // A ratio in an ellipse and in an elliptic hatch edge; a knot in a spline.
@@ -876,7 +881,13 @@ void Importer::expand() {
         out_.elements.push_back(std::move(item.elem));
         continue;
       }
-      if (f.upright && item.elem->kind != ELEM_LINE3D && item.elem->kind != ELEM_MESH) {
+      // Content with coordinates of its own is placed from those, through
+      // its own map and the inserts': its plane decides, and a line of any
+      // direction shows.
+      const Placement place = item.own ? compose(f.place, *item.own) : f.place;
+      const bool plan = item.elem->kind != ELEM_LINE3D && item.elem->kind != ELEM_MESH;
+      const bool upright = !item.own ? f.upright : item.elem->kind != ELEM_LINE && place.upright();
+      if (plan && upright) {
         // Edge on, the plan would show the copy's plan content as a line:
         // left out, and said once for the copy. Its 3D content comes in.
         if (!f.told) tally_add(out_.left_out, "INSERT in an upright plane", 1);
@@ -884,7 +895,7 @@ void Importer::expand() {
         continue;
       }
       std::unique_ptr<ElemHeader> copy = item.elem->clone();
-      out_.moved_points += place_element(copy.get(), f.place, opt_.drawing_scale);
+      out_.moved_points += place_element(copy.get(), place, opt_.drawing_scale);
       // Scales beyond the numbers' range leave nothing that can be drawn.
       if (finite_element(copy.get()))
         out_.elements.push_back(std::move(copy));
@@ -1184,10 +1195,15 @@ std::string dxf_convert_text(std::string_view raw, bool mtext, std::string* log,
         case 'S': {
           // A stack to the semicolon: the part above and the part below
           // its first '^', '/' or '#' ("\^", "\/", "\#" and "\\" stand
-          // for the character). In one line it reads "above/below", or the
-          // one part there is: "\S5^ ;" is a 5 raised over nothing, "5".
+          // for the character). In one line a fraction reads "above/below",
+          // set apart from a figure before it ("1\S1/2;" is "1 1/2"); a part
+          // raised over nothing ("\S5^ ;") after a letter or digit is a
+          // superscript: the program's own for 1, 2 and 3 ("m\S2^;" is
+          // "m\xB2"), else marked by a caret ("88\S5^ ;" is "88^5"), never
+          // run into the figure before it. One part alone reads as it is.
           std::u32string part[2];
           int side = 0;
+          char32_t separator = 0;
           while (i + 1 < n && s[i + 1] != ';') {
             char32_t e = s[++i];
             if (e == '\\' && i + 1 < n &&
@@ -1195,6 +1211,7 @@ std::string dxf_convert_text(std::string_view raw, bool mtext, std::string* log,
               e = s[++i];
             } else if (side == 0 && (e == '^' || e == '/' || e == '#')) {
               side = 1;
+              separator = e;
               continue;
             }
             part[side].push_back(e);
@@ -1206,9 +1223,21 @@ std::string dxf_convert_text(std::string_view raw, bool mtext, std::string* log,
             p = from == std::u32string::npos ? std::u32string()
                                              : p.substr(from, p.find_last_not_of(U' ') + 1 - from);
           }
-          for (char32_t e : part[0]) put(e);
-          if (!part[0].empty() && !part[1].empty()) put('/');
-          for (char32_t e : part[1]) put(e);
+          auto alnum = [](char32_t e) { return e < 0x80 && std::isalnum(static_cast<int>(e)); };
+          const bool after_figure = !out.empty() && alnum(static_cast<unsigned char>(out.back()));
+          if (!part[0].empty() && !part[1].empty()) {
+            if (after_figure) put(' ');
+            for (char32_t e : part[0]) put(e);
+            put('/');
+            for (char32_t e : part[1]) put(e);
+          } else if (separator == '^' && !part[0].empty() && after_figure) {
+            const bool own = part[0].find_first_not_of(U"123") == std::u32string::npos;
+            if (!own) put('^');
+            for (char32_t e : part[0]) put(!own ? e : e == '1' ? 0xB9 : e == '2' ? 0xB2 : 0xB3);
+          } else {
+            for (char32_t e : part[0]) put(e);
+            for (char32_t e : part[1]) put(e);
+          }
           break;
         }
         case 'L':

@@ -1,7 +1,10 @@
 // Texts, dimensions, block definitions and inserts.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +58,83 @@ void set_figure_shift(double direction, DimPoint& e, double vx, double vy) {
   const double s = figure_side(direction), c = std::cos(direction), n = std::sin(direction);
   e.text_dx = s * (vx * c + vy * n);
   e.text_dy = s * (-vx * n + vy * c);
+}
+
+// A whole text as a number, blanks around it aside.
+bool whole_number(std::string_view s, double* v) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return false;
+  if (s.front() == '+') s.remove_prefix(1);
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), *v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(*v);
+}
+
+// A dimension's text split into its figure and the digits raised after it
+// (a stack over nothing, as the program writes "88{\H0.7x;\S5^ ;}"); the
+// rest reads as any MTEXT does.
+void split_figure(std::string_view raw, int codepage, std::string& main, std::string& raised) {
+  std::string rest(raw);
+  raised.clear();
+  for (std::size_t at = rest.find("\\S"); at != std::string::npos; at = rest.find("\\S", at + 2)) {
+    const std::size_t end = rest.find(';', at);
+    if (end == std::string::npos) break;
+    const std::string stack = rest.substr(at + 2, end - at - 2);
+    const std::size_t caret = stack.find('^');
+    if (caret == std::string::npos || stack.find_first_not_of(' ', caret + 1) != std::string::npos) continue;
+    const std::size_t from = stack.find_first_not_of(' ');
+    if (from >= caret) continue;
+    raised = stack.substr(from, stack.find_last_not_of(' ', caret - 1) + 1 - from);
+    rest.erase(at, end + 1 - at);
+    break;
+  }
+  main = dxf_convert_text(rest, true, nullptr, codepage);
+  const std::size_t from = main.find_first_not_of(' ');
+  main = from == std::string::npos ? std::string() : main.substr(from, main.find_last_not_of(' ') + 1 - from);
+}
+
+// The length in metres a figure shows in a display format, as the program
+// writes its figures; nothing when the text is no such figure.
+std::optional<double> figure_length(uint8_t format, const std::string& main, const std::string& raised) {
+  double v = 0.0;
+  if (format == DIM_FORMAT_ARCHITECTURE) {
+    // Metres with a decimal point, centimetres without; the raised digits
+    // run on after the last digit.
+    const bool metres = main.find('.') != std::string::npos;
+    if (!whole_number(main + (metres || raised.empty() ? "" : ".") + raised, &v)) return std::nullopt;
+    return metres ? v : v / 100.0;
+  }
+  if (!raised.empty()) return std::nullopt;
+  if (format >= 1 && format <= 5) {
+    static constexpr double per_metre[5] = {1.0, 100.0, 1000.0, 1.0 / 0.0254, 1.0 / 0.3048};
+    if (!whole_number(main, &v)) return std::nullopt;
+    return v / per_metre[format - 1];
+  }
+  // Feet and inches: [-][F'-][I][ N/D]".
+  std::string t = main;
+  if (t.empty() || t.back() != '"') return std::nullopt;
+  t.pop_back();
+  const bool negative = !t.empty() && t.front() == '-';
+  if (negative) t.erase(0, 1);
+  double feet = 0.0, inches = 0.0, fraction = 0.0;
+  if (const std::size_t mark = t.find('\''); mark != std::string::npos) {
+    if (!whole_number(t.substr(0, mark), &feet)) return std::nullopt;
+    t.erase(0, mark + 1);
+    if (!t.empty() && t.front() == '-') t.erase(0, 1);
+  }
+  if (const std::size_t slash = t.find('/'); slash != std::string::npos) {
+    const std::size_t blank = t.rfind(' ', slash);
+    const std::size_t from = blank == std::string::npos ? 0 : blank + 1;
+    double num = 0.0, den = 0.0;
+    if (!whole_number(t.substr(from, slash - from), &num) || !whole_number(t.substr(slash + 1), &den) ||
+        den == 0.0)
+      return std::nullopt;
+    fraction = num / den;
+    t.erase(from);
+  }
+  if (t.find_first_not_of(' ') != std::string::npos && !whole_number(t, &inches)) return std::nullopt;
+  v = (feet * 12.0 + inches + fraction) * 0.0254;
+  return negative ? -v : v;
 }
 
 }  // namespace
@@ -176,9 +256,14 @@ void Importer::convert_mtext() {
       for (int k = 0; k < 3; ++k) u[k] = c * ax[k] + s * ay[k];
     }
     // Its up: the normal across its direction.
+    const double up[3] = {az[1] * u[2] - az[2] * u[1], az[2] * u[0] - az[0] * u[2],
+                          az[0] * u[1] - az[1] * u[0]};
     plane.a = u[0], plane.c = u[1];
-    plane.b = az[1] * u[2] - az[2] * u[1], plane.d = az[2] * u[0] - az[0] * u[2];
+    plane.b = up[0], plane.d = up[1];
     plane.tx = x, plane.ty = y;
+    const double at[3] = {x, y, n.z[0]};
+    for (int r = 0; r < 3; ++r)
+      plane.m[r][0] = u[r], plane.m[r][1] = up[r], plane.m[r][2] = az[r], plane.m[r][3] = at[r];
     x = y = 0.0;
   }
   // The direction vector as given (its angle needs no snapping), else the
@@ -214,13 +299,104 @@ void Importer::convert_mtext() {
   e->fit_length = n.f41 / factor_;
   e->font = "Simpel";
   e->alignment = alignment;
-  if (!flat) place_element(e.get(), plane, opt_.drawing_scale);
+  // In a block the inserts place it from its plane in space.
+  if (in_block() && flat && n.z[0] != 0.0) plane.m[2][3] = n.z[0];
+  const bool lifted = in_block() && (!flat || n.z[0] != 0.0);
+  if (!flat && !lifted) place_element(e.get(), plane, opt_.drawing_scale);
+  const std::size_t first = content_->items.size();
   emit(std::move(e));
+  if (lifted) lift(first, plane);
   ++out_.stats.mtext;
   lost_characters(lost);
 }
 
+// The file's text of a dimension is the figure the user set ("<>" stands
+// for the measured value, an empty text is that value): a figure other
+// than the one the program shows for the measured value becomes the
+// entry's own value, read in the display format as the program writes its
+// figures, else as a number in the file's unit. A text that is neither
+// keeps the measured value, and is said to be left out.
+void Importer::figure_from_text(uint8_t dim_kind, std::vector<DimPoint>& pts) {
+  const std::string_view raw = f_.text;
+  if (raw.find_first_not_of(' ') == std::string_view::npos || pts.size() < 2) return;
+  const char* cannot = "DIMENSION texts the program cannot show";
+  if (raw.find("<>") != std::string_view::npos) {
+    if (raw.find_first_not_of(' ') != raw.find("<>") || raw.find_last_not_of(' ') != raw.find("<>") + 1)
+      left_out(cannot);
+    return;
+  }
+  std::string main, raised;
+  split_figure(raw, codepage_, main, raised);
+  if (main.empty() && raised.empty()) return;
+  DimPoint& entry = dim_kind == DIM_CHAIN ? pts[1] : pts[2];
+  double value = 0.0;
+  if (dim_kind == DIM_ANGLE) {
+    // Degrees with two decimals, as the program shows them.
+    if (!main.empty() && static_cast<unsigned char>(main.back()) == 0xB0) main.pop_back();
+    const Point2 c = pts[0].line_point, p1 = pts[1].line_point, p2 = pts[2].line_point;
+    double sweep = geom_angle(c.x, c.y, p2.x, p2.y) - geom_angle(c.x, c.y, p1.x, p1.y);
+    if (sweep < 0.0) sweep += TWO_PI;
+    if (!raised.empty() || !whole_number(main, &value) || value == 0.0) {
+      left_out(cannot);
+      return;
+    }
+    if (draw_fixed(sweep * 180.0 / PI, 2) == draw_fixed(value, 2)) return;
+    entry.override_value = value;
+    return;
+  }
+  double measured = entry.segment_length;
+  if (dim_kind == DIM_RADIUS || dim_kind == DIM_DIAMETER) {
+    // The kind's sign before the figure.
+    const unsigned char first = main.empty() ? 0 : static_cast<unsigned char>(main[0]);
+    if (first == 'R' || first == 'D' || first == 0xD8)
+      main = main.substr(
+          main.find_first_not_of(' ', 1) == std::string::npos ? main.size() : main.find_first_not_of(' ', 1));
+    const Point2 a = pts[dim_kind == DIM_RADIUS ? 0 : 1].line_point,
+                 b = pts[dim_kind == DIM_RADIUS ? 1 : 2].line_point;
+    measured = geom_dist(a.x, a.y, b.x, b.y);
+  }
+  const uint8_t format = static_cast<uint8_t>(dim_preset.display_format);
+  auto shows = [&](double v) {
+    std::string t, r;
+    draw_dim_format_value(format, t, r, v);
+    return t == main && r == raised;
+  };
+  if (shows(measured)) return;
+  // The measured value as any of the program's formats shows it (the file
+  // written from a drawing with other dimension settings) is no figure set.
+  {
+    const DimSettings saved = dim_settings;
+    bool any = false;
+    for (int other = 0; other <= DIM_FORMAT_IMPERIAL_1_1 && !any; ++other) {
+      for (int accuracy = 0; accuracy <= 4 && !any; ++accuracy) {
+        dim_settings.accuracy = accuracy;
+        dim_settings.accuracy_architecture = std::min(accuracy, 3);
+        std::string t, r;
+        draw_dim_format_value(static_cast<uint8_t>(other), t, r, measured);
+        any = t == main && r == raised;
+      }
+    }
+    dim_settings = saved;
+    if (any) return;
+  }
+  if (const std::optional<double> v = figure_length(format, main, raised); v && shows(*v)) {
+    value = *v;
+  } else if (whole_number(main + (raised.empty() || main.find('.') != std::string::npos ? "" : ".") + raised,
+                          &value)) {
+    value /= factor_;
+  } else {
+    left_out(cannot);
+    return;
+  }
+  if (value == 0.0 || !std::isfinite(value)) {
+    left_out(cannot);
+    return;
+  }
+  entry.override_value = value;
+}
+
 void Importer::make_dimension(uint8_t dim_kind, double direction, std::vector<DimPoint> pts) {
+  figure_from_text(dim_kind, pts);
   auto e = make<DimElem>();
   e->figure_pen = static_cast<uint8_t>(dim_preset.figure_pen);
   e->figure_line_type = static_cast<uint8_t>(dim_preset.figure_line_type);
@@ -250,7 +426,7 @@ bool Importer::dimension_from_block() {
   if (it == block_by_key_.end()) return false;
   const Block& b = blocks_[static_cast<std::size_t>(it->second)];
   ref.px = b.bx, ref.py = b.by, ref.pz = b.bz;
-  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size())});
+  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size()), nullptr});
   content_->inserts.push_back(std::move(ref));
   ++out_.stats.dimension;
   return true;
@@ -459,7 +635,7 @@ void Importer::convert_insert() {
   // The spacings are lengths of the file like its points.
   ref.column_space = n.g44 / factor_;
   ref.row_space = n.g45 / factor_;
-  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size())});
+  content_->items.push_back(Item{nullptr, static_cast<int>(content_->inserts.size()), nullptr});
   content_->inserts.push_back(std::move(ref));
   ++out_.stats.insert;
 }

@@ -790,6 +790,21 @@ void dxf_write_header(OutText& out, const DxfBox& box, bool three_d) {
   group(out, " 30", "0.0");
   corner("$EXTMIN", " 9", box.lo);
   corner("$EXTMAX", "  9", box.hi);
+  // The drawing's limits around what it holds, and the print set-up's
+  // sheet as the paper's limits: readers that print the file (LibreCAD)
+  // take those as the page, at its size on paper.
+  auto pair = [&](const char* name, double x, double y) {
+    group(out, "  9", name);
+    group_real(out, " 10", x, 5);
+    group_real(out, " 20", y, 5);
+  };
+  pair("$LIMMIN", empty ? 0.0 : box.lo[0] * f, empty ? 0.0 : box.lo[1] * f);
+  pair("$LIMMAX", empty ? 0.0 : box.hi[0] * f, empty ? 0.0 : box.hi[1] * f);
+  const bool landscape = print_settings.orientation == 1;
+  const double sheet_w = landscape ? print_settings.paper_height : print_settings.paper_width;
+  const double sheet_h = landscape ? print_settings.paper_width : print_settings.paper_height;
+  pair("$PLIMMIN", 0.0, 0.0);
+  pair("$PLIMMAX", sheet_w / 100.0 * f, sheet_h / 100.0 * f);
   // The unit the lengths are in, so that readers show the drawing at its
   // size (without it they take millimetres), and whether it is metric.
   for (int code = 1; code <= 24; ++code) {

@@ -75,13 +75,16 @@ TEST(DxfText, CodesBecomeLatin1) {
       {"{x}", true, "x"},
       {"\\{a\\}\\\\b\\~c", true, "{a}\\b c"},
       {"\\H2.5x;big\\W0.8;narrow\\Q15;\\T1.1;\\C1;\\c255;\\Fromans|c0;x\\pi-3;y", true, "bignarrowxy"},
-      {"1\\S1^2;\"", true, "11/2\""},
+      {"1\\S1^2;\"", true, "1 1/2\""},
       {"\\S3#4; and \\S5/8;", true, "3/4 and 5/8"},
+      {"1\\S3#4; 2\\S5/8;x\\S1/2;", true, "1 3/4 2 5/8x 1/2"},
       // A stack with one part, raised over or lowered under nothing, reads
-      // as that part; blanks only space the parts; escaped characters are
-      // the part's own.
-      {"88{\\H0.5x;\\S5^ ;}", true, "885"},
-      {"m\\S2^;", true, "m2"},
+      // as that part; raised after a figure it is a superscript, the
+      // program's own for 1, 2 and 3, else after a caret; blanks only space
+      // the parts; escaped characters are the part's own.
+      {"88{\\H0.5x;\\S5^ ;}", true, "88^5"},
+      {"m\\S2^;", true, "m\xB2"},
+      {"x\\S123^; 10\\S-3^;", true, "x\xB9\xB2\xB3 10^-3"},
       {"H\\S^2;O", true, "H2O"},
       {"\\S 25 ^ ;cm", true, "25cm"},
       {"\\S 1 / 2 ;", true, "1/2"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dxf_test_util.h"
+#include "exchange/dxf_common.h"
 #include "model/presets.h"
 #include "model/settings.h"
 
@@ -207,6 +208,70 @@ TEST_F(DxfTexts, Dimensions) {
     DxfImport r = dxf_read_text(dxf_entities(std::string("0 DIMENSION|") + none));
     EXPECT_TRUE(r.elements.empty()) << none;
     EXPECT_EQ(r.stats.dimension, 0) << none;
+  }
+}
+
+// A dimension's text is the figure the user set: "<>" or nothing is the
+// measured value, and so is the measured value as any of the program's
+// formats shows it; a figure as the program writes it in its display format
+// (a raised "5" after "88" is 88.5 cm; "5'-3 1/2"" 63.5 inches) is read
+// so; a plain number otherwise in the file's unit; its style name (group
+// 3) is no part of it. A text the program cannot show keeps the measured
+// value and is said to be left out. Values worked by hand; each chain
+// measures 1.5 m (in metres), the radius 2, the angle 90 degrees.
+TEST_F(DxfTexts, DimensionTextsAreTheFiguresSet) {
+  const std::string chain = "0 DIMENSION|70 32|10 0|20 2|13 0|23 0|14 1.5|24 0|50 0|3 STANDARD";
+  const std::string radius = "0 DIMENSION|70 36|10 0|20 0|15 2|25 0|11 3|21 0";
+  const std::string angle = "0 DIMENSION|70 37|15 0|25 0|10 2|20 0|13 0|23 5|14 5|24 0";
+  struct Case {
+    std::string groups;
+    int format, accuracy;
+    int unit;         // DXF_UNIT_*
+    double override;  // the value read, 0 the measured one
+    const char* left_out;
+  } cases[] = {
+      {chain + "|1 2.00", 0, 2, DXF_UNIT_M, 2.0, ""},
+      {chain + "|1 <>", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain, 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 1.50", 0, 2, DXF_UNIT_M, 0.0, ""},
+      // The measured value as another format shows it is no figure set.
+      {chain + "|1 1500", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 150", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 1.5", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 4'-11\"", 0, 2, DXF_UNIT_M, 0.0, ""},
+      {chain + "|1 88{\\H0.7x;\\S5^ ;}", 0, 2, DXF_UNIT_M, 0.885, ""},
+      {chain + "|1 1.99\\S5^;", 0, 1, DXF_UNIT_M, 1.995, ""},
+      {chain + "|1 {\\fArial;2.35}", 0, 0, DXF_UNIT_M, 2.35, ""},
+      {chain + "|1 150.5", 2, 1, DXF_UNIT_M, 1.505, ""},
+      {chain + "|1 5'-3 1/2\"", 8, 0, DXF_UNIT_M, 63.5 * 0.0254, ""},
+      {chain + "|1 5'-3 \\S1/2;\"", 8, 0, DXF_UNIT_M, 63.5 * 0.0254, ""},
+      // Not a figure of the format: a number in the file's unit.
+      {chain + "|1 1200", 0, 2, DXF_UNIT_MM, 1.2, ""},
+      {chain + "|1 3.5", 0, 0, DXF_UNIT_CM, 0.035, ""},
+      // A figure of centimetres is centimetres, whatever the file's unit.
+      {chain + "|1 1.2", 2, 1, DXF_UNIT_M, 0.012, ""},
+      {chain + "|1 <> m", 0, 2, DXF_UNIT_M, 0.0, "1 DIMENSION texts the program cannot show not imported"},
+      {chain + "|1 about two", 0, 2, DXF_UNIT_M, 0.0,
+       "1 DIMENSION texts the program cannot show not imported"},
+      {radius + "|1 R 2.50", 0, 0, DXF_UNIT_M, 2.5, ""},
+      {radius + "|1 R2.00", 0, 0, DXF_UNIT_M, 0.0, ""},
+      {radius + "|1 %%c5.00", 0, 0, DXF_UNIT_M, 5.0, ""},
+      {angle + "|1 45%%d", 0, 0, DXF_UNIT_M, 45.0, ""},
+      {angle + "|1 90.00", 0, 0, DXF_UNIT_M, 0.0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    dim_preset.display_format = c.format;
+    dim_settings.accuracy = c.accuracy;
+    dim_settings.accuracy_architecture = c.accuracy;
+    DxfImportOptions options;
+    options.unit = c.unit;
+    DxfImport r = dxf_read_text(dxf_entities(c.groups), options);
+    const auto d = dxf_of<DimElem>(r);
+    ASSERT_EQ(d.size(), 1u);
+    for (std::size_t k = 0; k + 1 < d[0]->points.size(); ++k) EXPECT_EQ(d[0]->points[k].override_value, 0.0);
+    EXPECT_NEAR(d[0]->points.back().override_value, c.override, 1e-12);
+    EXPECT_EQ(dxf_left_out_text(r), c.left_out);
   }
 }
 

@@ -641,6 +641,67 @@ TEST_F(DxfExport, DimensionsRoundTrip) {
   }
 }
 
+// A figure the user set comes back as that figure from the program's own
+// reader, in every kind and display format: the values below are figures
+// each format shows exactly (88 with a raised 5 is 88.5 cm, 5'-3 1/2" is
+// 63.5 inches), so the value read equals the one set. Entries showing the
+// measured value stay so.
+TEST_F(DxfExport, OverriddenFiguresRoundTrip) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    int format;    // display format: 0 architecture, 2 cm, 8 feet-inches to 1/8
+    int accuracy;  // the format's accuracy
+    double set;    // the figure's value, 0 none
+  } cases[] = {
+      {"chain 2.00 m", DIM_CHAIN, 0, 2, 2.0},
+      {"chain 88 raised 5 cm", DIM_CHAIN, 0, 2, 0.885},
+      {"chain 1.99 raised 5 m", DIM_CHAIN, 0, 1, 1.995},
+      {"chain 25 cm", DIM_CHAIN, 0, 0, 0.25},
+      {"chain measured", DIM_CHAIN, 0, 2, 0.0},
+      {"chain in cm", DIM_CHAIN, 2, 1, 1.505},
+      {"chain in feet and inches", DIM_CHAIN, 8, 0, 63.5 * 0.0254},
+      {"radius 11 raised 5", DIM_RADIUS, 0, 2, 0.115},
+      {"radius measured", DIM_RADIUS, 0, 2, 0.0},
+      {"diameter 3.25", DIM_DIAMETER, 0, 0, 3.25},
+      {"angle 30", DIM_ANGLE, 0, 0, 30.0},
+      {"angle measured", DIM_ANGLE, 0, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    elem_free_all();
+    dim_preset.display_format = c.format;
+    dim_settings.accuracy = c.accuracy;
+    dim_settings.accuracy_architecture = c.accuracy;
+    std::vector<DimPoint> pts(c.kind == DIM_CHAIN ? 2 : 3);
+    if (c.kind == DIM_CHAIN) {
+      pts[0].line_point = {0, 1, 0};
+      pts[1].line_point = {1.5, 1, 0};
+      pts[1].measured = {1.5, 0, 0};
+      pts[1].segment_length = 1.5;
+    } else {
+      pts[0].line_point = {0, 0, 0};
+      pts[1].line_point = {2, 0, 0};
+      pts[2].line_point =
+          c.kind == DIM_ANGLE ? Point2{0, 2, 0} : Point2{c.kind == DIM_RADIUS ? 3.0 : -2.0, 0, 0};
+    }
+    pts.back().override_value = c.set;
+    elem_new_dim(0, 1, 0, 1, 0, 0, 2.5, 1, 0.1, 0.5, 1, "Simpel", static_cast<uint8_t>(c.format),
+                 DIM_MARK_ARROW, c.kind, static_cast<int>(pts.size()), pts.data());
+    std::istringstream in(dxf("dims.dxf"));
+    DxfImportOptions options;
+    options.drawing_scale = drawing_scale;
+    DxfImport back = dxf_read(in, options);
+    ASSERT_EQ(back.error, DxfError::NONE) << back.log;
+    const auto dims = dxf_of<DimElem>(back);
+    ASSERT_EQ(dims.size(), 1u);
+    ASSERT_EQ(dims[0]->points.size(), pts.size());
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) EXPECT_EQ(dims[0]->points[k].override_value, 0.0) << k;
+    EXPECT_NEAR(dims[0]->points.back().override_value, c.set, 1e-9);
+    EXPECT_EQ(dxf_left_out_text(back), "");
+  }
+}
+
 // A figure the user moved keeps its place in every kind: the file's text
 // point is where the figure stands, and the file says it was placed by hand
 // (bit 128). ezdxf reads that point; the program's reader puts the figure
@@ -1119,7 +1180,9 @@ TEST_F(DxfExport, SaysHowManyFillingsWereLeftOut) {
 // A set of hatch lines or points denser than any paper shows apart (more
 // than a hundred thousand lines: a tenth of a millimetre apart over ten
 // metres of paper) is written as the outline of its area, and said; one
-// within that is written line by line. Wherever the area lies.
+// within that is written line by line. Wherever the area lies. The two
+// sets of one hatch count together, and their area's outline is written
+// once for both.
 TEST_F(DxfExport, HatchesTooDenseForPaperAreWrittenAsOutlines) {
   // A triangle from (x, 0) to (x + width, 0) and (x, 1), lines across its
   // width one unit apart.
@@ -1142,9 +1205,13 @@ TEST_F(DxfExport, HatchesTooDenseForPaperAreWrittenAsOutlines) {
        "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
        "than "
        "any paper shows them apart."},
-      {"two sets", 0, 2e5, PATTERN_TWO_LINES, 6,
+      {"two sets", 0, 2e5, PATTERN_TWO_LINES, 3,
        "message Message: 2 sets of hatch lines were written as the outlines of their areas: their lines lie "
        "closer than any paper shows them apart."},
+      {"two sets within the limit each, beyond it together", 0, 6e4, PATTERN_TWO_LINES, 3,
+       "message Message: 2 sets of hatch lines were written as the outlines of their areas: their lines lie "
+       "closer than any paper shows them apart."},
+      {"two sets within the limit together", 0, 4e4, PATTERN_TWO_LINES, 79998, nullptr},
       {"points", 0, 3e5, PATTERN_POINTS, 3,
        "message Message: 1 set of hatch lines was written as the outline of its area: its lines lie closer "
        "than "
@@ -1424,6 +1491,55 @@ print(best)
 )";
   const ToolRun length = tool({"/usr/bin/python3", "-c", script, output("unit_m.pdf")});
   EXPECT_NEAR(std::stod(length.out), 12000.0 / 100 / 25.4 * 72, 1.0) << length.out;
+}
+
+// LibreCAD takes the file's paper limits as its page: the print set-up's
+// sheet at its size on paper (turned for landscape), in every unit of the
+// file; the sizes worked out by hand (centimetres / 2.54 * 72 points). The
+// drawing's limits are its extents, as ezdxf reads both.
+TEST_F(DxfExport, LibreCadPagesAreThePrintSheet) {
+  elem_new_line(0, 0, 0, -3, 2, 12, 7);
+  struct Case {
+    int unit;
+    double width_cm, height_cm;
+    int orientation;
+    double page_w, page_h;  // points
+  } cases[] = {
+      {DXF_UNIT_M, 21, 29.7, 0, 21 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_CM, 21, 29.7, 0, 21 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_MM, 29.7, 42, 1, 42 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_M, 29.7, 42, 1, 42 / 2.54 * 72, 29.7 / 2.54 * 72},
+      {DXF_UNIT_INCH, 60, 90, 0, 60 / 2.54 * 72, 90 / 2.54 * 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unit) + " " + std::to_string(c.width_cm) + " " +
+                 std::to_string(c.orientation));
+    print_settings.paper_width = c.width_cm;
+    print_settings.paper_height = c.height_cm;
+    print_settings.orientation = c.orientation;
+    std::ofstream(output("sheet.dxf"), std::ios::binary) << dxf("sheet.dxf", DXF_OUT_2D, c.unit);
+    std::filesystem::remove(output("sheet.pdf"));
+    const ToolRun lc = tool({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "HOME=" + file(""), "librecad",
+                             "dxf2pdf", output("sheet.dxf")});
+    ASSERT_EQ(lc.status, 0) << lc.out;
+    const ToolRun info = tool({"pdfinfo", output("sheet.pdf")});
+    double w = 0, h = 0;
+    const std::size_t at = info.out.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    ASSERT_EQ(std::sscanf(info.out.c_str() + at, "Page size: %lf x %lf", &w, &h), 2) << info.out;
+    EXPECT_NEAR(w, c.page_w, 1.0);
+    EXPECT_NEAR(h, c.page_h, 1.0);
+    const ToolRun limits = tool({"/usr/bin/python3", "-c",
+                                 "import sys, ezdxf\n"
+                                 "h = ezdxf.readfile(sys.argv[1]).header\n"
+                                 "for v in ('$LIMMIN', '$LIMMAX', '$EXTMIN', '$EXTMAX'):\n"
+                                 "  print('%.4f %.4f' % (h[v][0], h[v][1]))\n",
+                                 file("sheet.dxf")});
+    const double f = dxf_unit_factor;
+    char want[128];
+    std::snprintf(want, sizeof want, "%.4f %.4f\n%.4f %.4f\n", -3 * f, 2 * f, 12 * f, 7 * f);
+    EXPECT_EQ(limits.out, std::string(want) + want);
+  }
 }
 
 // An arc read with angles far beyond a turn is written with the angles it
