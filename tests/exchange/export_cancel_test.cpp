@@ -183,6 +183,46 @@ TEST_F(ExportCancel, CancelInTheWaitBoxLeavesTheOldFileAndSaysNothingWasWritten)
   }
 }
 
+// A Cancel at any look of the box, from the first to the last one before
+// the new file takes the old one's place, stops the writer there: the old
+// file stays byte for byte with nothing beside it, the box is not looked
+// at again and the user is told that nothing was written. The last look
+// comes after the rename: a Cancel then leaves the new file and says it
+// was already written.
+TEST_F(ExportCancel, ACancelAtEveryLookUpToTheRenameKeepsTheOldFile) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const std::string name = std::string("out") + w.suffix;
+    ui.cancel_after_updates = -1;
+    const std::string whole = write(w);
+    ASSERT_TRUE(whole != OLD);
+    const std::size_t looks = ui.calls_starting("progress ").size();
+    ASSERT_GE(looks, 3u);
+    for (std::size_t n = 1; n <= looks; ++n) {
+      SCOPED_TRACE("Cancel at look " + std::to_string(n) + " of " + std::to_string(looks));
+      ui.cancel_after_updates = static_cast<int>(n);
+      const std::string text = write(w);
+      EXPECT_EQ(files(), std::vector<std::string>{name}) << "nothing left beside the file";
+      EXPECT_EQ(ui.calls_starting("progress ").size(), n) << "the box is not looked at after the Cancel";
+      EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+      const auto errors = ui.calls_starting("error");
+      const auto messages = ui.calls_starting("message");
+      if (n < looks) {
+        EXPECT_TRUE(text == OLD) << "the old file is kept";
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "error Writing cancelled.\n" + (dir / name).string() + "\nNothing was written.");
+      } else {
+        EXPECT_TRUE(text == whole) << "the new file is whole";
+        EXPECT_TRUE(errors.empty());
+        ASSERT_GE(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "message Message: Cancel came too late: the file was already written.\n" +
+                                   (dir / name).string());
+      }
+    }
+  }
+  ui.cancel_after_updates = -1;
+}
+
 // The walls of a 3D export become meshes for a moment first; a Cancel
 // while they do leaves none of those meshes behind and the walls as they
 // were.
@@ -303,7 +343,7 @@ TEST_F(ExportCancel, TheSplitOfOneFaceOfManyCornersShowsItsProgressAndStopsAtCan
       // The bar moves on within the one element, and never back.
       std::vector<double> shown;
       for (const std::string& c : ui.calls_starting("progress ")) shown.push_back(std::stod(c.substr(9)));
-      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << testing::PrintToString(ui.calls);
       EXPECT_EQ(files(), std::vector<std::string>{file});
       if (cancel) {
         // Stopped at the Cancel: the box was not looked at again.
