@@ -209,18 +209,63 @@ TEST_F(ExportCancel, ACancelAtEveryLookUpToTheRenameKeepsTheOldFile) {
       const auto messages = ui.calls_starting("message");
       if (n < looks) {
         EXPECT_TRUE(text == OLD) << "the old file is kept";
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "error Writing cancelled.\n" + (dir / name).string() + "\nNothing was written.");
+        EXPECT_EQ(errors, std::vector<std::string>{"error Writing cancelled.\n" + (dir / name).string() +
+                                                   "\nNothing was written."});
       } else {
         EXPECT_TRUE(text == whole) << "the new file is whole";
         EXPECT_TRUE(errors.empty());
-        ASSERT_GE(messages.size(), 1u);
-        EXPECT_EQ(messages[0], "message Message: Cancel came too late: the file was already written.\n" +
-                                   (dir / name).string());
+        EXPECT_FALSE(messages.empty());
+        if (!messages.empty()) {
+          EXPECT_EQ(messages[0], "message Message: Cancel came too late: the file was already written.\n" +
+                                     (dir / name).string());
+        }
       }
     }
   }
   ui.cancel_after_updates = -1;
+}
+
+// The writers that pass their file on in pieces after their loop over the
+// drawing (DXF copies its spooled sections, 3DS hands its meshes on as they
+// are written) look at the box between the pieces: a Cancel pressed once
+// a good part of the file is written keeps the old file all the same.
+TEST_F(ExportCancel, ACancelWhileTheFileIsPassedOnInPiecesKeepsTheOldFile) {
+  struct Case {
+    const char* writer;
+    void (*make)();
+  };
+  const Case cases[] = {
+      {"DXF",
+       [] {
+         for (int i = 0; i < 12000; ++i) elem_new_line(0, 0, 0, i * 0.5, 0, i * 0.5 + 0.25, 1);
+       }},
+      {"3DS",
+       [] {
+         for (int i = 0; i < 4000; ++i) add_box(i * 2.0, (i % 7) * 3.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    const Writer* w = nullptr;
+    for (const Writer& each : writers())
+      if (std::string(each.name) == c.writer) w = &each;
+    ASSERT_NE(w, nullptr);
+    const std::string name = std::string("big") + w->suffix;
+    // Pressed once the file beside the old one holds a quarter of a megabyte.
+    ui.cancel_after_updates = -1;
+    ui.cancel_when = [this, &name] {
+      std::uintmax_t beside = 0;
+      for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.is_regular_file() && entry.path().filename() != name) beside += entry.file_size();
+      return beside >= (std::uintmax_t{1} << 18);
+    };
+    EXPECT_TRUE(write(*w, c.make, "big") == OLD) << "the old file is kept";
+    ui.cancel_when = nullptr;
+    EXPECT_EQ(files(), std::vector<std::string>{name}) << "nothing left beside the file";
+    EXPECT_EQ(ui.calls_starting("error"),
+              std::vector<std::string>{"error Writing cancelled.\n" + (dir / name).string() +
+                                       "\nNothing was written."});
+  }
 }
 
 // The walls of a 3D export become meshes for a moment first; a Cancel

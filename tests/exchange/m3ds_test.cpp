@@ -224,7 +224,7 @@ TEST_F(M3ds, SiteCoordinatesAreWrittenNearTheDrawing) {
     for (const MeshElem* m : meshes())
       for (const Point3& p : m->vertices) expected.push_back({p.x - c.ox, p.y - c.oy, p.z, 0});
     export_all("site.3ds");
-    EXPECT_TRUE(ui.calls_starting("error").empty()) << ui.calls_starting("error")[0];
+    EXPECT_TRUE(ui.calls_starting("error").empty());
     EXPECT_EQ(ui.calls_starting("message"),
               c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
 
