@@ -79,6 +79,14 @@ LongWork::LongWork(std::string title) {
   state.start = Clock::now();
 }
 
+LongWork::LongWork(std::string title, Show) : LongWork(std::move(title)) {
+  if (!outermost_) return;
+  ui().gui_progress_open_cancel(state.title.c_str());
+  state.open = true;
+  state.last_tick = Clock::now();
+  ui().gui_progress_update(0.0);
+}
+
 LongWork::~LongWork() {
   if (outermost_) close_box();
   --state.depth;

@@ -27,6 +27,10 @@ class LongWork {
  public:
   // title (already translated) is the box's title.
   explicit LongWork(std::string title);
+  // Work whose box shows at once, without waiting for the moment (work
+  // that is known to take long, and whose picture the user watches).
+  enum Show { AT_ONCE };
+  LongWork(std::string title, Show);
   ~LongWork();
   LongWork(const LongWork&) = delete;
   LongWork& operator=(const LongWork&) = delete;
