@@ -17,6 +17,7 @@
 #include "display/view_commands.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/ui.h"
@@ -100,6 +101,7 @@ Collected collect() {
   std::vector<std::vector<Point3>> near(meshes.size());
   std::vector<HlrMeshInput> inputs;
   for (std::size_t i = 0; i < meshes.size(); ++i) {
+    if (!long_work_step(i, meshes.size())) break;
     const MeshElem* m = meshes[i];
     near[i].reserve(m->vertices.size());
     for (const Point3& p : m->vertices) near[i].push_back({p.x - c.x, p.y - c.y, p.z - c.z, p.mark});
@@ -255,7 +257,18 @@ void hlr_store_result(const std::vector<ElemHeader*>& result, int modified_befor
 void tool_3d_hlr() {
   const std::clock_t start = std::clock();
   const int modified_before = drawing_modified;
+  // The box shows before the meshes are collected (walls made meshes, the
+  // scene projected), which takes seconds for a large drawing; its Cancel
+  // is answered there as in the rendering.
+  std::optional<LongWork> work(std::in_place, nls_translate(nls_mark("Hidden line rendering:")),
+                               LongWork::AT_ONCE);
   Collected seen = collect();
+  if (work->cancelled()) {
+    work.reset();
+    select_clear_flags();
+    drawing_modified = modified_before;
+    return;
+  }
   HlrScene& scene = seen.scene;
   // Taken after the temporary wall meshes are gone: all that follows it
   // is the result.
@@ -280,14 +293,12 @@ void tool_3d_hlr() {
     const int group = group_max() + 1;
     group_counter = static_cast<uint16_t>(group <= 65535 ? group : 0);
     view_clear_and_refresh();
-    ui().gui_progress_open_cancel(nls_translate(nls_mark("Hidden line rendering:")));
-    ui().gui_progress_update(0.0);
     draw_refresh_now = 0;
     DrawingSink sink(group_counter, seen.du, seen.dv);
     counts = hlr_render(scene, hlr_options, sink);
     view_flush_dirty();
   }
-  ui().gui_progress_close();
+  work.reset();
   std::printf("hlr render time: %.2f sec  lines:%d joins:%d\n",
               static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, counts.lines, counts.joins);
   std::fflush(stdout);

@@ -30,6 +30,7 @@
 #include "model/files/fio.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/presets.h"
 #include "model/settings.h"
@@ -1048,19 +1049,32 @@ class Spool {
   Spool& operator=(const Spool&) = delete;
 
   OutText& out() { return *out_; }
-  // Hands everything written on to to, in pieces; false when a piece could
-  // not be written or read back.
-  bool copy_to(OutText& to) {
+  // The bytes written so far.
+  std::size_t size() {
+    out_->flush();
+    if (!file_) return static_cast<StringOut&>(*out_).text().size();
+    const long at = std::fflush(file_) == 0 ? std::ftell(file_) : -1;
+    return at > 0 ? static_cast<std::size_t>(at) : 0;
+  }
+  // Hands everything written on to to, in pieces, each of them a step of
+  // the long work (done of total bytes); false when a piece could not be
+  // written or read back, or Cancel was pressed.
+  bool copy_to(OutText& to, std::size_t& done, std::size_t total) {
     out_->flush();
     if (!file_) {
-      to << static_cast<StringOut&>(*out_).text();
+      if (!long_work_look(done, total)) return false;
+      const std::string& text = static_cast<StringOut&>(*out_).text();
+      to << text;
+      done += text.size();
       return out_->ok();
     }
     if (!out_->ok() || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
     std::vector<char> piece(std::size_t{1} << 20);
     for (;;) {
+      if (!long_work_look(done, total)) return false;
       const std::size_t n = std::fread(piece.data(), 1, piece.size(), file_);
       if (n > 0) to << std::string_view(piece.data(), n);
+      done += n;
       if (n < piece.size()) break;
     }
     return !std::ferror(file_);
@@ -1082,18 +1096,26 @@ bool dxf_write(std::FILE* f, int mode, int* fills_left_out) {
   // and the dimensions' blocks wait in spool files, not in memory.
   Spool entities, blocks;
   DxfBox box;
+  // Copying the spooled sections into the file takes about a third of the
+  // time: it fills the last part of the bar and answers Cancel as well.
+  long_work_share(0.0, 0.7);
   if (three_d)
     dxf_write_entities_3d(entities.out(), &box);
   else
     dxf_write_entities_2d(entities.out(), &blocks.out(), fills_left_out, &box);
+  // Cancelled in the loop: nothing of it goes on to the file.
+  if (long_work_cancelled()) return false;
   dxf_write_header(out, box, three_d);
   if (mode == DXF_OUT_2D) dxf_write_tables(out);
   if (mode == DXF_OUT_3D) dxf_write_tables_3d(out);
+  long_work_share(0.7, 1.0);
+  const std::size_t total = blocks.size() + entities.size();
+  std::size_t done = 0;
   // The dimensions' blocks come before the entities that use them.
   out << " 0\nSECTION\n 2\nBLOCKS\n";
-  bool copied = blocks.copy_to(out);
+  bool copied = blocks.copy_to(out, done, total);
   out << " 0\nENDSEC\n";
-  copied = entities.copy_to(out) && copied;
+  copied = copied && entities.copy_to(out, done, total);
   out.flush();
   std::fflush(stdout);
   return copied && limits.ok() && out.ok() && std::fflush(f) == 0 && !std::ferror(f);

@@ -7,6 +7,7 @@
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 #include <lib3ds/vector.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -758,4 +759,214 @@ M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::stri
   file->meshes = linked_by_name(written);
   file->nodes = linked_by_name(nodes);
   return file;
+}
+
+namespace {
+
+// lib3ds writes through this straight into the file: the bytes gather in
+// memory and go on in pieces, so that a large file is never held whole. A
+// chunk's size, which lib3ds puts into the chunk's head once the chunk is
+// whole, may reach a head that is already in the file: it is written at
+// its place there.
+struct StreamOut {
+  std::FILE* file = nullptr;
+  std::string bytes;  // what is not in the file yet, from base on
+  long base = 0;
+  long pos = 0;
+  bool failed = false;
+
+  // Hands what gathered on to the file.
+  void flush() {
+    if (bytes.empty() || failed) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) failed = true;
+    base += static_cast<long>(bytes.size());
+    bytes.clear();
+  }
+};
+
+Lib3dsBool stream_error(void* self) {
+  return static_cast<StreamOut*>(self)->failed ? LIB3DS_TRUE : LIB3DS_FALSE;
+}
+
+long stream_seek(void* self, long offset, Lib3dsIoSeek origin) {
+  auto* out = static_cast<StreamOut*>(self);
+  const long size = out->base + static_cast<long>(out->bytes.size());
+  const long from = origin == LIB3DS_SEEK_CUR ? out->pos : origin == LIB3DS_SEEK_END ? size : 0;
+  long target = 0;
+  if (__builtin_add_overflow(from, offset, &target) || target < 0) {
+    out->failed = true;
+    return -1;
+  }
+  out->pos = target;
+  return 0;
+}
+
+long stream_tell(void* self) { return static_cast<StreamOut*>(self)->pos; }
+
+size_t stream_write(void* self, const void* buffer, size_t size) {
+  auto* out = static_cast<StreamOut*>(self);
+  if (out->failed) return 0;
+  const char* from = static_cast<const char*>(buffer);
+  long at = out->pos;
+  std::size_t left = size;
+  if (at < out->base) {
+    const std::size_t n = std::min(left, static_cast<std::size_t>(out->base - at));
+    if (std::fflush(out->file) != 0 || ::pwrite(fileno(out->file), from, n, at) != static_cast<ssize_t>(n)) {
+      out->failed = true;
+      return 0;
+    }
+    at += static_cast<long>(n);
+    from += n;
+    left -= n;
+  }
+  if (left > 0) {
+    const std::size_t off = static_cast<std::size_t>(at - out->base);
+    if (off + left > out->bytes.size()) out->bytes.resize(off + left);
+    std::memcpy(out->bytes.data() + off, from, left);
+  }
+  out->pos += static_cast<long>(size);
+  return size;
+}
+
+// A chunk of bytes lib3ds wrote: its tag and where it begins and ends.
+struct ChunkAt {
+  uint16_t tag = 0;
+  std::size_t begin = 0, end = 0;
+};
+
+uint16_t word_at(const std::string& b, std::size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1])
+                                                                       << 8);
+}
+
+uint32_t dword_at(const std::string& b, std::size_t at) {
+  return word_at(b, at) | static_cast<uint32_t>(word_at(b, at + 2)) << 16;
+}
+
+// The chunks within [begin, end) of bytes (those inside a chunk start six
+// bytes after its own start).
+std::vector<ChunkAt> chunks_in(const std::string& b, std::size_t begin, std::size_t end) {
+  std::vector<ChunkAt> out;
+  while (begin + 6 <= end) {
+    const uint32_t size = dword_at(b, begin + 2);
+    const ChunkAt c{word_at(b, begin), begin, begin + size};
+    if (size < 6 || c.end > end) break;
+    out.push_back(c);
+    begin = c.end;
+  }
+  return out;
+}
+
+const ChunkAt* chunk_tagged(const std::vector<ChunkAt>& chunks, uint16_t tag) {
+  for (const ChunkAt& c : chunks)
+    if (c.tag == tag) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+bool m3ds_write_streamed(std::size_t count, const std::function<bool(std::size_t, M3dsTriangles&)>& make,
+                         std::FILE* out, std::string& log) {
+  // The frame of the file as lib3ds writes it for the settings and the
+  // materials with one node: the meshes go at the end of its mesh data,
+  // the nodes where its node is.
+  M3dsFilePtr frame = m3ds_export_file({}, log);
+  if (!frame) return false;
+  frame->nodes = object_node("KAVRO_ob3_0", 0);
+  MemoryOut head;
+  {
+    IoPtr io(lib3ds_io_new(&head, out_error, out_seek, out_tell, no_read, out_write));
+    if (!io || !lib3ds_file_write(frame.get(), io.get()) || head.failed) return false;
+  }
+  const std::string& b = head.bytes;
+  const std::vector<ChunkAt> top = chunks_in(b, 0, b.size());
+  if (top.size() != 1 || top[0].tag != LIB3DS_M3DMAGIC) return false;
+  const std::vector<ChunkAt> parts = chunks_in(b, 6, top[0].end);
+  const ChunkAt* mdata = chunk_tagged(parts, LIB3DS_MDATA);
+  const ChunkAt* kfdata = chunk_tagged(parts, LIB3DS_KFDATA);
+  if (!mdata || !kfdata || kfdata->begin < mdata->end) return false;
+  const std::vector<ChunkAt> keys = chunks_in(b, kfdata->begin + 6, kfdata->end);
+  const ChunkAt* node = chunk_tagged(keys, LIB3DS_OBJECT_NODE_TAG);
+  if (!node) return false;
+
+  StreamOut stream;
+  stream.file = out;
+  stream.base = stream.pos = std::ftell(out);
+  if (stream.base < 0) return false;
+  const long start = stream.base;
+  IoPtr io(lib3ds_io_new(&stream, stream_error, stream_seek, stream_tell, no_read, stream_write));
+  if (!io) return false;
+  auto put = [&](std::size_t from, std::size_t to) { lib3ds_io_write(io.get(), b.data() + from, to - from); };
+  // A chunk's size into its head, once it is whole.
+  auto close = [&](long at) {
+    const long end = stream.pos;
+    lib3ds_io_seek(io.get(), at + 2, LIB3DS_SEEK_SET);
+    lib3ds_io_write_dword(io.get(), static_cast<Lib3dsDword>(end - at));
+    lib3ds_io_seek(io.get(), end, LIB3DS_SEEK_SET);
+  };
+
+  put(0, mdata->end);
+  const long mdata_at = start + static_cast<long>(mdata->begin);
+  std::vector<std::string> names;
+  M3dsTriangles whole;
+  std::vector<M3dsTriangles> pieces;
+  std::vector<std::pair<const M3dsTriangles*, std::string>> shares;
+  for (std::size_t k = 0; k < count; ++k) {
+    whole = M3dsTriangles{};
+    if (!make(k, whole)) return false;
+    const std::string name = "KAVRO_ob3_" + std::to_string(k);
+    // A mesh without triangles would be a mesh of loose points.
+    if (whole.triangles.empty()) continue;
+    shares.clear();
+    pieces.clear();
+    if (m3ds_fits(whole)) {
+      shares.emplace_back(&whole, name);
+    } else {
+      pieces = m3ds_pieces(whole);
+      for (std::size_t p = 0; p < pieces.size(); ++p)
+        shares.emplace_back(&pieces[p], p == 0 ? name : name + "_" + std::to_string(p));
+    }
+    for (const auto& [share, share_name] : shares) {
+      Lib3dsMesh* mesh = mesh_of(*share, share_name.c_str(), log);
+      if (!mesh) continue;
+      Lib3dsChunk c{LIB3DS_NAMED_OBJECT, 0, 0, 0};
+      const bool ok = lib3ds_chunk_write_start(&c, io.get()) &&
+                      lib3ds_io_write_string(io.get(), mesh->name) && lib3ds_mesh_write(mesh, io.get()) &&
+                      lib3ds_chunk_write_end(&c, io.get());
+      lib3ds_mesh_free(mesh);
+      if (!ok) return false;
+      names.push_back(share_name);
+    }
+    if (stream.bytes.size() >= std::size_t{1} << 20) stream.flush();
+    if (stream.failed) return false;
+  }
+  close(mdata_at);
+  if (names.empty()) {
+    // Without a node lib3ds writes no key-frame data at all.
+    put(mdata->end, kfdata->begin);
+    put(kfdata->end, b.size());
+    close(start);
+    stream.flush();
+    return !stream.failed && std::fflush(out) == 0 && !std::ferror(out);
+  }
+  const long kfdata_at = stream.pos + static_cast<long>(kfdata->begin - mdata->end);
+  put(mdata->end, node->begin);
+  Lib3dsWord node_id = 0;
+  for (const std::string& name : names) {
+    Lib3dsNode* n = object_node(name.c_str(), node_id);
+    if (!n) return false;
+    const bool ok = lib3ds_node_write(n, frame.get(), io.get());
+    lib3ds_node_free(n);
+    if (!ok) return false;
+    // Node numbers are 16 bits, the last meaning "no parent": see
+    // m3ds_export_file.
+    node_id = node_id + 1 < LIB3DS_NO_PARENT ? static_cast<Lib3dsWord>(node_id + 1) : 0;
+    if (stream.bytes.size() >= std::size_t{1} << 20) stream.flush();
+  }
+  put(node->end, kfdata->end);
+  close(kfdata_at);
+  put(kfdata->end, b.size());
+  close(start);
+  stream.flush();
+  return !stream.failed && std::fflush(out) == 0 && !std::ferror(out);
 }

@@ -156,6 +156,15 @@ std::vector<M3dsTriangles> m3ds_pieces(const M3dsTriangles& mesh);
 // is one lib3ds could not take, with a line on log.
 M3dsFilePtr m3ds_export_file(const std::vector<M3dsTriangles>& meshes, std::string& log);
 
+// Writes the file m3ds_export_file and m3ds_write would write for count
+// meshes, but a mesh at a time: make(k, mesh) gives the k-th, which is
+// written and freed before the next is asked for, so that neither the
+// meshes nor the file are held whole. The meshes are in their given order
+// (lib3ds sorts them by name), their nodes likewise. make returns false to
+// stop (Cancel): false is returned, as on a failed write.
+bool m3ds_write_streamed(std::size_t count, const std::function<bool(std::size_t, M3dsTriangles&)>& make,
+                         std::FILE* out, std::string& log);
+
 // The commands p_file_import_3ds and p_file_export_3ds.
 void m3ds_import();
 void m3ds_export();

@@ -284,40 +284,53 @@ void m3ds_export() {
     mat_register(m->material.view());
   }
 
-  // Triangulating and building the file take longer than writing it: the
-  // wait box and its Cancel cover them too.
-  LongWork work(fio_writing_title(path));
-  // An object past the 16-bit counts of a 3DS mesh goes as several meshes.
-  std::vector<M3dsTriangles> triangles = m3ds_triangulate(meshes);
+  // The writer's wait box and its Cancel cover the whole work: each mesh
+  // is split into triangles, written and freed before the next, so that
+  // neither the triangles nor the file are ever held whole.
+  FioSafeWriter out(path);
+  if (!out.stream()) {
+    std::printf("lib3ds error: Writing %s\n", path.c_str());
+    std::fflush(stdout);
+    ui().msgbox_error(out.failure_message("Cannot open file").c_str());
+    return;
+  }
   // Floats keep millimetres only near their origin: far from the world's,
   // the points are written relative to one near the drawing.
   const Point3 origin = export_float_origin(meshes);
-  for (M3dsTriangles& t : triangles)
-    for (Point3& p : t.vertices) {
-      p.x -= origin.x;
-      p.y -= origin.y;
-      p.z -= origin.z;
-    }
   const std::string told = export_origin_text(origin, export_float_loss(meshes, origin));
   std::string log;
-  M3dsFilePtr file;
   export_refused_clear();
+  bool written = false;
+  errno = 0;
   {
     ExportCoordinates limits(EXPORT_FLOAT_LIMIT, "3DS", false);
-    file = m3ds_export_file(triangles, log);
+    // An object past the 16-bit counts of a 3DS mesh goes as several meshes.
+    const auto make = [&](std::size_t k, M3dsTriangles& t) {
+      std::vector<M3dsTriangles> one = m3ds_triangulate({meshes[k]});
+      if (long_work_cancelled() || one.empty()) return false;
+      t = std::move(one[0]);
+      for (Point3& p : t.vertices) {
+        p.x -= origin.x;
+        p.y -= origin.y;
+        p.z -= origin.z;
+      }
+      return true;
+    };
+    written = m3ds_write_streamed(meshes.size(), make, out.stream(), log);
   }
-  work.close();
+  const int write_error = errno;
   std::fputs(log.c_str(), stdout);
-  // A point no float holds: the file is not even begun.
-  if (export_refusal_shown()) return;
-  FioSafeWriter out(path);
-  const bool opened = out.stream() != nullptr;
-  errno = 0;
-  if (opened && !(file && m3ds_write(file.get(), out.stream()))) out.abandon(errno);
-  if (!opened || !out.commit()) {
+  // A point no float holds: nothing of the file is kept.
+  if (!export_refused().empty() && !long_work_cancelled()) {
+    out.abandon(0);
+    export_refusal_shown();
+    return;
+  }
+  if (!written) out.abandon(write_error);
+  if (!out.commit()) {
     std::printf("lib3ds error: Writing %s\n", path.c_str());
     std::fflush(stdout);
-    ui().msgbox_error(out.failure_message(opened ? "Cannot write file" : "Cannot open file").c_str());
+    ui().msgbox_error(out.failure_message("Cannot write file").c_str());
     return;
   }
   std::fflush(stdout);

@@ -19,7 +19,9 @@
 #include "exchange/rad_writer.h"
 #include "model/consts.h"
 #include "model/elem.h"
+#include "model/files/fio.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/ui.h"
@@ -34,8 +36,9 @@ constexpr const char* CONTROL = "kavro.rif";
 constexpr const char* OCTREE = "kavro.oct";
 constexpr const char* PICTURE = "kavro_a.pic";
 constexpr const char* PIXMAP = "kavro_a.ppm";
+constexpr const char* SKY = "kavro.sky";
 // Every file a render leaves behind; the next one starts without them.
-constexpr const char* KNOWN_FILES[] = {SCENE, CONTROL, OCTREE, "kavro.amb", PICTURE, PIXMAP};
+constexpr const char* KNOWN_FILES[] = {SCENE, CONTROL, OCTREE, "kavro.amb", PICTURE, PIXMAP, SKY};
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -122,10 +125,15 @@ RadZone room_zone(const RoomElem& room) {
   return z;
 }
 
+// How the scene's elements went into it.
+enum class Body { WRITTEN, DECLINED, FAILED };
+
 // Writes the marked elements after what the file holds (its header and
-// sky). False when the user cancelled at a material question or the file
-// could not be written (said to the user); the zone is set on success.
-bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
+// sky), each a step of the writer's long work. DECLINED when the user
+// cancelled at a material question or the drawing cannot be held (said to
+// the user), FAILED when Cancel was pressed or the file could not be
+// written; the zone is set when WRITTEN.
+Body write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
   MaterialTableScope table;
   bool have_room = false;
   for (ElemHeader* e = elem_list_head; e; e = e->next) {
@@ -140,7 +148,7 @@ bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
       *zone = room_zone(*room);
       have_room = true;
     }
-    if (!registered) return false;
+    if (!registered) return Body::DECLINED;
   }
   if (have_room) {
     marked_extents.xmin3 = zone->xmin;
@@ -172,6 +180,7 @@ bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
     int polygons = 0;
     for (ElemHeader* e = elem_list_head; e; e = e->next) {
       if (e->mark != 1) continue;
+      if (!long_work_element(e)) break;
       if (const auto* light = elem_as<LightElem>(e)) {
         rad_write_light(out, lights++, *light);
       } else if (const auto* mesh = elem_as<MeshElem>(e)) {
@@ -183,42 +192,59 @@ bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
     }
     out.flush();
   }
-  if (export_refusal_shown()) return false;
-  if (!out.ok() || std::fflush(f) != 0 || std::ferror(f)) {
-    ui().msgbox_error(nls_translate("Cannot write file"));
-    return false;
+  if (long_work_cancelled()) return Body::FAILED;
+  if (export_refusal_shown()) return Body::DECLINED;
+  if (!out.ok() || std::fflush(f) != 0 || std::ferror(f)) return Body::FAILED;
+  return Body::WRITTEN;
+}
+
+// Appends the file at path to the stream; false when it could not be read
+// or written.
+bool append_file(const std::string& path, std::FILE* to) {
+  File from(std::fopen(path.c_str(), "rb"));
+  if (!from) return false;
+  std::vector<char> piece(std::size_t{1} << 16);
+  for (;;) {
+    const std::size_t n = std::fread(piece.data(), 1, piece.size(), from.get());
+    if (n > 0 && std::fwrite(piece.data(), 1, n, to) != n) return false;
+    if (n < piece.size()) return !std::ferror(from.get());
   }
-  return true;
 }
 
 // The scene file with its header, the generated sky and the marked
-// elements. False when it was not written whole (said to the user, or the
-// user cancelled).
+// elements, written as every file is, through a temporary name, with the
+// wait box and its Cancel. False when it was not written whole (said to
+// the user, or the user cancelled at a question).
 bool write_scene(const std::string& folder, const RadSettings& settings, RadZone* zone) {
   const std::string path = folder + "/" + SCENE;
-  {
-    File f(std::fopen(path.c_str(), "w"));
-    if (!f || std::fputs("#Radiance file written by Kavro\n\n", f.get()) < 0 || std::fflush(f.get()) != 0) {
-      ui().msgbox_error(nls_translate("Cannot open file"));
-      return false;
-    }
-  }
-  const std::vector<std::string> gensky = rad_gensky_argv(settings);
-  if (!gensky.empty()) {
-    ProcessRequest r = tool_request(folder, gensky);
-    r.stdout_path = SCENE;
-    r.stdout_append = true;
-    if (!run_tool(r)) return false;
-  }
-  File f(std::fopen(path.c_str(), "a"));
-  if (!f) {
-    ui().msgbox_error(nls_translate("Cannot open file"));
+  FioSafeWriter out(path);
+  if (!out.stream()) {
+    ui().msgbox_error(out.failure_message("Cannot open file").c_str());
     return false;
   }
-  if (write_scene_body(f.get(), !gensky.empty(), zone)) return true;
-  // No half scene is left for the renderer.
-  ::unlink(path.c_str());
-  return false;
+  errno = 0;
+  if (std::fputs("#Radiance file written by Kavro\n\n", out.stream()) < 0) out.abandon(errno);
+  const std::vector<std::string> gensky = rad_gensky_argv(settings);
+  if (!gensky.empty() && out.stream()) {
+    ProcessRequest r = tool_request(folder, gensky);
+    r.stdout_path = SKY;
+    if (!run_tool(r)) return false;
+    errno = 0;
+    const bool copied = append_file(folder + "/" + SKY, out.stream());
+    ::unlink((folder + "/" + SKY).c_str());
+    if (!copied) out.abandon(errno);
+  }
+  if (out.stream()) {
+    errno = 0;
+    const Body body = write_scene_body(out.stream(), !gensky.empty(), zone);
+    if (body == Body::DECLINED) return false;
+    if (body == Body::FAILED) out.abandon(errno);
+  }
+  if (!out.commit()) {
+    ui().msgbox_error(out.failure_message("Cannot write file").c_str());
+    return false;
+  }
+  return true;
 }
 
 bool write_control(const std::string& folder, const RadJob& job) {

@@ -31,6 +31,10 @@ struct State {
   bool open = false;
   bool closed = false;
   bool cancelled = false;
+  // The part of the bar the present stage fills, and the share of it
+  // shown last.
+  double from = 0.0, to = 1.0;
+  double shown = 0.0;
 };
 State state;
 
@@ -39,18 +43,20 @@ bool passed(Clock::time_point since, Clock::time_point now, int ms) {
 }
 
 // Opens the box once the moment has passed, shows the fraction at most once
-// a tick and asks whether Cancel was pressed.
-bool look(double fraction) {
+// a tick (or at once when every_tick is false) and asks whether Cancel was
+// pressed.
+bool look(double fraction, bool every_tick = true) {
   const Clock::time_point now = Clock::now();
   if (!state.open) {
     if (!passed(state.start, now, long_work_timing.moment_ms)) return true;
     ui().gui_progress_open_cancel(state.title.c_str());
     state.open = true;
-  } else if (!passed(state.last_tick, now, long_work_timing.tick_ms)) {
+  } else if (every_tick && !passed(state.last_tick, now, long_work_timing.tick_ms)) {
     return true;
   }
   state.last_tick = now;
-  ui().gui_progress_update(fraction);
+  state.shown = fraction;
+  ui().gui_progress_update(state.from + (state.to - state.from) * fraction);
   state.cancelled = ui().gui_progress_cancelled();
   return !state.cancelled;
 }
@@ -71,6 +77,14 @@ LongWork::LongWork(std::string title) {
   state.title = std::move(title);
   state.owner = std::this_thread::get_id();
   state.start = Clock::now();
+}
+
+LongWork::LongWork(std::string title, Show) : LongWork(std::move(title)) {
+  if (!outermost_) return;
+  ui().gui_progress_open_cancel(state.title.c_str());
+  state.open = true;
+  state.last_tick = Clock::now();
+  ui().gui_progress_update(0.0);
 }
 
 LongWork::~LongWork() {
@@ -133,6 +147,19 @@ bool long_work_within(double share) {
   if (state.items == 0) return look(share);
   const double at = (static_cast<double>(state.item) + share) / static_cast<double>(state.items);
   return look(std::min(at, 1.0));
+}
+
+void long_work_share(double from, double to) {
+  if (!reporting()) return;
+  state.from = std::clamp(from, 0.0, 1.0);
+  state.to = std::clamp(to, state.from, 1.0);
+}
+
+bool long_work_look_now() {
+  if (!reporting()) return true;
+  if (state.cancelled || state.closed) return !state.cancelled;
+  // The bar stays where it was: the loops have ended.
+  return look(state.shown, false);
 }
 
 bool long_work_running() { return reporting(); }

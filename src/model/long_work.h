@@ -27,6 +27,10 @@ class LongWork {
  public:
   // title (already translated) is the box's title.
   explicit LongWork(std::string title);
+  // Work whose box shows at once, without waiting for the moment (work
+  // that is known to take long, and whose picture the user watches).
+  enum Show { AT_ONCE };
+  LongWork(std::string title, Show);
   ~LongWork();
   LongWork(const LongWork&) = delete;
   LongWork& operator=(const LongWork&) = delete;
@@ -56,6 +60,15 @@ bool long_work_look(std::size_t done, std::size_t total);
 // a hundred thousand corners): share (0..1) of the item last reported by
 // the calls above is done. Looks at the clock at every call.
 bool long_work_within(double share);
+// The part of the bar (from..to, within 0..1) that the loops reporting from
+// now on fill, for work of several stages, so that the bar never goes
+// back; until the next call or the end of the work. Nothing outside one.
+void long_work_share(double from, double to);
+// The last look before a step that cannot be taken back (a file renamed
+// over the old one): looks at the box now, whatever the clock, so that a
+// Cancel pressed since the last step of a loop is still seen. False once
+// Cancel was pressed; true when no long work runs or no box was shown.
+bool long_work_look_now();
 // Whether a long work runs that loops on this thread report to.
 bool long_work_running();
 // Cancel was pressed in the running long work.

@@ -14,8 +14,10 @@
 #include "building/tool_3d_common.h"
 #include "model/camera.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/view_rec.h"
 #include "solid_tool_fixture.h"
+#include "support/wall_fixture.h"
 
 namespace {
 
@@ -268,6 +270,41 @@ TEST_F(HlrToolTest, CancelInTheProgressWindowEndsTheRunAndLeavesTheDrawingAsItWa
     EXPECT_EQ(undo_used, steps);
     EXPECT_EQ(drawing_modified, 0);
   }
+}
+
+// The box shows before the meshes are collected, which for a large drawing
+// takes seconds (its walls are made meshes first), and a Cancel pressed
+// while they are ends the run there: nothing is asked, no mesh made for the
+// run is left and the drawing is as it was.
+TEST_F(HlrToolTest, TheBoxShowsBeforeTheMeshesAreCollectedAndTakesACancelThere) {
+  struct Restore {
+    LongWorkTiming timing = long_work_timing;
+    ~Restore() { long_work_timing = timing; }
+  } restore;
+  long_work_timing = {0, 0};
+  for (int i = 0; i < 300; ++i) new_axis_wall(0, 3.0 * i, 6, 3.0 * i, 0.12, "brick");
+  const auto before = drawing_state();
+  const uint8_t steps = undo_used;
+  drawing_modified = 0;
+  const auto run_meshes = [] {
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if (e->layer == LAYER_TEMP_3D) return true;
+    return false;
+  };
+  ui.calls.clear();
+  ui.cancel_when = run_meshes;
+  render();
+  ui.cancel_when = nullptr;
+  const auto progress = ui.calls_starting("progress");
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress.front(), "progress_open_cancel Hidden line rendering:");
+  EXPECT_EQ(progress.back(), "progress_close");
+  EXPECT_EQ(ui.calls_starting("progress_open").size(), 1u);
+  EXPECT_TRUE(ui.calls_starting("ask").empty()) << "the run ended at the Cancel";
+  EXPECT_FALSE(run_meshes());
+  EXPECT_EQ(drawing_state(), before);
+  EXPECT_EQ(undo_used, steps);
+  EXPECT_EQ(drawing_modified, 0);
 }
 
 TEST_F(HlrToolTest, OtherLayerAsksAgainUntilTheNumberIsALayer) {

@@ -183,6 +183,91 @@ TEST_F(ExportCancel, CancelInTheWaitBoxLeavesTheOldFileAndSaysNothingWasWritten)
   }
 }
 
+// A Cancel at any look of the box, from the first to the last one before
+// the new file takes the old one's place, stops the writer there: the old
+// file stays byte for byte with nothing beside it, the box is not looked
+// at again and the user is told that nothing was written. The last look
+// comes after the rename: a Cancel then leaves the new file and says it
+// was already written.
+TEST_F(ExportCancel, ACancelAtEveryLookUpToTheRenameKeepsTheOldFile) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const std::string name = std::string("out") + w.suffix;
+    ui.cancel_after_updates = -1;
+    const std::string whole = write(w);
+    ASSERT_TRUE(whole != OLD);
+    const std::size_t looks = ui.calls_starting("progress ").size();
+    ASSERT_GE(looks, 3u);
+    for (std::size_t n = 1; n <= looks; ++n) {
+      SCOPED_TRACE("Cancel at look " + std::to_string(n) + " of " + std::to_string(looks));
+      ui.cancel_after_updates = static_cast<int>(n);
+      const std::string text = write(w);
+      EXPECT_EQ(files(), std::vector<std::string>{name}) << "nothing left beside the file";
+      EXPECT_EQ(ui.calls_starting("progress ").size(), n) << "the box is not looked at after the Cancel";
+      EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+      const auto errors = ui.calls_starting("error");
+      const auto messages = ui.calls_starting("message");
+      if (n < looks) {
+        EXPECT_TRUE(text == OLD) << "the old file is kept";
+        EXPECT_EQ(errors, std::vector<std::string>{"error Writing cancelled.\n" + (dir / name).string() +
+                                                   "\nNothing was written."});
+      } else {
+        EXPECT_TRUE(text == whole) << "the new file is whole";
+        EXPECT_TRUE(errors.empty());
+        EXPECT_FALSE(messages.empty());
+        if (!messages.empty()) {
+          EXPECT_EQ(messages[0], "message Message: Cancel came too late: the file was already written.\n" +
+                                     (dir / name).string());
+        }
+      }
+    }
+  }
+  ui.cancel_after_updates = -1;
+}
+
+// The writers that pass their file on in pieces after their loop over the
+// drawing (DXF copies its spooled sections, 3DS hands its meshes on as they
+// are written) look at the box between the pieces: a Cancel pressed once
+// a good part of the file is written keeps the old file all the same.
+TEST_F(ExportCancel, ACancelWhileTheFileIsPassedOnInPiecesKeepsTheOldFile) {
+  struct Case {
+    const char* writer;
+    void (*make)();
+  };
+  const Case cases[] = {
+      {"DXF",
+       [] {
+         for (int i = 0; i < 12000; ++i) elem_new_line(0, 0, 0, i * 0.5, 0, i * 0.5 + 0.25, 1);
+       }},
+      {"3DS",
+       [] {
+         for (int i = 0; i < 4000; ++i) add_box(i * 2.0, (i % 7) * 3.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    const Writer* w = nullptr;
+    for (const Writer& each : writers())
+      if (std::string(each.name) == c.writer) w = &each;
+    ASSERT_NE(w, nullptr);
+    const std::string name = std::string("big") + w->suffix;
+    // Pressed once the file beside the old one holds a quarter of a megabyte.
+    ui.cancel_after_updates = -1;
+    ui.cancel_when = [this, &name] {
+      std::uintmax_t beside = 0;
+      for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.is_regular_file() && entry.path().filename() != name) beside += entry.file_size();
+      return beside >= (std::uintmax_t{1} << 18);
+    };
+    EXPECT_TRUE(write(*w, c.make, "big") == OLD) << "the old file is kept";
+    ui.cancel_when = nullptr;
+    EXPECT_EQ(files(), std::vector<std::string>{name}) << "nothing left beside the file";
+    EXPECT_EQ(ui.calls_starting("error"),
+              std::vector<std::string>{"error Writing cancelled.\n" + (dir / name).string() +
+                                       "\nNothing was written."});
+  }
+}
+
 // The walls of a 3D export become meshes for a moment first; a Cancel
 // while they do leaves none of those meshes behind and the walls as they
 // were.
@@ -303,7 +388,7 @@ TEST_F(ExportCancel, TheSplitOfOneFaceOfManyCornersShowsItsProgressAndStopsAtCan
       // The bar moves on within the one element, and never back.
       std::vector<double> shown;
       for (const std::string& c : ui.calls_starting("progress ")) shown.push_back(std::stod(c.substr(9)));
-      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << testing::PrintToString(ui.calls);
       EXPECT_EQ(files(), std::vector<std::string>{file});
       if (cancel) {
         // Stopped at the Cancel: the box was not looked at again.

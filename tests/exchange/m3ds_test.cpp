@@ -577,6 +577,85 @@ TEST(M3dsExport, FacesThatCrossOrTouchThemselvesGoAsWhatTheyEnclose) {
   }
 }
 
+// The bytes of the file of meshes as lib3ds writes it whole.
+std::string whole_file(const std::vector<M3dsTriangles>& meshes) {
+  std::string log;
+  const M3dsFilePtr file = m3ds_export_file(meshes, log);
+  std::string bytes;
+  std::FILE* memory = std::tmpfile();
+  if (!file || !memory || !m3ds_write(file.get(), memory)) {
+    ADD_FAILURE() << "lib3ds wrote no file";
+  } else {
+    bytes.resize(static_cast<std::size_t>(std::ftell(memory)));
+    std::rewind(memory);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), memory), bytes.size());
+  }
+  if (memory) std::fclose(memory);
+  return bytes;
+}
+
+// The bytes of the file of meshes as the export writes it, a mesh at a time.
+std::string streamed_file(const std::vector<M3dsTriangles>& meshes) {
+  std::string log;
+  std::string bytes;
+  std::FILE* memory = std::tmpfile();
+  const auto make = [&meshes](std::size_t k, M3dsTriangles& t) {
+    t = meshes[k];
+    return true;
+  };
+  if (!memory || !m3ds_write_streamed(meshes.size(), make, memory, log)) {
+    ADD_FAILURE() << "the streamed file was not written";
+  } else {
+    bytes.resize(static_cast<std::size_t>(std::ftell(memory)));
+    std::rewind(memory);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), memory), bytes.size());
+  }
+  if (memory) std::fclose(memory);
+  return bytes;
+}
+
+// Written a mesh at a time, the file is byte for byte the one lib3ds writes
+// whole where lib3ds keeps the meshes in the order they come (it sorts them
+// by name): a mesh without triangles between others, a mesh past the 16-bit
+// counts in pieces, and meshes of several materials.
+TEST(M3dsExport, TheFileWrittenAMeshAtATimeIsTheOneLib3dsWritesWhole) {
+  auto mesh = [](const char* material, double x, int columns) {
+    M3dsTriangles t;
+    t.material = material;
+    for (int i = 0; i <= columns; ++i)
+      for (int j = 0; j < 2; ++j) t.vertices.push_back({x + i * 0.25, 1.5 * j, 0.1 * i, 0});
+    for (int32_t i = 0; i < columns; ++i) {
+      t.triangles.push_back({2 * i, 2 * i + 2, 2 * i + 1});
+      t.triangles.push_back({2 * i + 1, 2 * i + 2, 2 * i + 3});
+    }
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::vector<M3dsTriangles> meshes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"one mesh", {mesh("Glas", 0, 3)}});
+  cases.push_back({"none", {}});
+  {
+    Case c{"ten, one without triangles", {}};
+    for (int i = 0; i < 10; ++i)
+      c.meshes.push_back(mesh(i % 2 ? "Glas" : "Holz", i * 10.0, i == 4 ? 0 : i + 1));
+    c.meshes[4].triangles.clear();
+    cases.push_back(c);
+  }
+  cases.push_back({"past 16 bits", {mesh("Stein", 0, 40000), mesh("Glas", 5, 2)}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string whole = whole_file(c.meshes);
+    const std::string streamed = streamed_file(c.meshes);
+    ASSERT_GT(whole.size(), 6u);
+    EXPECT_EQ(streamed.size(), whole.size());
+    const auto differ = std::mismatch(whole.begin(), whole.end(), streamed.begin(), streamed.end());
+    EXPECT_TRUE(differ.first == whole.end()) << "first difference at byte " << (differ.first - whole.begin());
+  }
+}
+
 TEST(M3dsExport, EveryMeshKeepsItsNodePastSixteenBits) {
   const int count = 65536;
   std::vector<M3dsTriangles> meshes(count);
@@ -585,54 +664,51 @@ TEST(M3dsExport, EveryMeshKeepsItsNodePastSixteenBits) {
     meshes[i].vertices = {{double(i), 0, 0, 0}, {i + 1.0, 0, 0, 0}, {double(i), 1, 0, 0}};
     meshes[i].triangles = {{0, 1, 2}};
   }
-  std::string log;
-  const M3dsFilePtr file = m3ds_export_file(meshes, log);
-  ASSERT_TRUE(file);
-  std::FILE* memory = std::tmpfile();
-  ASSERT_TRUE(memory);
-  ASSERT_TRUE(m3ds_write(file.get(), memory));
-  std::string bytes(static_cast<std::size_t>(std::ftell(memory)), '\0');
-  std::rewind(memory);
-  ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), memory), bytes.size());
-  std::fclose(memory);
-  // The file's chunks: 2 bytes of id, 4 of length (the head included),
-  // little-endian; the objects' names in the NAMED_OBJECT chunks (0x4000)
-  // of MDATA (0x3D3D), the nodes' in the NODE_HDR (0xB010: name, two flag
-  // words, the parent) of each OBJECT_NODE_TAG (0xB002) of KFDATA (0xB000),
-  // their numbers in its NODE_ID (0xB030).
-  auto u16 = [&bytes](std::size_t at) {
-    return static_cast<unsigned>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-  };
-  auto end_of = [&](std::size_t at) { return at + (u16(at + 2) | u16(at + 4) << 16); };
-  auto inside = [&](std::size_t from, std::size_t to, unsigned id, const auto& each) {
-    for (std::size_t at = from; at + 6 <= to; at = end_of(at))
-      if (u16(at) == id) each(at + 6, end_of(at));
-  };
-  // How often each object's number is named by a mesh and by a node.
-  std::vector<int> meshes_named(count), nodes_named(count);
-  auto number = [](const std::string& name) {
-    return name.rfind("KAVRO_ob3_", 0) == 0 ? std::stoi(name.substr(10)) : -1;
-  };
-  int wrapped = -1;
-  inside(6, end_of(0), 0x3D3D, [&](std::size_t from, std::size_t to) {
-    inside(from, to, 0x4000,
-           [&](std::size_t name, std::size_t) { ++meshes_named.at(number(bytes.c_str() + name)); });
-  });
-  inside(6, end_of(0), 0xB000, [&](std::size_t from, std::size_t to) {
-    inside(from, to, 0xB002, [&](std::size_t node, std::size_t node_end) {
-      unsigned id = 0;
-      inside(node, node_end, 0xB030, [&](std::size_t at, std::size_t) { id = u16(at); });
-      inside(node, node_end, 0xB010, [&](std::size_t at, std::size_t) {
-        const std::string name = bytes.c_str() + at;
-        ++nodes_named.at(number(name));
-        EXPECT_EQ(u16(at + name.size() + 5), 0xFFFFu) << name;  // no parent
-        if (name == "KAVRO_ob3_65535") wrapped = static_cast<int>(id);
+  // Written whole by lib3ds, and a mesh at a time as the export does.
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "a mesh at a time" : "whole");
+    const std::string bytes = streamed ? streamed_file(meshes) : whole_file(meshes);
+    ASSERT_GT(bytes.size(), 6u);
+    // The file's chunks: 2 bytes of id, 4 of length (the head included),
+    // little-endian; the objects' names in the NAMED_OBJECT chunks (0x4000)
+    // of MDATA (0x3D3D), the nodes' in the NODE_HDR (0xB010: name, two flag
+    // words, the parent) of each OBJECT_NODE_TAG (0xB002) of KFDATA (0xB000),
+    // their numbers in its NODE_ID (0xB030).
+    auto u16 = [&bytes](std::size_t at) {
+      return static_cast<unsigned>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                         << 8);
+    };
+    auto end_of = [&](std::size_t at) { return at + (u16(at + 2) | u16(at + 4) << 16); };
+    auto inside = [&](std::size_t from, std::size_t to, unsigned id, const auto& each) {
+      for (std::size_t at = from; at + 6 <= to; at = end_of(at))
+        if (u16(at) == id) each(at + 6, end_of(at));
+    };
+    // How often each object's number is named by a mesh and by a node.
+    std::vector<int> meshes_named(count), nodes_named(count);
+    auto number = [](const std::string& name) {
+      return name.rfind("KAVRO_ob3_", 0) == 0 ? std::stoi(name.substr(10)) : -1;
+    };
+    int wrapped = -1;
+    inside(6, end_of(0), 0x3D3D, [&](std::size_t from, std::size_t to) {
+      inside(from, to, 0x4000,
+             [&](std::size_t name, std::size_t) { ++meshes_named.at(number(bytes.c_str() + name)); });
+    });
+    inside(6, end_of(0), 0xB000, [&](std::size_t from, std::size_t to) {
+      inside(from, to, 0xB002, [&](std::size_t node, std::size_t node_end) {
+        unsigned id = 0;
+        inside(node, node_end, 0xB030, [&](std::size_t at, std::size_t) { id = u16(at); });
+        inside(node, node_end, 0xB010, [&](std::size_t at, std::size_t) {
+          const std::string name = bytes.c_str() + at;
+          ++nodes_named.at(number(name));
+          EXPECT_EQ(u16(at + name.size() + 5), 0xFFFFu) << name;  // no parent
+          if (name == "KAVRO_ob3_65535") wrapped = static_cast<int>(id);
+        });
       });
     });
-  });
-  EXPECT_EQ(std::count(meshes_named.begin(), meshes_named.end(), 1), count);
-  EXPECT_EQ(std::count(nodes_named.begin(), nodes_named.end(), 1), count);
-  EXPECT_EQ(wrapped, 0);
+    EXPECT_EQ(std::count(meshes_named.begin(), meshes_named.end(), 1), count);
+    EXPECT_EQ(std::count(nodes_named.begin(), nodes_named.end(), 1), count);
+    EXPECT_EQ(wrapped, 0);
+  }
 }
 
 // A 3DS file stores single precision floats: a point that is no number or

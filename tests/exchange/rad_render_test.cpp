@@ -17,6 +17,7 @@
 #include "exchange/material_table.h"
 #include "export_fixture.h"
 #include "model/consts.h"
+#include "model/long_work.h"
 #include "model/settings.h"
 #include "platform/process.h"
 #include "platform/temp_folder.h"
@@ -396,6 +397,56 @@ TEST_F(RadRender, RemovesOnlyTheFilesOfTheRenderBefore) {
   EXPECT_FALSE(fs::exists(fs::path(folder_) / "kavro_a.pic"));
   EXPECT_FALSE(fs::exists(fs::path(folder_) / "kavro_a.ppm"));
   EXPECT_EQ(read_file(fs::path(folder_) / "notes.txt"), "old");
+}
+
+// The scene is written as every file is: past the moment the wait box
+// shows how far it is, and a Cancel at any of its looks before the scene
+// takes its name stops there. No tool runs on a half scene, no file of it
+// is left in the folder, and the user is told nothing was written.
+TEST_F(RadRender, TheSceneIsWrittenUnderTheWaitBoxAndItsCancel) {
+  struct Restore {
+    LongWorkTiming timing = long_work_timing;
+    ~Restore() { long_work_timing = timing; }
+  } restore;
+  long_work_timing = {0, 0};
+  rad_settings.sky = 5;
+  rad_settings.time = 12.0;
+  rad_settings.latitude = 50.0;
+  for (int i = 0; i < 300; ++i) two_triangles("3ds box", 2.0 + i, 1.0, 0.5);
+  const std::string scene_path = folder_ + "/kavro.rad";
+  ui.answers = {1};
+  rad_render(0);
+  ASSERT_EQ(ui.calls_starting("progress_open_cancel"),
+            std::vector<std::string>{"progress_open_cancel Writing kavro.rad..."});
+  EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+  EXPECT_TRUE(ui.calls_starting("error").empty());
+  const std::string whole = scene();
+  EXPECT_EQ(rad_check_scene(whole), std::vector<std::string>{});
+  EXPECT_EQ(log().size(), 5u) << "gensky, oconv, rad, ra_ppm and the viewer ran";
+  // The last look comes after the scene took its name.
+  const std::size_t looks = ui.calls_starting("progress ").size();
+  ASSERT_GE(looks, 3u);
+  for (std::size_t n = 1; n < looks; ++n) {
+    SCOPED_TRACE("Cancel at look " + std::to_string(n) + " of " + std::to_string(looks));
+    fs::remove(file("log"));
+    ui.calls.clear();
+    ui.answers = {1};
+    ui.cancel_after_updates = static_cast<int>(n);
+    rad_render(0);
+    EXPECT_EQ(log(), std::vector<std::string>{in_folder("gensky 7 1 12:00 -a 50 -c")})
+        << "no tool after gensky";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "nothing of the scene is left";
+    EXPECT_EQ(ui.calls_starting("progress ").size(), n);
+    EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+    EXPECT_EQ(ui.calls_starting("error"),
+              std::vector<std::string>{"error Writing cancelled.\n" + scene_path + "\nNothing was written."});
+    EXPECT_TRUE(nothing_marked());
+    EXPECT_TRUE(no_temporary_meshes());
+  }
+  ui.cancel_after_updates = -1;
 }
 
 }  // namespace

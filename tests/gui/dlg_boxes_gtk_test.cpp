@@ -254,6 +254,52 @@ TEST_F(DlgBoxesTest, RowsAddedByTheirOwnersKeepTheTablesRules) {
     EXPECT_EQ(keys.count(key), 1u) << key;
 }
 
+// Escape on a wait box does what its button does: before the end it
+// cancels (the box stays until the work has stopped, and a second Escape
+// changes nothing), after the end it closes the box, also one that had no
+// Cancel while it ran. A box without Cancel ignores Escape while it runs.
+TEST_F(DlgBoxesTest, EscapeOnAWaitBoxDoesWhatItsButtonDoes) {
+  ui().gui_progress_open_cancel("Writing out.dxf...");
+  GtkWidget* box = slot(DLG_PROGRESS);
+  ASSERT_NE(box, nullptr);
+  settle();
+  gui_steps::press_key(GDK_KEY_a, box);
+  ui().gui_progress_update(0.5);
+  EXPECT_FALSE(ui().gui_progress_cancelled()) << "another key cancels nothing";
+  gui_steps::press_key(GDK_KEY_Escape, box);
+  ui().gui_progress_update(0.6);
+  EXPECT_TRUE(ui().gui_progress_cancelled());
+  EXPECT_EQ(slot(DLG_PROGRESS), box) << "the box stays until the work has stopped";
+  gui_steps::press_key(GDK_KEY_Escape, box);
+  ui().gui_progress_update(0.7);
+  EXPECT_EQ(slot(DLG_PROGRESS), box);
+  EXPECT_TRUE(ui().gui_progress_cancelled());
+  ui().gui_progress_close();
+  EXPECT_EQ(slot(DLG_PROGRESS), nullptr);
+
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "with Cancel" : "without Cancel");
+    if (cancel)
+      ui().gui_progress_open_cancel("Hidden line rendering:");
+    else
+      ui().gui_progress_open("Hidden line rendering:");
+    box = slot(DLG_PROGRESS);
+    ASSERT_NE(box, nullptr);
+    settle();
+    if (!cancel) {
+      gui_steps::press_key(GDK_KEY_Escape, box);
+      settle();
+      EXPECT_EQ(slot(DLG_PROGRESS), box) << "work without Cancel cannot be stopped";
+    }
+    ui().gui_progress_finish("12 faces hidden");
+    settle();
+    EXPECT_EQ(slot(DLG_PROGRESS), box);
+    gui_steps::press_key(GDK_KEY_Escape, box);
+    settle();
+    EXPECT_EQ(slot(DLG_PROGRESS), nullptr) << "after the end Escape closes the box";
+  }
+}
+
 // Escape, pressed on the box, closes it as its Close button does: hidden and
 // its closing key posted. Other keys leave it.
 TEST_F(DlgBoxesTest, EscapeClosesTheAboutBoxAsItsCloseButtonDoes) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string_view>
 
 #include "model/file_test_util.h"
+#include "model/files/fio_read.h"
 #include "model/files/kavfile.h"
 #include "model/layers.h"
 #include "model/nls.h"
@@ -599,3 +602,66 @@ TEST_F(LoadSave, HandOffFileHoldsTheMarkedElementsOnly) {
 }
 
 }  // namespace
+
+// A drawing large enough to take seconds loads under the wait box; its
+// Cancel, at whichever look, leaves the drawing that was open as it was,
+// byte for byte, with no word of damage.
+TEST_F(LoadSave, ALargeDrawingLoadsUnderTheWaitBoxWhoseCancelKeepsTheOpenDrawing) {
+  // One mesh of a face of many corners: a file past the size that shows
+  // the box.
+  constexpr int N = 400000;
+  std::vector<Point3> v;
+  std::vector<int32_t> idx;
+  for (int i = 0; i < N; ++i) {
+    v.push_back({std::cos(i * 1e-5), std::sin(i * 1e-5), 0.0, 0});
+    idx.push_back(i);
+  }
+  const int32_t sizes[1] = {N};
+  elem_new_mesh(0, 1, 0, N, 1, sizes, v.data(), idx.data(), "Glas", 0);
+  const std::string path = dir / "big.kav";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(kavfile_write_drawing(f), 1);
+    std::fclose(f);
+  }
+  ASSERT_GE(fs::file_size(path), FIO_PROGRESS_FROM);
+  elem_free_all();
+  open_drawing();
+  const auto saved = [] {
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::FILE* f = open_memstream(&buf, &len);
+    EXPECT_EQ(kavfile_write_drawing(f), 1);
+    std::fclose(f);
+    std::string bytes(buf, len);
+    std::free(buf);
+    return bytes;
+  };
+  const std::string before = saved();
+  const std::string name_before = drawing_file;
+  for (const int cancel_at : {1, 2, 3, -1}) {
+    SCOPED_TRACE(cancel_at);
+    ui.calls.clear();
+    ui.answers = {1};  // Yes, the modified drawing may go
+    ui.cancel_after_updates = cancel_at;
+    const int loaded = kavfile_load_drawing(1, path.c_str());
+    EXPECT_EQ(ui.calls_starting("progress_open_cancel"),
+              std::vector<std::string>{"progress_open_cancel Load Drawing..."});
+    EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+    EXPECT_TRUE(ui.calls_starting("error").empty());
+    if (cancel_at > 0) {
+      EXPECT_EQ(loaded, 0);
+      EXPECT_EQ(static_cast<int>(ui.calls_starting("progress ").size()), cancel_at);
+      EXPECT_TRUE(saved() == before) << "the open drawing is kept byte for byte";
+      EXPECT_EQ(drawing_file, name_before);
+      EXPECT_EQ(drawing_modified, 1);
+    } else {
+      EXPECT_EQ(loaded, 1);
+      EXPECT_GE(ui.calls_starting("progress ").size(), 3u);
+      EXPECT_EQ(elem_count(), 1);
+      EXPECT_EQ(drawing_file, path);
+    }
+  }
+  ui.cancel_after_updates = -1;
+}

@@ -777,3 +777,66 @@ TEST_F(SafeSave, OpeningAFolderRemovesWhatKilledWritesLeftThere) {
 }
 
 }  // namespace
+
+// A Cancel counts until the new file takes the old one's place: one pressed
+// after the last step of the writing (while the bytes go to disk) keeps the
+// old file byte for byte with nothing beside it and says nothing was
+// written; one pressed after the rename leaves the new file and says it
+// was already written. Both for a file renamed over and one written in
+// place (it has a second name).
+TEST_F(SafeSave, ACancelCountsUntilTheNewFileTakesTheOldOnesPlace) {
+  struct Restore {
+    LongWorkTiming timing = long_work_timing;
+    ~Restore() { long_work_timing = timing; }
+  } restore;
+  long_work_timing = {0, 0};
+  const std::string path = dir / "plan.kav";
+  const std::string old_text = "old contents\n";
+  std::string new_text;
+  for (int i = 0; i < 300; ++i) new_text += "line " + std::to_string(i) + "\n";
+  for (const bool second_name : {false, true}) {
+    for (const bool late : {false, true}) {
+      SCOPED_TRACE(std::string(second_name ? "in place" : "renamed") + (late ? ", late" : ", before"));
+      for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+      put_file(path, bytes_of(old_text));
+      if (second_name) fs::create_hard_link(path, dir / "same.kav");
+      const std::vector<std::string> names = names_in(dir.path());
+      ui.calls.clear();
+      ui.cancel_when = nullptr;
+      bool committed = false;
+      {
+        FioSafeWriter w(path);
+        ASSERT_NE(w.stream(), nullptr);
+        for (int i = 0; i < 300; ++i) {
+          ASSERT_TRUE(long_work_step(static_cast<std::size_t>(i), 300));
+          const std::string line = "line " + std::to_string(i) + "\n";
+          std::fwrite(line.data(), 1, line.size(), w.stream());
+        }
+        // Pressed after the last step: at once, or only once nothing but
+        // the file's own names is left in the folder.
+        ui.cancel_when = [&] { return !late || names_in(dir.path()) == names; };
+        committed = w.commit();
+        EXPECT_EQ(w.cancelled(), !late);
+        if (!late) {
+          EXPECT_EQ(w.failure_message("Cannot write file"),
+                    "Writing cancelled.\n" + path + "\nNothing was written.");
+        }
+      }
+      EXPECT_EQ(committed, late);
+      EXPECT_EQ(file_bytes(path), bytes_of(late ? new_text : old_text));
+      EXPECT_EQ(names_in(dir.path()), names) << "nothing beside the file";
+      if (second_name) {
+        EXPECT_TRUE(fs::equivalent(path, dir / "same.kav"));
+      }
+      const std::vector<std::string> told = ui.calls_starting("message");
+      if (late) {
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], "message Message: Cancel came too late: the file was already written.\n" + path);
+      } else {
+        EXPECT_TRUE(told.empty());
+      }
+      EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u) << "the box is closed";
+    }
+  }
+  ui.cancel_when = nullptr;
+}

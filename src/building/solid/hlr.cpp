@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "model/long_work.h"
 #include "model/ui.h"
 
 namespace {
@@ -867,7 +868,10 @@ HlrScene hlr_build(const std::vector<HlrMeshInput>& meshes,
     scene.faces.push_back(f);
     return true;
   };
+  std::size_t done = 0;
   for (const HlrMeshInput& m : meshes) {
+    // Cancelled: the scene holds the meshes so far, which the caller drops.
+    if (!long_work_step(done++, meshes.size())) break;
     HlrBody body;
     body.vertex_base = static_cast<int>(scene.uvd.size());
     const int own = static_cast<int>(m.vertices->size());

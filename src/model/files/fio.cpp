@@ -23,6 +23,7 @@
 #include "model/elem.h"
 #include "model/files/bytes.h"
 #include "model/nls.h"
+#include "model/ui.h"
 #include "platform/process.h"
 #include "platform/temp_folder.h"
 
@@ -764,9 +765,9 @@ void FioSafeWriter::abandon(int err) {
 }
 
 bool FioSafeWriter::commit() {
-  work_.close();
   if (work_.cancelled()) abandon(ECANCELED);
   if (!stream_ || done_) {
+    work_.close();
     fail(EIO);
     return false;
   }
@@ -779,6 +780,9 @@ bool FioSafeWriter::commit() {
     ok = false;
     fail(errno);
   }
+  // The box stays up through the flush and the sync, which for a large
+  // file take seconds: a Cancel pressed meanwhile still keeps the old file.
+  if (ok && !long_work_look_now()) ok = false;
   if (in_place_) {
     if (!ok) {
       abandon(err_);
@@ -787,6 +791,7 @@ bool FioSafeWriter::commit() {
     ::unlink(old_copy_.c_str());
     old_copy_.clear();
     done_ = true;
+    tell_if_cancelled_late();
     return true;
   }
   if (ok && std::rename(tmp_.c_str(), target_.c_str()) != 0) {
@@ -800,10 +805,24 @@ bool FioSafeWriter::commit() {
   tmp_.clear();  // renamed: nothing left to remove
   done_ = true;
   if (!sync_folder_of(target_)) {
+    work_.close();
     fail(errno);
     return false;
   }
+  tell_if_cancelled_late();
   return true;
+}
+
+// Past the rename the new file is in place: a Cancel pressed since the last
+// look stops nothing, and the user is told so rather than left to believe
+// the old file stayed.
+void FioSafeWriter::tell_if_cancelled_late() {
+  const bool late = !long_work_look_now();
+  work_.close();
+  if (!late) return;
+  std::string text = nls_translate("Cancel came too late: the file was already written.");
+  text += "\n" + path_;
+  ui().msgbox_message(nls_translate("Message"), text.c_str());
 }
 
 std::string fio_writing_title(const std::string& path) {

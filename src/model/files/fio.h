@@ -128,7 +128,9 @@ class FioFile {
 // Writing a file is long work (model/long_work.h): while the writer lives,
 // a write that takes more than a moment shows the wait box with its Cancel.
 // After a Cancel, commit() writes nothing, the old file stays as it was
-// and failure_message says that nothing was written.
+// and failure_message says that nothing was written; that holds for a
+// Cancel pressed up to the moment the new file takes the old one's place.
+// One pressed after it is told in a message box: the file was written.
 enum class FioLinks { FOLLOW, REPLACE };
 
 class FioSafeWriter {
@@ -167,6 +169,7 @@ class FioSafeWriter {
   void open_in_place(mode_t mode, uid_t uid, gid_t gid);
   void put_old_back();
   void fail(int err);
+  void tell_if_cancelled_late();
 
   std::string path_;    // as the caller named it
   std::string target_;  // where the links end

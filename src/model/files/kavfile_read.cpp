@@ -58,8 +58,8 @@ int read_chunks(ByteReader& r, int mark, int flags, KavReadReport& rep) {
     }
     char tag[5] = {};
     std::string_view t;
-    r.block(4, t);
-    std::memcpy(tag, t.data(), 4);
+    // A reading stopped by Cancel gives no bytes.
+    if (r.block(4, t) && t.size() == 4) std::memcpy(tag, t.data(), 4);
     uint32_t size = 0;
     if (sizes16) {
       uint16_t s16;

@@ -420,7 +420,14 @@ int read_drawing(const std::string& file, const std::string& read_from, DrawingS
   KavReadReport report;
   {
     DrawingAside open_drawing;
-    const bool whole = kavfile_read_chunks(in.get(), 0, 0, &report) && !report.damaged;
+    // A large drawing takes seconds: the box shows how far the reading is,
+    // and its Cancel keeps the drawing that was open.
+    const bool whole =
+        kavfile_read_chunks(in.get(), 0, 0, &report, nls_mark("Load Drawing...")) && !report.damaged;
+    if (report.cancelled) {
+      open_drawing.put_back();
+      return 0;
+    }
     if (!whole) {
       open_drawing.put_back();
       error("The file is damaged; the drawing was not loaded.");

@@ -85,6 +85,8 @@ GtkWidget* dlg_progress_create(const char* title, bool cancel) {
     gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
     g_object_set_data(G_OBJECT(w), "kavro-button", button);
     g_signal_connect(w, "delete-event", G_CALLBACK(progress_on_delete), nullptr);
+    // Escape cancels as the button does, and closes the window after the end.
+    gui_escape_closes(w, button);
     // While the work runs only this window takes input: the work lets the
     // loop run for its Cancel and for redraws, not for other commands.
     gtk_window_set_modal(GTK_WINDOW(w), TRUE);
@@ -276,6 +278,7 @@ void gui_progress_finish(const char* last_line) {
     g_signal_connect(button, "clicked", G_CALLBACK(progress_on_button), nullptr);
     gtk_box_pack_start(GTK_BOX(gtk_widget_get_parent(line)), button, FALSE, FALSE, 0);
     g_object_set_data(G_OBJECT(w), "kavro-button", button);
+    gui_escape_closes(w, button);
   }
   gtk_button_set_label(GTK_BUTTON(button), gui_to_utf8(nls_translate("Close")).c_str());
   gtk_widget_set_sensitive(button, TRUE);
