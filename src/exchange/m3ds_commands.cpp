@@ -291,7 +291,7 @@ void m3ds_export() {
   std::vector<M3dsTriangles> triangles = m3ds_triangulate(meshes);
   // Floats keep millimetres only near their origin: far from the world's,
   // the points are written relative to one near the drawing.
-  const Point3 origin = export_float_origin(meshes);
+  const Point3 origin = local_corner(meshes);
   for (M3dsTriangles& t : triangles)
     for (Point3& p : t.vertices) {
       p.x -= origin.x;

@@ -20,6 +20,7 @@
 #include "model/consts.h"
 #include "model/elem.h"
 #include "model/layers.h"
+#include "model/local_corner.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/ui.h"
@@ -123,9 +124,10 @@ RadZone room_zone(const RoomElem& room) {
 }
 
 // Writes the marked elements after what the file holds (its header and
-// sky). False when the user cancelled at a material question or the file
-// could not be written (said to the user); the zone is set on success.
-bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
+// sky), relative to corner. False when the user cancelled at a material
+// question or the file could not be written (said to the user); the zone
+// is set on success.
+bool write_scene_body(std::FILE* f, bool sky, const Point3& corner, RadZone* zone) {
   MaterialTableScope table;
   bool have_room = false;
   for (ElemHeader* e = elem_list_head; e; e = e->next) {
@@ -163,7 +165,7 @@ bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
     ExportCoordinates limits(EXPORT_RENDER_LIMIT, "Radiance", false);
     if (sky) rad_write_sky_glow(out);
     const std::string texture_dir = rad_texture_dir();
-    for (int i = 0; i < mat_count; ++i) rad_write_material(out, mat_table[i], texture_dir);
+    for (int i = 0; i < mat_count; ++i) rad_write_material(out, mat_table[i], texture_dir, corner);
 
     WallTempMeshes walls;
     for (ElemHeader* e = elem_list_head; e; e = e->next)
@@ -173,12 +175,12 @@ bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
     for (ElemHeader* e = elem_list_head; e; e = e->next) {
       if (e->mark != 1) continue;
       if (const auto* light = elem_as<LightElem>(e)) {
-        rad_write_light(out, lights++, *light);
+        rad_write_light(out, lights++, *light, corner);
       } else if (const auto* mesh = elem_as<MeshElem>(e)) {
         // Polygons name their material by the identifier the table gave it.
         const std::string id =
             mat_count > 0 ? mat_table[mat_index(mesh->material.view())].identifier.c_str() : "void";
-        rad_write_polygons(out, *mesh, id, &polygons);
+        rad_write_polygons(out, *mesh, id, &polygons, corner);
       }
     }
     out.flush();
@@ -194,7 +196,8 @@ bool write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
 // The scene file with its header, the generated sky and the marked
 // elements. False when it was not written whole (said to the user, or the
 // user cancelled).
-bool write_scene(const std::string& folder, const RadSettings& settings, RadZone* zone) {
+bool write_scene(const std::string& folder, const RadSettings& settings, const Point3& corner,
+                 RadZone* zone) {
   const std::string path = folder + "/" + SCENE;
   {
     File f(std::fopen(path.c_str(), "w"));
@@ -215,7 +218,7 @@ bool write_scene(const std::string& folder, const RadSettings& settings, RadZone
     ui().msgbox_error(nls_translate("Cannot open file"));
     return false;
   }
-  if (write_scene_body(f.get(), !gensky.empty(), zone)) return true;
+  if (write_scene_body(f.get(), !gensky.empty(), corner, zone)) return true;
   // No half scene is left for the renderer.
   ::unlink(path.c_str());
   return false;
@@ -283,7 +286,10 @@ void rad_render(int mode) {
     ExportMarks marks;
     for (ElemHeader* e = elem_list_head; e; e = e->next)
       if (on_shown_layer(e)) e->mark = 1;
-    if (!write_scene(folder, settings, &job.zone)) return;
+    // The scene, its view and its zone lie about one corner near the
+    // drawing, so a site far from the origin renders as one at the origin.
+    job.corner = local_corner_of_marked();
+    if (!write_scene(folder, settings, job.corner, &job.zone)) return;
   }
 
   ProcessRequest octree = tool_request(folder, {octree_tool, SCENE});
