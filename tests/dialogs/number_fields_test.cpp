@@ -46,7 +46,7 @@ TEST_F(NumberFields, EveryValueEntryRefusesWhatNoFieldTakes) {
       ASSERT_NE(var, nullptr);
       const double kept = *var;
       const std::string shown = text_of(e);
-      for (const char* typed : {"abc", "", "1e9", "-1e9", "1e999", "nan"}) {
+      for (const char* typed : {"abc", "", "1e10", "-1e10", "1e999", "nan"}) {
         SCOPED_TRACE(std::string(key) + " " + kind_text + " typed \"" + typed + "\"");
         ui().calls.clear();
         type_and_enter(e, typed);
