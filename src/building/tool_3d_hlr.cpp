@@ -17,6 +17,7 @@
 #include "display/view_commands.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/local_corner.h"
 #include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
@@ -70,10 +71,10 @@ std::optional<HlrClipPlane> near_plane() {
 
 bool collected_layer(int layer) { return layer == cur_layer || layer_shown(layer) || layer == LAYER_TEMP_3D; }
 
-// The model is seen relative to a point near it, the lowest corner of its
-// box rounded down to whole metres: the hidden-line work then deals with
-// the model's own sizes, so that a model far from the origin (a site in
-// surveyors' coordinates) gives the same picture as at the origin. Where
+// The model is seen relative to its local corner, the point every 3D
+// output of the drawing is written about: the hidden-line work then deals
+// with the model's own sizes, so that a model far from the origin (a site
+// in surveyors' coordinates) gives the same picture as at the origin. Where
 // the view's projection is linear, the picture is moved by that point's
 // projection afterwards (offset); the perspective projects the world
 // points themselves, relative to its eye.
@@ -89,15 +90,7 @@ Collected collect() {
   std::vector<const MeshElem*> meshes;
   for (ElemHeader* e = elem_list_head; e; e = e->next)
     if (const auto* m = elem_as<MeshElem>(e); m && collected_layer(e->layer)) meshes.push_back(m);
-  Point3 c{0, 0, 0, 0};
-  bool any = false;
-  for (const MeshElem* m : meshes)
-    for (const Point3& p : m->vertices) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-      c = any ? Point3{std::min(c.x, p.x), std::min(c.y, p.y), std::min(c.z, p.z), 0} : p;
-      any = true;
-    }
-  c = Point3{std::floor(c.x), std::floor(c.y), std::floor(c.z), 0};
+  const Point3 c = local_corner(meshes);
   std::vector<std::vector<Point3>> near(meshes.size());
   std::vector<HlrMeshInput> inputs;
   for (std::size_t i = 0; i < meshes.size(); ++i) {

@@ -135,13 +135,14 @@ int ask_two_points(InputRequest& sub) {
 }
 
 // The length typed for an axis move: INPUT_DONE with the length,
-// INPUT_BACK when Escape left the entry, INPUT_CANCEL otherwise.
+// INPUT_BACK when Escape left the entry, INPUT_CANCEL otherwise. It moves a
+// point, or is the vector itself: as far as a place of the drawing lies.
 int ask_axis_length(const std::string& key, double* length) {
   char label[3];
   input_axis_key_label(key.c_str(), label);
   const std::string prompt = with_arg(nls_translate("Move to %s :"), label);
   InputRequest sub;
-  const int res = ask_value(sub, STEP_LENGTH, prompt.c_str());
+  const int res = ask_value(sub, STEP_LENGTH, prompt.c_str(), &RANGE_COORDINATE);
   if (res == INPUT_BACK) return INPUT_BACK;
   if (res != INPUT_DONE) return INPUT_CANCEL;
   // 0 on a key of the negative direction is 0, not -0.

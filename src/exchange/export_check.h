@@ -95,7 +95,8 @@ bool export_page_held(double width, double height, double limit, double units_pe
 // GTS files any finite double, which its reader takes. POV-Ray counts a
 // distance from 1e7 on as infinite, so a scene reaching beyond renders
 // wrong; Radiance scenes keep the same limit, 10,000 km beyond any
-// building.
+// building. Both are written about the drawing's local corner, so the
+// limit holds what a scene spans, wherever the site lies.
 inline constexpr double EXPORT_FLOAT_LIMIT = std::numeric_limits<float>::max();
 inline constexpr double EXPORT_RENDER_LIMIT = 1e7;
 // DXF reals hold any finite double: values too large for six decimals to

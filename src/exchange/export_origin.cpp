@@ -26,36 +26,6 @@ double export_float_loss(const std::vector<const MeshElem*>& meshes, const Point
   return loss;
 }
 
-Point3 export_float_origin(const std::vector<const MeshElem*>& meshes) {
-  const Point3 world{0.0, 0.0, 0.0, 0};
-  if (!(export_float_loss(meshes, world) > EXPORT_FLOAT_LOSS_MAX)) return world;
-  double x = std::numeric_limits<double>::infinity(), y = x;
-  for (const MeshElem* m : meshes)
-    for (const Point3& p : m->vertices) {
-      if (std::isfinite(p.x)) x = std::min(x, p.x);
-      if (std::isfinite(p.y)) y = std::min(y, p.y);
-    }
-  if (!std::isfinite(x) || !std::isfinite(y)) return world;
-  return Point3{std::floor(x), std::floor(y), 0.0, 0};
-}
-
-Point3 export_marked_corner() {
-  double x = std::numeric_limits<double>::infinity(), y = x;
-  auto take = [&](const Point3& p) {
-    if (std::isfinite(p.x)) x = std::min(x, p.x);
-    if (std::isfinite(p.y)) y = std::min(y, p.y);
-  };
-  for (ElemHeader* e = elem_list_head; e; e = e->next) {
-    if (e->mark != 1) continue;
-    if (const auto* m = elem_as<MeshElem>(e))
-      for (const Point3& p : m->vertices) take(p);
-    else if (const auto* w = elem_as<WallElem>(e))
-      for (const Point3& p : w->corner) take(p);
-  }
-  if (!std::isfinite(x) || !std::isfinite(y)) return Point3{0.0, 0.0, 0.0, 0};
-  return Point3{std::floor(x), std::floor(y), 0.0, 0};
-}
-
 std::string export_origin_text(const Point3& origin, double loss) {
   std::string text;
   char line[512];

@@ -309,7 +309,7 @@ void lwo_export() {
   // The reference point is offered: the corner of what is exported, near
   // enough for the floats of the file to keep millimetres. Return takes it,
   // a click or typed coordinates give another.
-  const Point3 corner = export_marked_corner();
+  const Point3 corner = local_corner_of_marked();
   InputRequest r;
   tool_fill_request(r, {{STEP_NEXT_POINT, nls_mark("Point:")}, {STEP_CONFIRM, nls_mark("Move/Confirm:")}});
   r.npoints = 1;

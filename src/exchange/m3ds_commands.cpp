@@ -296,7 +296,7 @@ void m3ds_export() {
   }
   // Floats keep millimetres only near their origin: far from the world's,
   // the points are written relative to one near the drawing.
-  const Point3 origin = export_float_origin(meshes);
+  const Point3 origin = local_corner(meshes);
   const std::string told = export_origin_text(origin, export_float_loss(meshes, origin));
   std::string log;
   export_refused_clear();

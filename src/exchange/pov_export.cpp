@@ -17,12 +17,14 @@
 #include "display/export_scope.h"
 #include "exchange/export_2d.h"
 #include "exchange/export_check.h"
+#include "exchange/export_origin.h"
 #include "exchange/out_text.h"
 #include "model/elem.h"
 #include "model/files/fio.h"
 #include "model/files/load_save.h"
 #include "model/geom.h"
 #include "model/layers.h"
+#include "model/local_corner.h"
 #include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
@@ -317,8 +319,8 @@ Centre centre_of(const Point3* points, std::size_t n) {
 
 class SceneWriter {
  public:
-  SceneWriter(OutText& out, bool orthographic)
-      : out_(out), orthographic_(orthographic), ids_(pov_identifiers()) {}
+  SceneWriter(OutText& out, bool orthographic, const Point3& corner)
+      : out_(out), orthographic_(orthographic), corner_(corner), ids_(pov_identifiers()) {}
 
   void write() {
     globals();
@@ -357,11 +359,31 @@ class SceneWriter {
     out_ << "}\n";
   }
 
+  // A point of the drawing as the scene holds it: relative to the corner.
+  Point3 local(const Point3& p) const { return local_point(p, corner_); }
+  bool moved() const { return corner_.x != 0.0 || corner_.y != 0.0 || corner_.z != 0.0; }
+
+  // The end of an object's texture block: a texture laid from a point of
+  // the object (anchor) is moved with it; a picture or pattern laid in the
+  // drawing's axes keeps its place in the drawing, so it goes back by the
+  // corner. A plain colour is the same everywhere.
+  void texture_place(const MaterialDef& def, const Point3* anchor) {
+    if (anchor) {
+      out_ << "translate ";
+      xzy(out_, local(*anchor), 12);
+      out_ << '\n';
+    } else if (moved() && (def.special || !image_map_text(def).empty())) {
+      out_ << "translate ";
+      xzy(out_, Point3{-corner_.x, -corner_.y, -corner_.z, 0}, 12);
+      out_ << '\n';
+    }
+  }
+
   void camera() {
     out_ << "\ncamera\n{\n " << (orthographic_ ? "orthographic" : "perspective") << "\n location ";
-    xzy(out_, Point3{view_camera.eye_x, view_camera.eye_y, view_camera.eye_z, 0}, 6);
+    xzy(out_, local(Point3{view_camera.eye_x, view_camera.eye_y, view_camera.eye_z, 0}), 6);
     out_ << "\n look_at ";
-    xzy(out_, Point3{view_camera.target_x, view_camera.target_y, view_camera.target_z, 0}, 6);
+    xzy(out_, local(Point3{view_camera.target_x, view_camera.target_y, view_camera.target_z, 0}), 6);
     out_ << "\n angle ";
     num(out_, view_camera.view_angle, 6);
     out_ << "\n}\n";
@@ -449,7 +471,7 @@ class SceneWriter {
       out_.integer(static_cast<long long>(vertices->size()));
       for (const Point3& v : *vertices) {
         out_ << "  ,\n";
-        xzy(out_, v, 12);
+        xzy(out_, local(v), 12);
       }
       out_ << " }\n face_indices\n {\n  ";
       out_.integer(static_cast<long long>(tris.size()));
@@ -469,14 +491,12 @@ class SceneWriter {
       const Centre c = centre_of(m.vertices.data(), m.vertices.size());
       if (def.texture_mode == 1) {
         out_ << "translate <";
-        n12(out_, c.min_x);
+        n12(out_, c.min_x - corner_.x);
         out_ << ",0.0,";
-        n12(out_, c.min_y);
+        n12(out_, c.min_y - corner_.y);
         out_ << ">\n";
-      } else if (def.texture_mode == 5 || def.texture_mode == 6) {
-        out_ << "translate ";
-        xzy(out_, c.mean, 12);
-        out_ << '\n';
+      } else {
+        texture_place(def, def.texture_mode == 5 || def.texture_mode == 6 ? &c.mean : nullptr);
       }
       out_ << "}\n}\n";
     }
@@ -528,7 +548,8 @@ class SceneWriter {
   }
 
   void wall(const WallElem& w) {
-    const Point3* c = w.corner;
+    Point3 c[8];
+    for (int i = 0; i < 8; ++i) c[i] = local(w.corner[i]);
     const bool is_flat = flat(w);
     if (!is_flat && has_zero_edge(w)) {
       // Its planes would not close a solid: the wall goes out as its mesh,
@@ -553,8 +574,8 @@ class SceneWriter {
       out_ << "\nintersection {\n";
       plane(c[0], c[3], c[2], flip);
       if (w.gable) {
-        plane(c[7], c[4], w.gable_a, flip);
-        plane(c[5], c[6], w.gable_b, flip);
+        plane(c[7], c[4], local(w.gable_a), flip);
+        plane(c[5], c[6], local(w.gable_b), flip);
       } else {
         plane(c[4], c[5], c[6], flip);
       }
@@ -566,7 +587,8 @@ class SceneWriter {
     if (cut) {
       out_ << "}\n";
       for (const WallOpening& o : w.openings) {
-        const Point3* q = o.corner;
+        Point3 q[8];
+        for (int i = 0; i < 8; ++i) q[i] = local(o.corner[i]);
         const double a = geom_angle(q[0].x, q[0].y, q[1].x, q[1].y);
         const double s = std::sin(a), co = std::cos(a);
         // 1 m beyond both faces, and below the base or above the top where
@@ -590,10 +612,9 @@ class SceneWriter {
       out_ << "*y\ntranslate ";
       xzy(out_, c[0], 12);
       out_ << '\n';
-    } else if (def.texture_mode == 5 || def.texture_mode == 6) {
-      out_ << "translate ";
-      xzy(out_, centre_of(c, 8).mean, 12);
-      out_ << '\n';
+    } else {
+      const Point3 mean = centre_of(w.corner, 8).mean;
+      texture_place(def, def.texture_mode == 5 || def.texture_mode == 6 ? &mean : nullptr);
     }
     out_ << "}\n}\n";
   }
@@ -601,7 +622,7 @@ class SceneWriter {
   void light(const LightElem& l) {
     auto one = [&](double r, double g, double b) {
       out_ << "light_source { ";
-      xzy(out_, l.position, 12);
+      xzy(out_, local(l.position), 12);
       out_ << " color rgb <";
       n12(out_, r);
       out_ << ", ";
@@ -615,7 +636,7 @@ class SceneWriter {
         out_ << " falloff ";
         n12(out_, 1.5 * l.angle);
         out_ << " tightness 10 point_at ";
-        xzy(out_, l.target, 12);
+        xzy(out_, local(l.target), 12);
       }
       if (l.light_size > 0.0) {
         out_ << " fade_distance ";
@@ -640,6 +661,7 @@ class SceneWriter {
 
   OutText& out_;
   bool orthographic_;
+  Point3 corner_;
   std::vector<std::string> ids_;
 };
 
@@ -790,7 +812,11 @@ std::vector<std::string> pov_identifiers() {
   return ids;
 }
 
-void pov_write_scene(OutText& out, bool orthographic) { SceneWriter(out, orthographic).write(); }
+Point3 pov_write_scene(OutText& out, bool orthographic) {
+  const Point3 corner = local_corner_of_marked();
+  SceneWriter(out, orthographic, corner).write();
+  return corner;
+}
 
 std::vector<std::string> pov_run_argv(const std::string& scene) {
   static constexpr std::array<std::array<const char*, 2>, 8> SIZES = {{{"+W160", "+H120"},
@@ -912,15 +938,26 @@ void pov_export(int mode) {
   }
   MaterialTableScope table;
   if (!register_marked_materials()) return;
-  auto write = [camera](std::FILE* f) {
+  // Written about the local corner, the scene holds any site: only one
+  // that spans more than POV-Ray renders is refused.
+  Point3 corner{};
+  auto write = [camera, &corner](std::FILE* f) {
     ExportCoordinates limits(EXPORT_RENDER_LIMIT, "POV-Ray", false);
     FileOut out(f);
-    pov_write_scene(out, camera == 2);
+    corner = pov_write_scene(out, camera == 2);
     out.flush();
     return out.ok();
   };
   if (mode == 1) {
-    if (export_write_file(path, write)) export_tell_meshes_without_area("POV-Ray");
+    if (!export_write_file(path, write)) return;
+    // POV-Ray keeps mesh points as floats: the user is told where the
+    // scene's origin lies, and what points far from it lose.
+    std::vector<const MeshElem*> meshes;
+    for (ElemHeader* e = elem_list_head; e; e = e->next)
+      if (e->mark == 1 && e->kind == ELEM_MESH) meshes.push_back(elem_as<MeshElem>(e));
+    const std::string told = export_origin_text(corner, export_float_loss(meshes, corner));
+    if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
+    export_tell_meshes_without_area("POV-Ray");
     return;
   }
   FioSafeWriter file(path);

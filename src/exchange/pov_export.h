@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/material_table.h"
+#include "model/elem.h"
 
 class OutText;
 
@@ -48,8 +49,12 @@ std::vector<std::string> pov_identifiers();
 // The whole scene of the marked elements, their materials already in
 // mat_table: global settings, camera (view_camera; orthographic when asked),
 // background and sky, one texture per table entry, then the marked meshes,
-// walls and lights in list order. Other kinds are left out.
-void pov_write_scene(OutText& out, bool orthographic);
+// walls and lights in list order. Other kinds are left out. Everything is
+// written relative to the local corner of the marked meshes and walls
+// (model/local_corner.h), camera and lights too, so the picture is the one
+// of the drawing where it lies; textures laid in the drawing's axes keep
+// their place in it. Returns that corner.
+Point3 pov_write_scene(OutText& out, bool orthographic);
 
 // The argument vector that renders scene with pov_settings: the configured
 // command's words, the scene, the size, the image file (or none), the

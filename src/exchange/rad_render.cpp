@@ -21,6 +21,7 @@
 #include "model/elem.h"
 #include "model/files/fio.h"
 #include "model/layers.h"
+#include "model/local_corner.h"
 #include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
@@ -129,11 +130,11 @@ RadZone room_zone(const RoomElem& room) {
 enum class Body { WRITTEN, DECLINED, FAILED };
 
 // Writes the marked elements after what the file holds (its header and
-// sky), each a step of the writer's long work. DECLINED when the user
+// sky), relative to corner, each a step of the writer's long work. DECLINED when the user
 // cancelled at a material question or the drawing cannot be held (said to
 // the user), FAILED when Cancel was pressed or the file could not be
 // written; the zone is set when WRITTEN.
-Body write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
+Body write_scene_body(std::FILE* f, bool sky, const Point3& corner, RadZone* zone) {
   MaterialTableScope table;
   bool have_room = false;
   for (ElemHeader* e = elem_list_head; e; e = e->next) {
@@ -171,7 +172,7 @@ Body write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
     ExportCoordinates limits(EXPORT_RENDER_LIMIT, "Radiance", false);
     if (sky) rad_write_sky_glow(out);
     const std::string texture_dir = rad_texture_dir();
-    for (int i = 0; i < mat_count; ++i) rad_write_material(out, mat_table[i], texture_dir);
+    for (int i = 0; i < mat_count; ++i) rad_write_material(out, mat_table[i], texture_dir, corner);
 
     WallTempMeshes walls;
     for (ElemHeader* e = elem_list_head; e; e = e->next)
@@ -182,12 +183,12 @@ Body write_scene_body(std::FILE* f, bool sky, RadZone* zone) {
       if (e->mark != 1) continue;
       if (!long_work_element(e)) break;
       if (const auto* light = elem_as<LightElem>(e)) {
-        rad_write_light(out, lights++, *light);
+        rad_write_light(out, lights++, *light, corner);
       } else if (const auto* mesh = elem_as<MeshElem>(e)) {
         // Polygons name their material by the identifier the table gave it.
         const std::string id =
             mat_count > 0 ? mat_table[mat_index(mesh->material.view())].identifier.c_str() : "void";
-        rad_write_polygons(out, *mesh, id, &polygons);
+        rad_write_polygons(out, *mesh, id, &polygons, corner);
       }
     }
     out.flush();
@@ -215,7 +216,8 @@ bool append_file(const std::string& path, std::FILE* to) {
 // elements, written as every file is, through a temporary name, with the
 // wait box and its Cancel. False when it was not written whole (said to
 // the user, or the user cancelled at a question).
-bool write_scene(const std::string& folder, const RadSettings& settings, RadZone* zone) {
+bool write_scene(const std::string& folder, const RadSettings& settings, const Point3& corner,
+                 RadZone* zone) {
   const std::string path = folder + "/" + SCENE;
   FioSafeWriter out(path);
   if (!out.stream()) {
@@ -236,7 +238,7 @@ bool write_scene(const std::string& folder, const RadSettings& settings, RadZone
   }
   if (out.stream()) {
     errno = 0;
-    const Body body = write_scene_body(out.stream(), !gensky.empty(), zone);
+    const Body body = write_scene_body(out.stream(), !gensky.empty(), corner, zone);
     if (body == Body::DECLINED) return false;
     if (body == Body::FAILED) out.abandon(errno);
   }
@@ -309,7 +311,10 @@ void rad_render(int mode) {
     ExportMarks marks;
     for (ElemHeader* e = elem_list_head; e; e = e->next)
       if (on_shown_layer(e)) e->mark = 1;
-    if (!write_scene(folder, settings, &job.zone)) return;
+    // The scene, its view and its zone lie about one corner near the
+    // drawing, so a site far from the origin renders as one at the origin.
+    job.corner = local_corner_of_marked();
+    if (!write_scene(folder, settings, job.corner, &job.zone)) return;
   }
 
   ProcessRequest octree = tool_request(folder, {octree_tool, SCENE});

@@ -5,6 +5,7 @@
 
 #include "exchange/export_check.h"
 #include "exchange/out_text.h"
+#include "model/local_corner.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ std::string rad_texture_dir() {
   return dir + "tex/";
 }
 
-void rad_write_material(OutText& out, const MaterialDef& m, const std::string& texture_dir) {
+void rad_write_material(OutText& out, const MaterialDef& m, const std::string& texture_dir,
+                        const Point3& corner) {
   const std::string id = m.identifier.c_str();
   std::string modifier = "void";
   if (m.texture_mode != 0) {
@@ -50,12 +52,20 @@ void rad_write_material(OutText& out, const MaterialDef& m, const std::string& t
     if (m.image_file.empty() || has_blank(picture)) {
       std::printf("Radiance: texture of %s left out: \"%s\"\n", id.c_str(), picture.c_str());
     } else {
+      const bool moved = corner.x != 0.0 || corner.y != 0.0 || corner.z != 0.0;
       out << "void colorpict " << id << "_pattern\n";
-      out << "17 clip_r clip_g clip_b " << picture << " picture.cal "
+      out << (moved ? "21" : "17") << " clip_r clip_g clip_b " << picture << " picture.cal "
           << (m.repeat == 1 ? "tile_u tile_v" : "pic_u pic_v") << " -s ";
       out.fixed(export_coordinate(m.size_x), 6) << " -t ";
       out.fixed(export_coordinate(m.offset_x), 6) << ' ';
-      out.fixed(export_coordinate(m.offset_y), 6) << " 0.0 " << orientation(m.texture_mode) << " 0\n";
+      out.fixed(export_coordinate(m.offset_y), 6) << " 0.0 " << orientation(m.texture_mode);
+      if (moved) {
+        out << " -t ";
+        out.fixed(-corner.x, 6) << ' ';
+        out.fixed(-corner.y, 6) << ' ';
+        out.fixed(0.0 - corner.z, 6);
+      }
+      out << " 0\n";
       out << "1 1\n\n";
       modifier = id + "_pattern\n";
     }
@@ -108,7 +118,7 @@ void rad_write_sky_glow(OutText& out) {
          "groundglow source ground\n0\n0\n4 0 0 -1 180\n";
 }
 
-void rad_write_light(OutText& out, int n, const LightElem& light) {
+void rad_write_light(OutText& out, int n, const LightElem& light, const Point3& corner) {
   const double power = export_coordinate(30.0 * light.light_size * light.light_size);
   out << "void light bright.";
   out.integer(n) << "\n0\n0\n3 ";
@@ -118,12 +128,14 @@ void rad_write_light(OutText& out, int n, const LightElem& light) {
   out << "bright.";
   out.integer(n) << " sphere lamp.";
   out.integer(n) << "\n0\n0\n4 ";
-  out.fixed(export_coordinate(light.position.x), 4) << ' ';
-  out.fixed(export_coordinate(light.position.y), 4) << ' ';
-  out.fixed(export_coordinate(light.position.z), 4) << " 0.1\n\n";
+  const Point3 p = local_point(light.position, corner);
+  out.fixed(export_coordinate(p.x), 4) << ' ';
+  out.fixed(export_coordinate(p.y), 4) << ' ';
+  out.fixed(export_coordinate(p.z), 4) << " 0.1\n\n";
 }
 
-void rad_write_polygons(OutText& out, const MeshElem& mesh, const std::string& material, int* next) {
+void rad_write_polygons(OutText& out, const MeshElem& mesh, const std::string& material, int* next,
+                        const Point3& corner) {
   const std::size_t vertex_count = mesh.vertices.size();
   std::size_t first = 0;
   for (const int32_t size : mesh.face_sizes) {
@@ -137,7 +149,7 @@ void rad_write_polygons(OutText& out, const MeshElem& mesh, const std::string& m
       out.integer((*next)++) << "\n0\n0\n";
       out.integer(3 * static_cast<long long>(n)) << "\n";
       for (std::size_t i = first; i < end; ++i) {
-        const Point3& p = mesh.vertices[static_cast<std::size_t>(mesh.indices[i])];
+        const Point3 p = local_point(mesh.vertices[static_cast<std::size_t>(mesh.indices[i])], corner);
         out.fixed(export_coordinate(p.x), 8) << ' ';
         out.fixed(export_coordinate(p.y), 8) << ' ';
         out.fixed(export_coordinate(p.z), 8) << "\n";
@@ -151,11 +163,12 @@ void rad_write_polygons(OutText& out, const MeshElem& mesh, const std::string& m
 void rad_write_rif(OutText& out, const RadJob& job) {
   const RadSettings& s = job.settings;
   const ViewCamera& c = job.camera;
+  const Point3& o = job.corner;
   out << "OCTREE= kavro.oct\n";
   out << (job.view_type == RAD_VIEW_LINEAR ? "view= a -vtl -vp " : "view= a -vp ");
-  out.f2(c.eye_x) << ' ';
-  out.f2(c.eye_y) << ' ';
-  out.f2(c.eye_z) << " -vd ";
+  out.f2(c.eye_x - o.x) << ' ';
+  out.f2(c.eye_y - o.y) << ' ';
+  out.f2(c.eye_z - o.z) << " -vd ";
   out.f2(c.target_x - c.eye_x) << ' ';
   out.f2(c.target_y - c.eye_y) << ' ';
   out.f2(c.target_z - c.eye_z) << " -vh ";
@@ -163,12 +176,12 @@ void rad_write_rif(OutText& out, const RadJob& job) {
   out.f2(0.75 * c.view_angle) << "\n";
   out << (s.scene == 1 ? "ZONE= E " : "ZONE= I ");
   const RadZone& z = job.zone;
-  out.f2(z.xmin) << ' ';
-  out.f2(z.xmax) << ' ';
-  out.f2(z.ymin) << ' ';
-  out.f2(z.ymax) << ' ';
-  out.f2(z.zmin) << ' ';
-  out.f2(z.zmax) << "\n";
+  out.f2(z.xmin - o.x) << ' ';
+  out.f2(z.xmax - o.x) << ' ';
+  out.f2(z.ymin - o.y) << ' ';
+  out.f2(z.ymax - o.y) << ' ';
+  out.f2(z.zmin - o.z) << ' ';
+  out.f2(z.zmax - o.z) << "\n";
   out << "AMBFILE=kavro.amb\n";
   out << "REPORT= 0.1666\n";
   static const char* const resolutions[] = {"160 120",  "320 240",   "640 480",   "800 600",

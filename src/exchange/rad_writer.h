@@ -4,7 +4,10 @@
 // polygons, the sky's glow, the rad control file and the sky generator's
 // arguments. Every primitive is "modifier type identifier", then its string,
 // integer and real arguments, each list led by its count. Coordinates are
-// the drawing's own (z up). Numbers are written the same in every locale.
+// the drawing's axes (z up), relative to the local corner of what is
+// rendered (model/local_corner.h), so that a site far from the origin
+// renders as it would at the origin. Numbers are written the same in every
+// locale.
 
 #include <cstdio>
 #include <string>
@@ -19,8 +22,11 @@ class OutText;
 
 // One material: a picture pattern first when it is textured (the picture
 // in texture_dir, which ends with "/"), then glass and/or metal, or else a
-// transparent or a plastic material, named by m.identifier.
-void rad_write_material(OutText& out, const MaterialDef& m, const std::string& texture_dir);
+// transparent or a plastic material, named by m.identifier. The picture is
+// laid in the drawing's axes: in a scene written relative to corner it is
+// moved back by the corner, so it keeps its place on the surfaces.
+void rad_write_material(OutText& out, const MaterialDef& m, const std::string& texture_dir,
+                        const Point3& corner = {});
 // The same into a stream, with the pictures in the user's "tex" folder;
 // false when the stream failed.
 bool rad_write_material(std::FILE* f, const MaterialDef& m);
@@ -30,12 +36,13 @@ std::string rad_texture_dir();
 // The glow of sky and ground around a generated sky.
 void rad_write_sky_glow(OutText& out);
 // The n-th light: its emitting material and a sphere of radius 0.1 at its
-// position.
-void rad_write_light(OutText& out, int n, const LightElem& light);
+// position, relative to corner.
+void rad_write_light(OutText& out, int n, const LightElem& light, const Point3& corner = {});
 // Every face of the mesh as a polygon of the material, numbered on from
-// *next. Faces with fewer than three corners or with a corner outside the
-// vertex list are left out.
-void rad_write_polygons(OutText& out, const MeshElem& mesh, const std::string& material, int* next);
+// *next, its points relative to corner. Faces with fewer than three corners
+// or with a corner outside the vertex list are left out.
+void rad_write_polygons(OutText& out, const MeshElem& mesh, const std::string& material, int* next,
+                        const Point3& corner = {});
 
 // The box of the zone rad computes its light in.
 struct RadZone {
@@ -51,6 +58,8 @@ struct RadJob {
   RadSettings settings;
   ViewCamera camera;
   RadZone zone;
+  // The scene's local corner: camera and zone are written relative to it.
+  Point3 corner;
 };
 
 // The rad control file. For the linear view the view sizes are the camera's

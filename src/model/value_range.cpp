@@ -24,9 +24,11 @@ namespace {
 
 constexpr double PI = 3.141592653589793;
 
-// Projected coordinates: eastings and northings in metres, northings up
-// to 10,000 km.
-constexpr double PLACES_M = 1e7;
+// Places of the drawing, metres: projected coordinates with whatever their
+// systems put in front (a UTM zone before the easting, 32,512,345.678; a
+// false northing), a thousand times the earth's size. A double keeps the
+// tenths of a millimetre the entries show out to 1e9 m and far beyond.
+constexpr double PLACES_M = 1e9;
 // What the length entries take where nothing narrower is known: ±100 km,
 // an altitude on any site and the height of anything built.
 constexpr double LENGTHS_M = 1e5;

@@ -43,8 +43,10 @@ extern const ValueRange RANGE_PEN_WIDTH;
 extern const ValueRange RANGE_DASH;
 // A line type's period: its three dashes and gaps together.
 extern const ValueRange RANGE_DASH_PERIOD;
-// Places of the drawing, metres: projected coordinates (eastings and
-// northings, northings up to 10,000 km) and whatever lies between them.
+// Places of the drawing, metres: projected coordinates (eastings with a
+// zone in front, northings with a false northing) and whatever lies
+// between them, up to 1e9 m either way of 0. Offsets typed to move a point
+// take the same range.
 extern const ValueRange RANGE_COORDINATE;
 // Colour components.
 extern const ValueRange RANGE_COLOUR;

@@ -9,6 +9,7 @@
 #include "model/files/fio.h"
 #include "model/files/kavfile.h"
 #include "model/layers.h"
+#include "model/local_corner.h"
 #include "model/settings.h"
 #include "model/triangulate.h"
 
@@ -49,6 +50,7 @@ void view_scene_add_mesh(ViewScene& scene, const MeshElem& mesh) {
       if (valid) p[i] = list->vertices[idx[i]];
     }
     if (!valid) continue;
+    for (Point3& q : p) q = local_point(q, scene.corner);
     const double ux = p[1].x - p[0].x, uy = p[1].y - p[0].y, uz = p[1].z - p[0].z;
     const double vx = p[2].x - p[0].x, vy = p[2].y - p[0].y, vz = p[2].z - p[0].z;
     double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
@@ -80,6 +82,10 @@ std::string view_scene_load(const std::string& path, ViewScene& scene) {
   KavReadReport report;
   loaded_count = 0;
   const int read = kavfile_read_chunks(in.get(), 0, KAV_READ_ELEMENTS_ONLY, &report);
+  LocalCorner corner;
+  for (ElemHeader* e = elem_list_head; e; e = e->next)
+    if (const MeshElem* mesh = elem_as<MeshElem>(e)) corner.take(*mesh);
+  scene.corner = corner.corner();
   for (ElemHeader* e = elem_list_head; e; e = e->next)
     if (const MeshElem* mesh = elem_as<MeshElem>(e)) view_scene_add_mesh(scene, *mesh);
   drawing_free();

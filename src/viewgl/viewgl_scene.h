@@ -1,18 +1,23 @@
 #pragma once
 
 // What the 3D viewer shows: the meshes of a chunk file as flat-shaded
-// triangles coloured by pen, and the orbit camera that looks at them.
+// triangles coloured by pen, and the orbit camera that looks at them. The
+// scene keeps its points as floats, relative to the local corner of the
+// meshes (model/local_corner.h): a site far from the origin is shown as
+// it would be at the origin.
 
 #include <string>
 #include <vector>
 
-struct MeshElem;
+#include "model/elem.h"
 
 // Nine floats a corner: position x y z, face normal x y z, colour r g b.
 inline constexpr int VIEW_FLOATS_PER_VERTEX = 9;
 
 struct ViewScene {
   std::vector<float> vertices;
+  // The point of the drawing the vertices and the box are relative to.
+  Point3 corner;
   double min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
   bool empty() const { return vertices.empty(); }
   std::size_t triangle_count() const { return vertices.size() / (3 * VIEW_FLOATS_PER_VERTEX); }
@@ -23,12 +28,14 @@ struct ViewScene {
 void view_pen_colour(int pen, float rgb[3]);
 
 // Splits the mesh's faces (of any size, bridged holes included) into
-// triangles and appends them with their face normals and the pen colour.
+// triangles and appends them, relative to scene.corner, with their face
+// normals and the pen colour.
 void view_scene_add_mesh(ViewScene& scene, const MeshElem& mesh);
 
-// Reads every mesh of a chunk file; other chunks are skipped. Returns an
-// empty text when the file was read whole, else what is wrong with it; what
-// was read before a damage stays in scene.
+// Reads every mesh of a chunk file, relative to their local corner; other
+// chunks are skipped. Returns an empty text when the file was read whole,
+// else what is wrong with it; what was read before a damage stays in
+// scene.
 std::string view_scene_load(const std::string& path, ViewScene& scene);
 
 struct OrbitCamera {

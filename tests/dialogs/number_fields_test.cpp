@@ -46,7 +46,7 @@ TEST_F(NumberFields, EveryValueEntryRefusesWhatNoFieldTakes) {
       ASSERT_NE(var, nullptr);
       const double kept = *var;
       const std::string shown = text_of(e);
-      for (const char* typed : {"abc", "", "1e9", "-1e9", "1e999", "nan"}) {
+      for (const char* typed : {"abc", "", "1e10", "-1e10", "1e999", "nan"}) {
         SCOPED_TRACE(std::string(key) + " " + kind_text + " typed \"" + typed + "\"");
         ui().calls.clear();
         type_and_enter(e, typed);
@@ -111,8 +111,8 @@ const FieldCase field_cases[] = {
     {"z_d_light", &light_preset.size, "0", 0, "-1"},
     {"z_d_mat", &material_preset.size_x, "100000", 100000, "100001"},
     {"z_d_mat", &material_preset.size_y, "2000", 2000, "0.0005"},
-    {"z_d_mat", &material_preset.offset_x, "-498000", -498000, "-10000000.5"},
-    {"z_d_mat", &material_preset.offset_y, "5402000", 5402000, "10000001"},
+    {"z_d_mat", &material_preset.offset_x, "-498000", -498000, "-1000000000.5"},
+    {"z_d_mat", &material_preset.offset_y, "32512345.678", 32512345.678, "1000000001"},
     {"z_d_settings", &settings_pen_edit.width, "10", 10, "10.01"},
     {"z_d_settings", &settings_linetype_edit.line[0], "100", 100, "-0.01"},
     {"z_d_settings", &settings_linetype_edit.line[1], "0", 0, "100.01"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -375,14 +376,76 @@ TEST_F(InputEngineTest, TypedValuesAreTakenWholeAndInRangeOrAskedAgain) {
 TEST_F(InputEngineTest, TheEnginesOwnPromptsRefuseWhatCannotBeAPlaceOrACount) {
   InputRequest r;
   input_set_step(&r, 0, STEP_POINT, "Point:");
-  script.key("z_abs").value("abc").value("1;2x").value("1e9;0").value("").value(";;").value("3;4;5");
+  script.key("z_abs").value("abc").value("1;2x").value("1.5e9;0").value("").value(";;").value("3;4;5");
   EXPECT_EQ(run(r), INPUT_DONE);
   EXPECT_EQ(r.npoints, 1);
   EXPECT_EQ(r.x[0], 3.0);
   EXPECT_EQ(r.y[0], 4.0);
   EXPECT_EQ(r.z[0], 5.0);
   EXPECT_EQ(ui.calls_starting("error"),
-            std::vector<std::string>(5, "error Enter a number from -10000000.0000m to 10000000.0000m."));
+            std::vector<std::string>(5, "error Enter a number from -1000000000.0000m to 1000000000.0000m."));
+  expect_clean_surface();
+}
+
+// Surveyors' places: eastings with the UTM zone in front, northings with a
+// false northing, anywhere up to 1e9 m either way, typed as points and as
+// the offsets of axis moves, at a next point and as the vector of a move.
+// Each is taken as typed: the oracle is the C library's reading of the
+// same text. Past the range the prompt refuses and asks again.
+TEST_F(InputEngineTest, SitePointsAndOffsetsAreTakenAsTyped) {
+  struct Case {
+    std::string x, y, dx;
+  };
+  std::vector<Case> cases = {{"32512345.678", "5412345.678", "-32512345.678"},
+                             {"4512345.678", "5412345.678", "28000000"},
+                             {"-999999999.999", "1000000000", "1000000000"},
+                             {"0.001", "-1000000000", "-1000000000"}};
+  std::mt19937 gen(92);
+  std::uniform_real_distribution<double> any(-1e9, 1e9);
+  char text[64];
+  for (int i = 0; i < 12; ++i) {
+    Case c;
+    for (std::string* s : {&c.x, &c.y, &c.dx}) {
+      std::snprintf(text, sizeof text, "%.3f", any(gen));
+      *s = text;
+    }
+    cases.push_back(c);
+  }
+  auto read = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+  auto near = [](double got, double want) { return std::fabs(got - want) <= 1e-6; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x + ";" + c.y + " by " + c.dx);
+    ui.calls.clear();
+    InputRequest r = line_request();
+    const std::string typed = c.x + ";" + c.y;
+    script.key("z_abs")
+        .value(typed.c_str())
+        .key("z_enter")
+        .key("z_cright")
+        .value(c.dx.c_str())
+        .key("z_enter");
+    EXPECT_EQ(run(r), INPUT_DONE);
+    EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{});
+    EXPECT_TRUE(near(r.x[0], read(c.x)) && near(r.y[0], read(c.y))) << r.x[0] << " " << r.y[0];
+    EXPECT_TRUE(near(r.x[1], read(c.x) + read(c.dx)) && near(r.y[1], read(c.y))) << r.x[1] << " " << r.y[1];
+
+    // The vector of a move typed by an axis key at its first step.
+    InputRequest move;
+    input_set_step(&move, 0, STEP_POINT_3D, "Move XYZ/Start point:");
+    input_set_step(&move, 1, STEP_NEXT_POINT, "Move XYZ/End point:");
+    script.key("z_cright").value(c.dx.c_str());
+    EXPECT_EQ(run(move), INPUT_VALUE);
+    EXPECT_TRUE(near(move.x[1], read(c.dx))) << move.x[1];
+  }
+  // Just past the range, as a point and as an offset.
+  ui.calls.clear();
+  InputRequest r = line_request();
+  script.key("z_abs").value("1000000000.001;0").value("1;2").key("z_enter");
+  script.key("z_cright").value("-1000000000.001").value("3").key("z_enter");
+  EXPECT_EQ(run(r), INPUT_DONE);
+  expect_point(r, 1, 4, 2, 0);
+  EXPECT_EQ(ui.calls_starting("error"),
+            std::vector<std::string>(2, "error Enter a number from -1000000000.0000m to 1000000000.0000m."));
   expect_clean_surface();
 }
 

@@ -121,14 +121,14 @@ TEST_F(MaterialTable, CollidingNamesGetDistinctIdentifiersAndLongNamesUseTheFirs
 // loading the preset in the program does. An aerial photo laid over a
 // terrain in projected coordinates keeps its kilometres and its easting.
 TEST_F(MaterialTable, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
-  dir.write("mat/Far", "1\n1\n1\n0\n1.000000\n0\n0\n0\n0\n0\n0\n\n0\n-2\n200000\n-3e7\n5402000\n0\n\n");
+  dir.write("mat/Far", "1\n1\n1\n0\n1.000000\n0\n0\n0\n0\n0\n0\n\n0\n-2\n200000\n-3e9\n5402000\n0\n\n");
   dir.write("mat/Ortho", "1\n1\n1\n0\n1.000000\n0\n0\n0\n0\n0\n0\n\n0\n2000\n1500\n498000\n5402000\n0\n\n");
   ASSERT_EQ(mat_register("Far"), 1);
   ASSERT_EQ(mat_register("Ortho"), 1);
   const MaterialDef& far = mat_table[0];
   EXPECT_EQ(far.size_x, 0.001);
   EXPECT_EQ(far.size_y, 100000.0);
-  EXPECT_EQ(far.offset_x, -1e7);
+  EXPECT_EQ(far.offset_x, -1e9);
   EXPECT_EQ(far.offset_y, 5402000.0);
   const MaterialDef& ortho = mat_table[1];
   EXPECT_EQ(ortho.size_x, 2000.0);

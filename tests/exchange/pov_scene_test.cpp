@@ -12,6 +12,7 @@
 #include <deque>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +25,8 @@
 #include "model/camera.h"
 #include "model/files/load_save.h"
 #include "model/wall_outline.h"
+#include "model/xform.h"
+#include "numbers_compare.h"
 #include "platform/temp_folder.h"
 #include "support/golden_file.h"
 #include "support/recording_process.h"
@@ -501,6 +504,109 @@ TEST_F(PovScene, FixtureSceneAsWritten) {
       << ortho;
 }
 
+// Moves every element by (dx, dy) as the move tool does, and looks through
+// the moved camera.
+void move_drawing(double dx, double dy) {
+  for (ElemHeader* e = elem_list_head; e; e = e->next) xform_move_element(e, dx, dy, 0.0);
+  for (ElemHeader* e = elem_list_head; e; e = e->next)
+    if (auto* c = elem_as<CameraElem>(e)) camera_activate(c);
+}
+
+// The fixture's meshes and walls reach down to x = -3 and y = -4.
+constexpr double FIXTURE_MIN_X = -3.0, FIXTURE_MIN_Y = -4.0;
+
+// Sites in surveyors' coordinates: Gauss-Krueger, UTM with the zone in
+// front, south and west of the origin, and seeded places out to 1e9 m.
+std::vector<std::pair<double, double>> survey_sites() {
+  std::vector<std::pair<double, double>> sites = {
+      {4512345.678, 5412345.678}, {32512345.678, 5412345.678}, {-1234567.25, -7654321.5}, {499999.5, 0.25}};
+  std::mt19937 gen(92);
+  std::uniform_real_distribution<double> any(-1e9, 1e9);
+  for (int i = 0; i < 4; ++i)
+    sites.push_back({std::round(any(gen) * 1000) / 1000, std::round(any(gen) * 1000) / 1000});
+  return sites;
+}
+
+// A scene at a site is the scene of the same drawing at the origin: the
+// scene is written about the corner below the site's smallest x and y in
+// whole metres, camera and lights moved alike, and the user is told that
+// corner. The oracle is the fixture moved to where the site puts it
+// relative to that corner, which is written as it stands.
+TEST_F(PovScene, SiteScenesAreTheSceneAtTheOrigin) {
+  pov_settings.command = "povray";
+  for (const auto& [sx, sy] : survey_sites()) {
+    SCOPED_TRACE(std::to_string(sx) + "; " + std::to_string(sy));
+    const double cx = std::floor(sx + FIXTURE_MIN_X), cy = std::floor(sy + FIXTURE_MIN_Y);
+    drawing_free();
+    drawing_init();
+    render_fixture();
+    move_drawing(sx - cx, sy - cy);
+    const std::string near = scene();
+    const std::string ortho_near = scene(true);
+
+    drawing_free();
+    drawing_init();
+    render_fixture();
+    move_drawing(sx, sy);
+    EXPECT_EQ(numbers_differ(scene(), near, 1e-6), "");
+    EXPECT_EQ(numbers_differ(scene(true), ortho_near, 1e-6), "");
+
+    ui.calls.clear();
+    ui.answers = {1, 1};  // perspective, all objects
+    ui.paths = {file("site.pov")};
+    pov_export_file();
+    EXPECT_TRUE(nothing_marked());
+    EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{});
+    EXPECT_EQ(numbers_differ(read_file(file("site.pov")), near, 1e-6), "");
+    char told[200];
+    std::snprintf(told, sizeof told,
+                  "message Message: The coordinates were written relative to the point %.3f; %.3f; 0.000.",
+                  cx, cy);
+    EXPECT_EQ(ui.calls_starting("message Message: The coordinates"), std::vector<std::string>{told});
+  }
+}
+
+// POV-Ray itself renders the house at a UTM site as at the origin.
+TEST_F(PovScene, RealPovRayRendersASiteAsTheOrigin) {
+  ASSERT_FALSE(process_find_program("povray").empty())
+      << "povray is not installed (scripts/lib/setup.sh installs it)";
+  pov_settings.command = "povray";
+  const int W = 96, H = 72;
+  std::vector<std::vector<uint32_t>> pictures;
+  for (double s : {0.0, 1.0}) {
+    drawing_free();
+    drawing_init();
+    render_fixture();
+    move_drawing(s * 32512345.678, s * 5412345.678);
+    ui.calls.clear();
+    ui.answers = {1, 1};  // perspective, all objects
+    ui.paths = {file("house.pov")};
+    pov_export_file();
+    ASSERT_EQ(ui.calls_starting("error"), std::vector<std::string>{});
+    const std::string png = output(s == 0.0 ? "pov_origin.png" : "pov_utm.png");
+    std::filesystem::remove(png);
+    const ToolRun run = tool({"povray", "+I" + file("house.pov"), "+W" + std::to_string(W),
+                              "+H" + std::to_string(H), "-D", "+O" + png});
+    ASSERT_EQ(run.status, 0) << run.out;
+    cairo_surface_t* p = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(p), CAIRO_STATUS_SUCCESS) << png;
+    cairo_surface_flush(p);
+    std::vector<uint32_t> pixels;
+    const unsigned char* data = cairo_image_surface_get_data(p);
+    const int stride = cairo_image_surface_get_stride(p);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        pixels.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x) & 0xFFFFFF);
+    cairo_surface_destroy(p);
+    pictures.push_back(pixels);
+  }
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  int differ = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
+  EXPECT_LE(differ, W * H / 200) << "of " << W * H << " pixels; see " << output("pov_utm.png");
+  EXPECT_GT(std::set<uint32_t>(pictures[1].begin(), pictures[1].end()).size(), 10u);
+}
+
 // The exported fixture rendered by POV-Ray itself: it parses, ends well and
 // draws something other than the background.
 TEST_F(PovScene, RealPovRayRendersTheExport) {
@@ -840,7 +946,8 @@ TEST_F(PovScene, PointsPovRayCannotRenderWriteNoScene) {
     EXPECT_TRUE(nothing_marked());
     if (c.written) {
       EXPECT_TRUE(ui.calls_starting("error").empty());
-      EXPECT_NE(read_file(file("far.pov")).find("<5000000.000000000000,3.000000000000,2.000000000000>"),
+      // Far out, written about the corner of the smallest x and y: (1, 2).
+      EXPECT_NE(read_file(file("far.pov")).find("<4999999.000000000000,3.000000000000,0.000000000000>"),
                 std::string::npos);
       continue;
     }

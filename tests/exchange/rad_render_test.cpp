@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -19,6 +21,8 @@
 #include "model/consts.h"
 #include "model/long_work.h"
 #include "model/settings.h"
+#include "model/xform.h"
+#include "numbers_compare.h"
 #include "platform/process.h"
 #include "platform/temp_folder.h"
 #include "rad_scene_check.h"
@@ -258,6 +262,58 @@ TEST_F(RadRender, ZoneOfTheLaterRoomElseOfTheRenderedElements) {
     EXPECT_NE(control().find(c.zone), std::string::npos) << c.name << "\n" << control();
     EXPECT_TRUE(nothing_marked()) << c.name;
     EXPECT_EQ(log().size(), 4u) << c.name;
+  }
+}
+
+// A drawing at a site renders as the same drawing at the origin: scene,
+// view and zone are written about the corner below the site's smallest x
+// and y in whole metres. The oracle is the drawing moved to where the site
+// puts it relative to that corner, which is written as it stands. A
+// picture laid in the drawing's axes goes back by the corner, so it stays
+// where it lies on the surfaces, and the scene's counts still hold.
+TEST_F(RadRender, ASiteRendersAsTheOrigin) {
+  const double sites[][2] = {{4512345.678, 5412345.678},
+                             {32512345.678, 5412345.678},
+                             {-1234567.25, -7654321.5},
+                             {98765432.125, -12345678.875}};
+  // The wall reaches down to y = -0.12, the triangles to x = 0.
+  auto drawing = [this](double dx, double dy, const char* material) {
+    elem_free_all();
+    std::filesystem::remove(file("log"));
+    two_triangles(material, 2.0, 1.5, 0.5);
+    new_axis_wall();
+    white_light(1, 1, 4);
+    room(0, 0, 4, 4, 0, 2.5);
+    for (ElemHeader* e = elem_list_head; e; e = e->next) xform_move_element(e, dx, dy, 0.0);
+    view_camera = ViewCamera{};
+    view_camera.eye_x = dx + 6;
+    view_camera.eye_y = dy - 9;
+    view_camera.eye_z = 1.7;
+    view_camera.target_x = dx + 2;
+    view_camera.target_y = dy + 0.5;
+    view_camera.target_z = 1;
+    ui.answers = {1};  // perspective
+    rad_render(0);
+    EXPECT_TRUE(nothing_marked());
+    EXPECT_EQ(log().size(), 4u) << "the tools ran";
+  };
+  for (const auto& site : sites) {
+    const double sx = site[0], sy = site[1];
+    SCOPED_TRACE(std::to_string(sx) + "; " + std::to_string(sy));
+    const double cx = std::floor(sx), cy = std::floor(sy - 0.12);
+    drawing(sx - cx, sy - cy, "3ds box");
+    const std::string near_scene = scene(), near_control = control();
+    drawing(sx, sy, "3ds box");
+    EXPECT_EQ(ui.calls_starting("error"), std::vector<std::string>{});
+    EXPECT_EQ(numbers_differ(scene(), near_scene, 1e-6), "");
+    // The view and the zone have two decimals.
+    EXPECT_EQ(numbers_differ(control(), near_control, 0.0100001), "");
+
+    drawing(sx, sy, "Wood3");
+    EXPECT_EQ(rad_check_scene(scene()), std::vector<std::string>{}) << scene();
+    char moved[100];
+    std::snprintf(moved, sizeof moved, "-rx 90 -rz 0 -t %.6f %.6f 0.000000 0\n", -cx, -cy);
+    EXPECT_NE(scene().find(moved), std::string::npos) << scene();
   }
 }
 

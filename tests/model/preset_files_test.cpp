@@ -435,11 +435,11 @@ TEST_F(PresetFiles, ValuesOutsideTheirRangeAreBroughtIntoItWithANote) {
        {0.0},
        "error Preset Light/P:\nSize: brought into range."},
       {PresetKind::MAT,
-       "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n0\n\n0\n0\n-2\n2e7\n0\n0\n\n",
+       "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n0\n\n0\n0\n-2\n2e9\n0\n0\n\n",
        [] {
          return std::vector<double>{material_preset.size_x, material_preset.size_y, material_preset.offset_x};
        },
-       {0.0, 0.001, 1e7},
+       {0.0, 0.001, 1e9},
        "error Preset Material/P:\nImage size Y, Image offset X: brought into range."},
       {PresetKind::MAT,
        "1\n1\n1\n0\n1\n0\n0\n0\n0\n0\n4\northo.png\n0\n2000\n2000\n-498000\n5402000\n0\n\n",

@@ -122,6 +122,44 @@ TEST_F(ViewerTest, FacesOfAnyShapeCoverTheirArea) {
   }
 }
 
+// A house with a stair at a site is shown as the same house at the origin:
+// the viewer's floats hold the points relative to the corner below the
+// site's smallest x and y in whole metres. The oracle is the house built
+// where the site puts it relative to that corner.
+TEST_F(ViewerTest, ASiteIsShownAsTheOrigin) {
+  auto house = [](double x, double y) {
+    add_box(3, x, y, x + 10.365, y + 0.365, 2.75);
+    add_box(3, x, y + 7.635, x + 10.365, y + 8, 2.75);
+    // Twelve treads 0.28 deep and 0.17 high.
+    for (int k = 0; k < 12; ++k)
+      add_box(5, x + 2 + 0.28 * k, y + 1, x + 2.28 + 0.28 * k, y + 2.1, 0.17 * (k + 1));
+  };
+  const double sites[][2] = {
+      {4512345.678, 5412345.678}, {32512345.678, 5412345.678}, {-1234567.25, -7654321.5}, {98765432.1, 1.9}};
+  for (const auto& site : sites) {
+    SCOPED_TRACE(std::to_string(site[0]) + "; " + std::to_string(site[1]));
+    const double lx = site[0] - std::floor(site[0]), ly = site[1] - std::floor(site[1]);
+    elem_free_all();
+    house(lx, ly);
+    ViewScene near;
+    ASSERT_EQ(view_scene_load(write_handoff("near.kav").string(), near), "");
+    elem_free_all();
+    house(site[0], site[1]);
+    ViewScene far;
+    ASSERT_EQ(view_scene_load(write_handoff("far.kav").string(), far), "");
+    ASSERT_EQ(far.vertices.size(), near.vertices.size());
+    ASSERT_GT(far.triangle_count(), 100u);
+    int off = 0;
+    for (std::size_t i = 0; i < far.vertices.size(); ++i)
+      off += !(std::fabs(far.vertices[i] - near.vertices[i]) <= 1e-5f);
+    EXPECT_EQ(off, 0) << "of " << far.vertices.size() << " numbers";
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(far.min[a], near.min[a], 1e-6);
+      EXPECT_NEAR(far.max[a], near.max[a], 1e-6);
+    }
+  }
+}
+
 TEST_F(ViewerTest, FitShowsTheWholeSceneAndTheCameraStaysShortOfThePoles) {
   ViewScene scene;
   view_scene_add_mesh(scene, *add_box(1, 10, 20, 14, 23, 3));
