@@ -65,7 +65,7 @@ void cut_one(LineElem& l, const LineSegment& cutter, ToolRepair& repair) {
   elem_new_line(cur_layer, l.pen, l.line_type, i->x, i->y, l.p2.x, l.p2.y);
   ElemHeader* half = elem_list_tail;
   l.p2 = *i;
-  elem_touch();
+  elem_touch(&l);
   undo_mark_element(half);
   draw_element(DRAW_NORMAL, &l);
   draw_element(DRAW_NORMAL, half);
@@ -79,7 +79,7 @@ void attach_one(LineElem& l, const LineSegment& boundary, ToolRepair& repair) {
   draw_element(DRAW_ERASE, &l);
   l.p1 = s->p1;
   l.p2 = s->p2;
-  elem_touch();
+  elem_touch(&l);
   drawing_modified = 1;
   draw_element(DRAW_NORMAL, &l);
   repair.add(&l);
