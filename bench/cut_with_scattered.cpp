@@ -66,4 +66,53 @@ BENCHMARK(BM_CutWithScattered)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// A 100 m site: 40 % long lines across it in two bands (y 10 to 40 and 60
+// to 90, each a little tilted), 60 % short lines of 0.5 to 4 m over the
+// whole site, and the cutting line x = 50 first, crossing every long line
+// and none of the short ones near it. More lines make the site denser, not
+// larger: every long line crosses the places of many others.
+void build_site(int n) {
+  elem_free_all();
+  main_init_defaults();
+  undo_record(UNDO_CLEAR, 0);
+  std::mt19937 rng(90);
+  std::uniform_real_distribution<double> u(0, 1), turn(0, 6.283185307179586);
+  elem_new_line(0, 1, 0, 50.0, -1.0, 50.0, 101.0);
+  for (int i = 0; i < n; ++i) {
+    if (i % 5 < 2) {
+      const double y = (i % 5 == 0 ? 10.0 : 60.0) + 30.0 * u(rng), tilt = 6.0 * (u(rng) - 0.5);
+      elem_new_line(0, 0, 0, 0.2 * u(rng), y - tilt, 100.0 - 0.2 * u(rng), y + tilt);
+    } else {
+      double x = 100.0 * u(rng);
+      if (std::fabs(x - 50.0) < 4.5) x += x < 50.0 ? -4.5 : 4.5;
+      const double y = 100.0 * u(rng), a = turn(rng), l = 0.5 + 3.5 * u(rng);
+      elem_new_line(0, 0, 0, x, y, x + l * std::cos(a), y + l * std::sin(a));
+    }
+  }
+  bench_drawings::show_plan(800, 600);
+}
+
+// Cut with, All, on state.range(0) lines of that site.
+void BM_CutWithAmongLongLines(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    build_site(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    bench_drawings::Scripted s;
+    s.script.click_world(1, 50.0, 100.5).key("s_deffi_all").key("s_deffi_ok").key("p_nop");
+    tool_line_cut();
+    pending_command = "nop";
+  }
+  state.counters["elements"] = elem_count();
+}
+// 4 times the lines: 3,500 and 14,000, and 14,000 and 56,000, past the
+// 40,000 lines above which the plan index files elements in cells.
+BENCHMARK(BM_CutWithAmongLongLines)
+    ->ArgNames({"lines"})
+    ->Arg(3500)
+    ->Arg(14000)
+    ->Arg(56000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 }  // namespace

@@ -36,7 +36,10 @@ void tool_cam_turn(int mode) {
   for (ElemHeader* e = elem_list_head; e && !camera; e = e->next)
     if (auto* c = elem_as<CameraElem>(e); c && c->active == 1) camera = c;
   if (!camera) return;
+  // The camera's cone in the plan turns with it: the places it left and
+  // took are to be drawn anew.
   camera->target = camera_turned_target(camera->eye, camera->target, mode);
+  elem_touch(camera);
   camera_apply_view(camera);
   view_zoom_to_extents(0);
 }

@@ -11,6 +11,13 @@
 
 int (*export_scope_select)(int mode) = [](int mode) { return select_elements(static_cast<uint8_t>(mode)); };
 
+bool export_scope_marks_shown = false;
+
+int export_scope_run_select(int mode) {
+  export_scope_marks_shown = true;
+  return export_scope_select(mode);
+}
+
 int msgbox_ask_export_scope(const char* name) {
   // The question is formatted here, so only the name is filled in, whatever
   // characters it holds.
@@ -30,7 +37,7 @@ int msgbox_ask_export_scope(const char* name) {
         if (e->layer == cur_layer || layer_shown(e->layer)) e->mark = 1;
       return 1;
     case 3:
-      return export_scope_select(0) == 1 ? 1 : 0;
+      return export_scope_run_select(0) == 1 ? 1 : 0;
     default:
       return 0;
   }

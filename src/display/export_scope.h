@@ -7,6 +7,13 @@
 // select_elements unless a test puts its own here.
 extern int (*export_scope_select)(int mode);
 
+// Runs export_scope_select and notes that the marks it sets are shown.
+int export_scope_run_select(int mode);
+// Whether an export's marks were drawn since the export's marks were last
+// cleared: only the interactive selection shows them; the other scopes
+// mark without drawing.
+extern bool export_scope_marks_shown;
+
 // Asks "Export <name>:" with All objects / All visible objects / Select
 // objects / Cancel and marks the elements the export takes:
 //  1 every element; 2 every element on the current or a shown layer (other

@@ -354,12 +354,20 @@ void redraw_changes_drawn_whole() {
   if (index.follow_changes(places)) synced = Synced{true, cur_view, view_current()};
 }
 
-void view_redraw_changes() {
+namespace {
+
+// Draws anew the places of the changes since the view was drawn, and the
+// places of the elements in looks as they stand now.
+void redraw_places(const std::vector<ElemHeader*>& looks) {
   if (view_redraw_held() || !synced.valid || synced.view != cur_view || view_type != VIEW_PLAN ||
       !view_pixmaps[cur_view] || !same_rec(synced.rec, view_current()) || !(index_setting == setting_now()) ||
       !reach_index().follow_changes(places)) {
     redraw_whole();
     return;
+  }
+  for (const ElemHeader* e : looks) {
+    PlanBox b;
+    if (elem_screen_reach(e, &b)) places.push_back(b);
   }
   const ViewRec v = view_current();
   const int width = v.right - v.left, height = v.bottom - v.top;
@@ -385,6 +393,20 @@ void view_redraw_changes() {
   draw_refresh_now = refresh;
   view_flush_dirty();
   if (display_hooks.request_markers_toggle) display_hooks.request_markers_toggle();
+}
+
+}  // namespace
+
+void view_redraw_changes() { redraw_places({}); }
+
+void view_redraw_looks(const std::vector<ElemHeader*>& elems) {
+  if (!elems.empty()) redraw_places(elems);
+}
+
+std::vector<const ElemHeader*> redraw_changes_stale() {
+  std::vector<const ElemHeader*> out;
+  if (synced.valid && index_setting == setting_now()) reach_index().stale(out);
+  return out;
 }
 
 void view_redraw_changes_before_edit() {

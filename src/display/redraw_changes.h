@@ -10,6 +10,7 @@
 // redraw leaves them, and nothing elsewhere is drawn.
 
 #include <cstdint>
+#include <vector>
 
 #include "display/snap_grid.h"
 #include "model/elem.h"
@@ -31,6 +32,18 @@ int redraw_margin_px();
 // otherwise (and the first time, while the index is made) the whole view,
 // as view_redraw does.
 void view_redraw_changes();
+
+// Draws anew, with the changes, the places of elements that changed only
+// their look (their mark cleared): each shows there in the order of the
+// list again, under the elements drawn after it, as a full redraw shows
+// it. Nothing for no elements; the whole view where view_redraw_changes
+// would draw it.
+void view_redraw_looks(const std::vector<ElemHeader*>& elems);
+
+// The elements whose reach the index holds is not their reach now: changed
+// without elem_touch. Right after the view was drawn whole (which takes in
+// the journal) a sound edit leaves none. Empty when there is no index.
+std::vector<const ElemHeader*> redraw_changes_stale();
 
 // Before an edit that view_redraw_changes is to show: what changed since
 // the view was drawn and was not shown through it (a tool that drew its

@@ -12,6 +12,7 @@
 #include "display/key_state.h"
 #include "display/outdev_screen.h"
 #include "display/pick.h"
+#include "display/redraw_changes.h"
 #include "display/snap.h"
 #include "display/snap_grid.h"
 #include "display/view.h"
@@ -393,10 +394,6 @@ bool is_filling(const ElemHeader* e) {
   return p && p->type == PATTERN_FILLING;
 }
 
-// The drawing passes' order: fillings under the rest, other layers under
-// the current one.
-int pass_of(const ElemHeader* e) { return (is_filling(e) ? 0 : 2) + (e->layer == cur_layer ? 1 : 0); }
-
 // Clears every point mark of e; true when one was set.
 bool clear_point_marks(ElemHeader* e) {
   bool any = false;
@@ -611,8 +608,8 @@ void select_clear(uint8_t mode) {
   // view; so does clearing a point mark, whose marker reaches beyond its
   // element, and unmarking a filling, which covers what lies on it.
   bool whole_view = (mode == 1 || mode == 2) && select_points_marked == 1;
-  // By drawing pass, each in list order.
-  std::vector<ElemHeader*> shown[4];
+  // In list order.
+  std::vector<ElemHeader*> looks;
   bool points_left = false;
   auto look_at = [&](ElemHeader* e) {
     const bool points = elem_has_marked_point(e);
@@ -626,7 +623,7 @@ void select_clear(uint8_t mode) {
     if (!redraw) return;
     if (e->mark == 1) e->mark = 0;
     if (is_filling(e)) whole_view = true;
-    if (!whole_view) shown[pass_of(e)].push_back(e);
+    if (!whole_view) looks.push_back(e);
   };
   // Over the list's array that drawing keeps, when it holds the whole list:
   // unlike a walk along the links, the records are read without each
@@ -650,17 +647,10 @@ void select_clear(uint8_t mode) {
     view_redraw();
     return;
   }
-  // Drawn after the marks are gone, so that each shows in its layer's
-  // colour, in the order of the drawing passes; a large selection with
-  // every core.
-  CursorHidden off;
-  DrawBatch batch;
-  std::vector<ElemSpan> spans;
-  for (const std::vector<ElemHeader*>& pass : shown)
-    if (!pass.empty()) spans.push_back(ElemSpan{pass.data(), pass.size()});
-  if (draw_in_parallel(DRAW_NORMAL, spans)) return;
-  for (const std::vector<ElemHeader*>& pass : shown)
-    for (ElemHeader* e : pass) draw_element(DRAW_NORMAL, e);
+  // Their places are drawn anew after the marks are gone: each shows in its
+  // layer's colour under the elements that come after it, as a full redraw
+  // draws it. Drawn on top of all, it would cover them.
+  view_redraw_looks(looks);
 }
 
 void preview_select_window(InputRequest* r, double x, double y) { draw_xor_rect(r->x[0], r->y[0], x, y); }

@@ -619,6 +619,22 @@ bool ElemBoxIndex::ready() const { return impl_->phase == Phase::READY; }
 
 void ElemBoxIndex::reset() { *impl_ = Impl(impl_->box_of); }
 
+void ElemBoxIndex::stale(std::vector<const ElemHeader*>& out) const {
+  out.clear();
+  const Impl& g = *impl_;
+  if (g.phase != Phase::READY) return;
+  for (std::size_t o = 0; o < g.elems.size(); ++o) {
+    if (g.state[o] == GONE) continue;
+    PlanBox now;
+    const bool has = g.box_of(g.elems[o], &now);
+    const bool filed = g.state[o] != BOXLESS;
+    const PlanBox& b = g.boxes[o];
+    if (has != filed ||
+        (has && !(now.xmin == b.xmin && now.ymin == b.ymin && now.xmax == b.xmax && now.ymax == b.ymax)))
+      out.push_back(g.elems[o]);
+  }
+}
+
 namespace {
 
 ElemBoxIndex& plan_index() {

@@ -71,6 +71,11 @@ class ElemBoxIndex {
   bool follow_changes(std::vector<PlanBox>& places);
   // Forgets the grid.
   void reset();
+  // Replaces out with the elements whose box now differs from the box they
+  // are filed by (or that got or lost a box): changed without the journal
+  // being told. Empty when the grid is not ready. A check for tests and
+  // debugging: it measures every element.
+  void stale(std::vector<const ElemHeader*>& out) const;
 
  private:
   struct Impl;

@@ -1134,7 +1134,7 @@ void dxf_export() {
       for (elem_first(&e); e; elem_next(&e)) e->mark = 1;
       break;
     default:
-      if (export_scope_select(0) != 1) return;
+      if (export_scope_run_select(0) != 1) return;
       break;
   }
   dxf_set_unit(dxf_settings.export_unit);

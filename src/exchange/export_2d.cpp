@@ -8,10 +8,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "display/draw.h"
 #include "display/export_name.h"
+#include "display/export_scope.h"
 #include "display/ink_box.h"
+#include "display/redraw_changes.h"
 #include "display/text_mode.h"
 #include "display/view_commands.h"
 #include "exchange/export_check.h"
@@ -98,8 +101,17 @@ void export_string_literal(OutText& out, std::string_view text) {
 }
 
 ExportMarks::~ExportMarks() {
-  for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = 0;
-  view_redraw();
+  std::vector<ElemHeader*> looks;
+  for (ElemHeader* e = elem_list_head; e; e = e->next) {
+    if (e->mark == 0) continue;
+    if (export_scope_marks_shown) looks.push_back(e);
+    e->mark = 0;
+  }
+  export_scope_marks_shown = false;
+  if (looks.empty())
+    view_redraw_changes();
+  else
+    view_redraw_looks(looks);
 }
 
 bool export_step(const char* title, const std::function<void()>& step) {

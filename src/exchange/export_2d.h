@@ -81,8 +81,9 @@ const LineTypeDef& export_line_type_def(uint8_t line_type);
 void export_string_literal(OutText& out, std::string_view text);
 
 // Clears the mark of every element when the export ends, whatever way it
-// ends, and redraws the view: a mark left behind would keep the element
-// out of the next save.
+// ends: a mark left behind would keep the element out of the next save.
+// Only what that changes on the screen is drawn anew: the places of the
+// elements the selection showed marked, and of whatever else changed.
 class ExportMarks {
  public:
   ExportMarks() = default;

@@ -336,7 +336,7 @@ int hpgl_ask_scope() {
         if (e->layer == cur_layer || layer_shown(e->layer)) e->mark = 1;
       return 1;
     case 3:
-      return export_scope_select(0) == 1 ? 1 : 0;
+      return export_scope_run_select(0) == 1 ? 1 : 0;
     default:
       return 0;
   }

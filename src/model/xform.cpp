@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -175,25 +176,47 @@ void resort_dimension(DimElem* d) {
   elem_update_size(*d);
 }
 
+// The image of an ellipse under the scale is again an ellipse: its points
+// C + u cos t + v sin t, where u and v are the images of the two half-axes.
+// Those are only conjugate half-diameters when the factors differ and the
+// ellipse is turned, so the parameter is shifted by phi until they stand
+// at right angles: then they are the new half-axes. The shift leaves every
+// point of the curve where the scale took it, so an arc keeps its ends on
+// the image of the old ones. Of the shifts, the one nearest to 0 is taken:
+// the first half-axis stays the first one, and an unturned ellipse or a
+// circle keeps its axes and its start.
 void scale_arc(ArcElem* a) {
   const double cx = a->centre.x, cy = a->centre.y;
-  const double r = a->rotation;
-  const double p1x = cx + a->radius_x * std::cos(r), p1y = cy + a->radius_x * std::sin(r);
-  const double p2x = cx + (a->radius_x * std::cos(HALF_PI) * std::cos(r) - a->radius_y * std::sin(r));
-  const double p2y = cy + (a->radius_x * std::cos(HALF_PI) * std::sin(r) + a->radius_y * std::cos(r));
+  const double cr = std::cos(a->rotation), sr = std::sin(a->rotation);
   const Point3 c = xform_scale_point(cx, cy, 0);
-  const Point3 p1 = xform_scale_point(p1x, p1y, 0);
-  const Point3 p2 = xform_scale_point(p2x, p2y, 0);
+  const double ux = a->radius_x * cr * scale_fx, uy = a->radius_x * sr * scale_fy;
+  const double vx = -a->radius_y * sr * scale_fx, vy = a->radius_y * cr * scale_fy;
+  const double uu = ux * ux + uy * uy, vv = vx * vx + vy * vy, uv = ux * vx + uy * vy;
+  double phi = 0.0;
+  // Below the rounding of the squares the two are at right angles already
+  // and of one length (a circle): any shift would only turn its axes.
+  if (std::hypot(2 * uv, uu - vv) > 8 * std::numeric_limits<double>::epsilon() * (uu + vv)) {
+    phi = 0.5 * std::atan2(2 * uv, uu - vv);
+    if (phi > GEOM_PI / 4)
+      phi -= HALF_PI;
+    else if (phi < -GEOM_PI / 4)
+      phi += HALF_PI;
+  }
+  const double cp = std::cos(phi), sp = std::sin(phi);
+  const double px = ux * cp + vx * sp, py = uy * cp + vy * sp;
+  const double qx = vx * cp - ux * sp, qy = vy * cp - uy * sp;
   a->centre.x = c.x;
   a->centre.y = c.y;
-  a->radius_x = geom_dist(c.x, c.y, p1.x, p1.y);
-  a->radius_y = geom_dist(c.x, c.y, p2.x, p2.y);
-  a->rotation = normalised(geom_angle(c.x, c.y, p1.x, p1.y));
-  double a2 = normalised(geom_angle(c.x, c.y, p2.x, p2.y));
-  while (a2 < a->rotation) a2 += TWO_PI;
-  // The second half-axis ended up clockwise of the first: the scale
-  // mirrored the curve, so the arc runs the other way round.
-  if (a2 - a->rotation > GEOM_PI) a->start = normalised(-(a->start + a->sweep));
+  a->radius_x = std::hypot(px, py);
+  a->radius_y = std::hypot(qx, qy);
+  a->rotation = normalised(std::atan2(py, px));
+  if (px * qy - py * qx < 0) {
+    // The scale mirrored the curve: it runs the other way round, with the
+    // parameter phi - t.
+    a->start = normalised(phi - a->start - a->sweep);
+  } else if (phi != 0.0) {
+    a->start = normalised(a->start - phi);
+  }
 }
 
 void mirror_text(TextElem* t, double ax, double ay, double bx, double by, double theta) {

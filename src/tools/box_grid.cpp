@@ -22,21 +22,34 @@ int cell_index(double v, double origin, double size, int n) {
 
 BoxGrid::BoxGrid(const std::vector<Box>& boxes, const Box& all) : boxes_(boxes), all_(all) {
   const double w = all.xmax - all.xmin, h = all.ymax - all.ymin;
+  // The cells are as wide as a typical box and as high as one, each way on
+  // its own: long thin boxes (lines across a site, a few metres high) then
+  // share a cell only with boxes near them across their length too, not
+  // with every box of a square cell as wide as they are long.
   std::vector<double> sizes;
   sizes.reserve(boxes.size());
-  for (const Box& b : boxes) sizes.push_back(std::max(b.xmax - b.xmin, b.ymax - b.ymin));
-  double side = 0.0;
-  if (!sizes.empty()) {
+  auto median = [&sizes] {
+    if (sizes.empty()) return 0.0;
     auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
     std::nth_element(sizes.begin(), middle, sizes.end());
-    side = *middle;
-  }
-  if (!(side > 0)) side = std::max(w, h);
-  if (!(side > 0)) side = 1.0;  // every box on one point
+    return *middle;
+  };
+  for (const Box& b : boxes) sizes.push_back(b.xmax - b.xmin);
+  double side_x = median();
+  sizes.clear();
+  for (const Box& b : boxes) sizes.push_back(b.ymax - b.ymin);
+  double side_y = median();
+  if (!(side_x > 0)) side_x = side_y;
+  if (!(side_y > 0)) side_y = side_x;
+  if (!(side_x > 0)) side_x = side_y = std::max(w, h);
+  if (!(side_x > 0)) side_x = side_y = 1.0;  // every box on one point
   // Not many more cells than boxes, however far apart they lie.
   const double most = 4.0 * static_cast<double>(boxes.size()) + 1024.0;
-  const double cells = std::ceil(w / side) * std::ceil(h / side);
-  if (cells > most) side *= std::sqrt(cells / most);
+  const double cells = std::ceil(w / side_x) * std::ceil(h / side_y);
+  if (cells > most) {
+    side_x *= std::sqrt(cells / most);
+    side_y *= std::sqrt(cells / most);
+  }
   auto grid = [w, h](int nx, int ny) {
     Level l;
     l.nx = nx;
@@ -46,8 +59,8 @@ BoxGrid::BoxGrid(const std::vector<Box>& boxes, const Box& all) : boxes_(boxes),
     l.cells.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     return l;
   };
-  levels_.push_back(grid(static_cast<int>(std::clamp(std::ceil(w / side), 1.0, 8192.0)),
-                         static_cast<int>(std::clamp(std::ceil(h / side), 1.0, 8192.0))));
+  levels_.push_back(grid(static_cast<int>(std::clamp(std::ceil(w / side_x), 1.0, 8192.0)),
+                         static_cast<int>(std::clamp(std::ceil(h / side_y), 1.0, 8192.0))));
   while (levels_.back().nx > 1 || levels_.back().ny > 1) {
     const Level& finer = levels_.back();
     levels_.push_back(grid((finer.nx + COARSER - 1) / COARSER, (finer.ny + COARSER - 1) / COARSER));

@@ -1,8 +1,9 @@
 #pragma once
 
 // Whether a box meets any of many boxes, asked for many boxes: the boxes on
-// grids of square cells, the finest about as large as a typical box (never
-// many more cells than boxes), each next one of cells eight times as wide,
+// grids of cells, the finest about as wide and as high as a typical box
+// (never many more cells than boxes), each next one of cells eight times as
+// wide and high,
 // so that each question looks at the boxes in its cells, not at all of
 // them. A box goes to the finest grid where it covers few cells, so long
 // boxes are kept by where they lie in both directions. Each cell holds its

@@ -2,6 +2,9 @@
 // and attaching the selected lines to an infinite boundary line. A guide
 // line shows the picked line while the user selects.
 
+#include <algorithm>
+#include <cmath>
+
 #include "display/draw.h"
 #include "display/pick.h"
 #include "display/select.h"
@@ -18,6 +21,19 @@ std::optional<Point2> line_cut_point(const LineSegment& cutter, const LineSegmen
   if (!i) return std::nullopt;
   const double t = geom_projection(i->x, i->y, line.p1.x, line.p1.y, line.p2.x, line.p2.y).t;
   if (!(t > 0.0 && t < 1.0)) return std::nullopt;
+  // An end that lies on the cutting line within the rounding of the
+  // coordinates there stays whole: far from the origin that rounding alone
+  // would put the crossing a few nanometres inside the line and cut off a
+  // sliver.
+  const double size = std::max({std::fabs(i->x), std::fabs(i->y), std::fabs(line.p1.x), std::fabs(line.p1.y),
+                                std::fabs(line.p2.x), std::fabs(line.p2.y)});
+  const double near = geom_rounding(size);
+  const double dx = cutter.p2.x - cutter.p1.x, dy = cutter.p2.y - cutter.p1.y;
+  const double len = std::hypot(dx, dy);
+  auto off_cutter = [&](const Point2& p) {
+    return std::fabs(dx * (p.y - cutter.p1.y) - dy * (p.x - cutter.p1.x)) / len;
+  };
+  if (!(off_cutter(line.p1) > near && off_cutter(line.p2) > near)) return std::nullopt;
   return i;
 }
 
@@ -49,7 +65,7 @@ void cut_one(LineElem& l, const LineSegment& cutter, ToolRepair& repair) {
   elem_new_line(cur_layer, l.pen, l.line_type, i->x, i->y, l.p2.x, l.p2.y);
   ElemHeader* half = elem_list_tail;
   l.p2 = *i;
-  elem_touch();
+  elem_touch(&l);
   undo_mark_element(half);
   draw_element(DRAW_NORMAL, &l);
   draw_element(DRAW_NORMAL, half);
@@ -63,7 +79,7 @@ void attach_one(LineElem& l, const LineSegment& boundary, ToolRepair& repair) {
   draw_element(DRAW_ERASE, &l);
   l.p1 = s->p1;
   l.p2 = s->p2;
-  elem_touch();
+  elem_touch(&l);
   drawing_modified = 1;
   draw_element(DRAW_NORMAL, &l);
   repair.add(&l);

@@ -5,13 +5,20 @@
 #include "building/light_camera_tools.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "../display/pixels.h"
 #include "display/display_init.h"
+#include "display/draw.h"
+#include "display/redraw_changes.h"
 #include "model/geom.h"
 #include "model/presets.h"
 #include "model/redraw.h"
+#include "model/undo.h"
 #include "model/vec3.h"
 #include "model/view_rec.h"
+#include "model/xform.h"
 #include "solid_tool_fixture.h"
 
 namespace {
@@ -196,6 +203,33 @@ TEST_F(LightCameraTest, TurnsKeepTheDistanceAndComeRound) {
   EXPECT_NEAR(geom_angle(0, 0, cam->target.x, cam->target.y), GEOM_PI / 2 - DEG, 1e-12);
   EXPECT_EQ(view_camera.target_x, cam->target.x);
   expect_clean_surface();
+}
+
+// The camera's cone shows in the plan: turning it tells the list, so that
+// the redraw of changed places knows where it stood. After turns and a
+// move of the camera the view is as a full redraw leaves it, and after a
+// full redraw no element's box in the index of places is stale.
+TEST_F(LightCameraTest, TurnsAreToldSoTheRedrawOfPlacesSeesThem) {
+  redraw_changes_reset();
+  elem_new_line(0, 2, 0, -3, -1, 3, 8);
+  elem_new_camera(0, 1, 0, 0, 0, 1.5, 0, 7, 0.5, 60, 1);
+  CameraElem* cam = all<CameraElem>()[0];
+  draw_all(DRAW_CLEAR);
+  view_redraw_changes();  // makes the index of places
+  for (int k = 0; k < 90; ++k) tool_cam_left();
+  for (int k = 0; k < 5; ++k) tool_cam_up();
+  tool_cam_down();
+  EXPECT_TRUE(redraw_changes_stale().empty());
+  cam->mark = 1;
+  undo_record(UNDO_CHANGE, 0);
+  xform_move_marked(0.5, 0.25, 0);
+  cam->mark = 0;
+  view_redraw_changes();
+  const std::vector<uint32_t> shown = view_pixels(0);
+  draw_all(DRAW_CLEAR);
+  EXPECT_EQ(shown, view_pixels(0));
+  EXPECT_TRUE(redraw_changes_stale().empty());
+  redraw_changes_reset();
 }
 
 TEST_F(LightCameraTest, UpAndDownTiltALevelCamera) {

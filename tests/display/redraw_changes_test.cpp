@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "display/draw.h"
+#include "display/select.h"
 #include "display/view.h"
 #include "display/view_commands.h"
 #include "display_fixture.h"
@@ -163,6 +164,54 @@ TEST_F(RedrawChanges, EveryElementMovedDeletedCopiedUndoneAndRedoneAsAFullRedraw
   std::copy(saved_pens, saved_pens + PEN_COUNT, pens);
   // Most edits were shown by their places, not by full redraws.
   EXPECT_GT(places, edits / 2);
+}
+
+// Clearing a selection, as every tool does when it ends, shows each
+// element that was marked in its own colour under the elements that come
+// after it in the list, as a full redraw shows it, not drawn over them;
+// one at a time and all of those of one pen at once.
+TEST_F(RedrawChanges, ClearingASelectionShowsItAsAFullRedrawShowsIt) {
+  const Zoom zooms[] = {{"basic", 0, 0, 1.0}, {"symbols", 0, 0, 1.0}, {"basic", 2.5e6, 5.7e6, 3.0}};
+  for (const Zoom& z : zooms) {
+    show(z.fixture, z.dx, z.dy, z.zoom);
+    const std::vector<ElemHeader*> all = elements();
+    std::vector<std::vector<ElemHeader*>> selections;
+    for (ElemHeader* e : all) selections.push_back({e});
+    for (int pen = 0; pen < 4; ++pen) {
+      selections.emplace_back();
+      for (ElemHeader* e : all)
+        if (e->pen % 4 == pen) selections.back().push_back(e);
+    }
+    for (std::size_t i = 0; i < selections.size(); ++i) {
+      for (ElemHeader* e : selections[i]) {
+        e->mark = 1;
+        draw_element(DRAW_NORMAL, e);  // as a selection shows it
+      }
+      select_clear(0);
+      EXPECT_EQ(differs_from_full(), "") << z.fixture << " zoom " << z.zoom << ", selection " << i;
+    }
+  }
+}
+
+// A line marked under lines drawn after it: its clearing leaves the later
+// ones whole where they cross it.
+TEST_F(RedrawChanges, AClearedSelectionStaysUnderTheElementsAfterIt) {
+  drawing_free();
+  drawing_init();
+  undo_record(UNDO_CLEAR, 0);
+  elem_new_line(0, 1, 0, -40, 0, 40, 0);
+  ElemHeader* under = elem_list_tail;
+  for (int k = -4; k <= 4; ++k) elem_new_line(0, 3, 0, k * 8, -20, k * 8, 20);
+  DisplayTest::offscreen(WIDTH, 200);
+  view_zoom_to_extents(0);
+  draw_all(DRAW_CLEAR);
+  view_redraw_changes();
+  const uint32_t over = view_pixel(0, view_wx_to_sx(8), view_wy_to_sy(0));
+  under->mark = 1;
+  draw_element(DRAW_NORMAL, under);
+  select_clear(0);
+  EXPECT_EQ(view_pixel(0, view_wx_to_sx(8), view_wy_to_sy(0)), over);
+  EXPECT_EQ(differs_from_full(), "");
 }
 
 // An element moved within a cluster of crossing elements far from another

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/export_scope.h"
+#include "display/redraw_changes.h"
 #include "select_fixture.h"
 
 namespace {
@@ -83,17 +84,22 @@ TEST_F(SelectTest, ClearInModeZeroDrawsOnlyTheMarkedAndKeepsPointMarks) {
   auto* b = elem_as<LineElem>(line(-10, 10, 10, 10));
   a->mark = 1;
   b->p2.mark = 1;
+  redraw_changes_reset();
   redraw();
+  view_redraw_changes();  // the index of the places on the screen
   select_points_marked = 1;
   scribble();
   {
     RecordingOutdev rec;
     select_clear(0);
+    // Only their places are drawn anew: the unmarked line between them
+    // lies apart.
     EXPECT_EQ(rec.of("line").size(), 2u + 2u) << "two lines, and the marker's two strokes";
   }
   EXPECT_TRUE(scribbled());
   EXPECT_EQ(a->mark, 0);
   EXPECT_EQ(b->p2.mark, 1);
+  redraw_changes_reset();
 }
 
 TEST_F(SelectTest, ClearModesOneAndTwoAfterAPointSelectionRedrawTheView) {

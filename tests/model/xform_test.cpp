@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -481,6 +482,94 @@ TEST_F(Xform, ScaleTurnsCirclesIntoEllipses) {
     EXPECT_EQ(a->sweep, c.sweep);
     EXPECT_EQ(a->centre.x, 4);
   }
+}
+
+// The point of an arc element at parameter t, as the element describes it.
+Point2 arc_point(const ArcElem& a, double t) {
+  const double c = std::cos(a.rotation), s = std::sin(a.rotation);
+  const double x = a.radius_x * std::cos(t), y = a.radius_y * std::sin(t);
+  return {a.centre.x + x * c - y * s, a.centre.y + x * s + y * c, 0};
+}
+
+// The half-axes of the ellipse C + u cos t + v sin t: the square roots of
+// the eigenvalues of the symmetric 2x2 matrix [u v][u v]^T, in closed form.
+std::pair<double, double> image_half_axes(double ux, double uy, double vx, double vy) {
+  const double a = ux * ux + vx * vx, b = ux * uy + vx * vy, d = uy * uy + vy * vy;
+  const double mean = (a + d) / 2, spread = std::hypot((a - d) / 2, b);
+  const double big = mean + spread;
+  const double det = std::fabs(ux * vy - uy * vx);
+  return {std::sqrt(big), det / std::sqrt(big)};  // the product of both is |det|
+}
+
+TEST_F(Xform, ScaleOfTurnedEllipsesAndArcsIsTheirImage) {
+  // Worked by hand: 2 x 1 turned 30 degrees, stretched (2, 1) about the
+  // centre. The half-axes turn into u = (2 sqrt 3, 1) and v = (-1, sqrt 3 / 2);
+  // u u^T + v v^T = [13, 1.5 sqrt 3; 1.5 sqrt 3, 1.75], of trace 59/4 and
+  // determinant 16, so the squared half-axes are (59 +- sqrt 2457) / 8 and
+  // the first one is turned by atan(4 sqrt 3 / 15) / 2.
+  elem_new_arc(0, 0, 0, 7, -3, 2, 1, TWO_PI, 0, PI / 6);
+  elem_list_tail->mark = 1;
+  xform_scale_marked(7, -3, 0, 2, 1, 1, 0);
+  {
+    auto* a = elem_as<ArcElem>(elem_list_tail);
+    EXPECT_NEAR(a->radius_x, std::sqrt((59 + std::sqrt(2457.0)) / 8), 1e-12);  // 3.684
+    EXPECT_NEAR(a->radius_y, std::sqrt((59 - std::sqrt(2457.0)) / 8), 1e-12);  // 1.086
+    EXPECT_NEAR(a->rotation, std::atan(4 * std::sqrt(3.0) / 15) / 2, 1e-12);   // 12.4 degrees
+    EXPECT_EQ(a->centre.x, 7);
+    EXPECT_EQ(a->centre.y, -3);
+  }
+
+  // Turned ellipses, arcs and circles of 1 mm to 10 km, at the origin and at
+  // site coordinates, stretched by factors of either sign. Judged by points:
+  // the k-th of n evenly spread points of the old arc, stretched, is the
+  // k-th of the new one (the n-k-th when the stretch mirrors), and the
+  // half-axes are those of the stretched conic.
+  std::mt19937 random(95);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  const double sites[][2] = {{0, 0}, {4.5e6, 5.4e6}, {32.5e6, 5.4e6}};
+  int mirrored = 0;
+  for (int i = 0; i < 600; ++i) {
+    drawing_free();
+    drawing_init();
+    const double size = std::pow(10.0, uniform(-3, 4));
+    const double* site = sites[i % 3];
+    const double cx = site[0] + uniform(-1, 1) * size, cy = site[1] + uniform(-1, 1) * size;
+    const double rx = size, ry = size * std::pow(10.0, uniform(-2, 2));
+    const double rot = uniform(0, TWO_PI);
+    const double sweep = i % 4 == 0 ? TWO_PI : uniform(0.01, TWO_PI - 0.01);
+    const double start = uniform(0, TWO_PI);
+    const bool circle = i % 5 == 0;
+    elem_new_arc(0, 0, 0, cx, cy, rx, circle ? rx : ry, sweep, start, rot);
+    const ArcElem old = *elem_as<ArcElem>(elem_list_tail);
+    elem_list_tail->mark = 1;
+    const double fx = (i % 2 ? -1 : 1) * std::pow(10.0, uniform(-1.3, 1.3));
+    const double fy = (i % 6 < 3 ? -1 : 1) * std::pow(10.0, uniform(-1.3, 1.3));
+    const double bx = cx + uniform(-3, 3) * size, by = cy + uniform(-3, 3) * size;
+    xform_scale_marked(bx, by, 0, fx, fy, 1, 0);
+    const ArcElem& now = *elem_as<ArcElem>(elem_list_tail);
+    auto stretched = [&](Point2 p) { return Point2{bx + (p.x - bx) * fx, by + (p.y - by) * fy, 0}; };
+
+    const double cr = std::cos(old.rotation), sr = std::sin(old.rotation);
+    const auto [big, small] = image_half_axes(old.radius_x * cr * fx, old.radius_x * sr * fy,
+                                              -old.radius_y * sr * fx, old.radius_y * cr * fy);
+    const double axes_tol = 1e-9 * big;
+    EXPECT_NEAR(std::max(now.radius_x, now.radius_y), big, axes_tol) << i;
+    EXPECT_NEAR(std::min(now.radius_x, now.radius_y), small, axes_tol) << i;
+    EXPECT_EQ(now.sweep, old.sweep) << i;
+
+    const bool mirror = fx * fy < 0;
+    mirrored += mirror;
+    const double tol =
+        1e-9 * big + 1e-15 * (std::fabs(cx * fx) + std::fabs(cy * fy) + std::fabs(bx) + std::fabs(by));
+    const int n = 16;
+    for (int k = 0; k <= n; ++k) {
+      const Point2 want = stretched(arc_point(old, old.start + old.sweep * k / n));
+      const Point2 got = arc_point(now, now.start + now.sweep * (mirror ? n - k : k) / n);
+      ASSERT_NEAR(got.x, want.x, tol) << i << " point " << k << " fx " << fx << " fy " << fy;
+      ASSERT_NEAR(got.y, want.y, tol) << i << " point " << k << " fx " << fx << " fy " << fy;
+    }
+  }
+  EXPECT_GT(mirrored, 100);
 }
 
 TEST_F(Xform, ScaleOfTextsAndChains) {

@@ -37,6 +37,7 @@ TEST(BoxGrid, AnswersAsALookAtEveryBox) {
     double area_w, area_h;  // where the boxes lie
     double small, large;    // their sizes, mostly small
     double large_share;
+    double large_height = 1;  // of the large boxes, to their width
   };
   const Layout layouts[] = {
       {"small boxes apart", 2000, 100, 100, 0.1, 0.1, 0},
@@ -51,17 +52,23 @@ TEST(BoxGrid, AnswersAsALookAtEveryBox) {
       // border.
       {"long lines among short ones", 4000, 100, 100, 0.3, 60, 0.4},
       {"long lines only", 1500, 100, 100, 40, 90, 0.5},
+      // Cells as wide and as high as typical boxes, each way on its own.
+      {"long flat boxes among small ones", 4000, 100, 100, 2, 100, 0.4, 0.05},
+      {"long upright boxes among small ones", 4000, 100, 100, 2, 100, 0.4, 20},
+      {"flat boxes only", 1500, 100, 100, 100, 100, 1, 0.02},
   };
   std::mt19937 rng(5);
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.what);
     std::uniform_real_distribution<double> x(0, l.area_w), y(0, l.area_h), u(0, 1);
-    auto random_box = [&](double size) {
+    auto random_box = [&](double size, double height = 1) {
       const double bx = x(rng), by = y(rng);
-      return Box{bx, by, bx + size * u(rng), by + size * u(rng)};
+      const double w = size * u(rng), h = size * u(rng) * height;
+      return height > 1 ? Box{bx, by, bx + w / height, by + h / height} : Box{bx, by, bx + w, by + h};
     };
     std::vector<Box> boxes;
-    for (int i = 0; i < l.boxes; ++i) boxes.push_back(random_box(u(rng) < l.large_share ? l.large : l.small));
+    for (int i = 0; i < l.boxes; ++i)
+      boxes.push_back(u(rng) < l.large_share ? random_box(l.large, l.large_height) : random_box(l.small));
     const BoxGrid grid(boxes, around(boxes));
     int met = 0;
     for (int q = 0; q < 3000; ++q) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <random>
 
 #include "../display/input_fixture.h"
 #include "model/geom.h"
@@ -168,6 +170,63 @@ TEST(LineCutGeometry, CutsOnlyStrictlyInsideAndAttachMovesTheNearerEnd) {
   expect_seg(*b, -3, 0, 5, 0);
   EXPECT_FALSE(line_attach_geometry(seg(10, -5, 10, 5), seg(0, 1, 12, 1)));
   EXPECT_FALSE(line_attach_geometry(seg(10, -5, 10, 5), seg(0, 1, 10, 1)));
+}
+
+// Lines at the origin and at site coordinates, of 1 mm to 10 km, against a
+// turned cutting line: one end put on the cutting line (so on it within the
+// rounding of its coordinates) is never cut off, whatever side the rest
+// lies on; a line with its ends clearly on both sides is cut at a point on
+// both lines. The distances are judged in long double.
+TEST(LineCutGeometry, AnEndOnTheCuttingLineIsNeverCutOffAtAnySite) {
+  std::mt19937 random(95);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  auto off_line = [](const LineSegment& s, const Point2& p) {
+    const long double dx = static_cast<long double>(s.p2.x) - s.p1.x,
+                      dy = static_cast<long double>(s.p2.y) - s.p1.y;
+    return std::fabs(dx * (static_cast<long double>(p.y) - s.p1.y) -
+                     dy * (static_cast<long double>(p.x) - s.p1.x)) /
+           std::sqrt(dx * dx + dy * dy);
+  };
+  const double sites[][2] = {{0, 0}, {4.5e6, 5.4e6}, {32.5e6, 5.4e6}};
+  int cut_on_site_end = 0;
+  for (int i = 0; i < 900; ++i) {
+    const double* site = sites[i % 3];
+    const double size = std::pow(10.0, uniform(-3, 4));
+    const double theta = uniform(0, 2 * PI);
+    const Point2 c1 = pt(site[0] + uniform(-1, 1) * size, site[1] + uniform(-1, 1) * size);
+    const double clen = size * uniform(0.5, 2);
+    const LineSegment cutter{c1, pt(c1.x + clen * std::cos(theta), c1.y + clen * std::sin(theta))};
+    const double s = uniform(-1, 2);
+    const Point2 on =
+        pt(cutter.p1.x + s * (cutter.p2.x - cutter.p1.x), cutter.p1.y + s * (cutter.p2.y - cutter.p1.y));
+    // At least a thousandth of a radian away from the cutting line.
+    const double phi = theta + (i % 2 ? 1 : -1) * uniform(1e-3, PI - 1e-3);
+    const double len = size * uniform(0.1, 2);
+    const Point2 far = pt(on.x + len * std::cos(phi), on.y + len * std::sin(phi));
+    const LineSegment touching = i % 4 < 2 ? LineSegment{on, far} : LineSegment{far, on};
+    if (line_cut_point(cutter, touching)) ++cut_on_site_end;
+
+    // Through the same point, both ends clearly off: a ten-millionth of the
+    // size and well above the rounding of the coordinates.
+    const double ahead = len * uniform(1e-6, 1), back = len * uniform(1e-6, 1);
+    const Point2 a = pt(on.x + ahead * std::cos(phi), on.y + ahead * std::sin(phi));
+    const Point2 b = pt(on.x - back * std::cos(phi), on.y - back * std::sin(phi));
+    const LineSegment crossing{a, b};
+    const double clear = std::max(1e-7 * size, 1e-13 * std::max(std::fabs(site[0]), std::fabs(site[1])));
+    if (!(off_line(cutter, a) > clear && off_line(cutter, b) > clear)) continue;
+    const std::optional<Point2> x = line_cut_point(cutter, crossing);
+    ASSERT_TRUE(x) << i;
+    const double tol =
+        1e-9 * size + 1e-15 * std::max(std::fabs(site[0]), std::fabs(site[1])) / std::sin(1e-3);
+    EXPECT_LE(off_line(cutter, *x), tol) << i;
+    EXPECT_LE(off_line(crossing, *x), tol) << i;
+  }
+  EXPECT_EQ(cut_on_site_end, 0);
+
+  // At the origin a nanometre is far above the rounding: a line that ends
+  // that far past the cutting line is cut, one that ends as far short is not.
+  EXPECT_TRUE(line_cut_point(seg(0, 0, 10, 0), seg(5, 2, 5, -1e-9)));
+  EXPECT_FALSE(line_cut_point(seg(0, 0, 10, 0), seg(5, 2, 5, 1e-9)));
 }
 
 class CutSearchTest : public PlanViewTest {
