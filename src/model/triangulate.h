@@ -37,6 +37,10 @@ struct FaceList {
   std::vector<int32_t> ear_flags;   // 1 = valid ear
   std::vector<double> ear_quality;  // smallest interior angle, degrees
 
+  // The regions of faces that no way of clipping tiled: each is left
+  // with the triangles the last way gave it.
+  int32_t untiled = 0;
+
   int32_t triangle_count = 0;
   std::vector<int32_t> t0, t1, t2;
   std::vector<int32_t> face_of;  // per triangle, the number of its face

@@ -1,0 +1,110 @@
+// Faces of every kind, made from seeds, split from every start corner and
+// both ways round, each judged apart from the splitter: the triangles must
+// add up to the area the outline fills under the nonzero rule (summed over
+// slabs), cover each point of a grid once where the outline winds round it
+// (turning as it winds) and nowhere else, and none may be without area.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/triangulate.h"
+#include "support/face_classes.h"
+
+namespace {
+
+using face_classes::Face;
+using face_classes::Tri2;
+
+// The triangles of the face begun at corner `start`, the other way round
+// when reversed, in the face's own plane; the outline as given to the
+// splitter in `outline`.
+std::vector<Tri2> split(const Face& f, int start, bool reversed, std::vector<Point2>& outline) {
+  const int n = static_cast<int>(f.plane.size());
+  std::vector<int32_t> corners(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) corners[static_cast<size_t>(i)] = i;
+  if (reversed) std::reverse(corners.begin(), corners.end());
+  std::rotate(corners.begin(), corners.begin() + start, corners.end());
+  MeshElem m;
+  m.vertices = f.space;
+  m.face_sizes = {n};
+  m.indices = corners;
+  outline.clear();
+  for (const int32_t c : corners) outline.push_back(f.plane[static_cast<size_t>(c)]);
+  FaceList* list = tri_faces_new(&m);
+  tri_triangulate_faces(list, 0);
+  auto at = [&](int32_t v) {
+    // The face's own corners as made; the points where sides cross from
+    // space.
+    if (v < n) return f.plane[static_cast<size_t>(v)];
+    return face_classes::to_plane(f, list->vertices[static_cast<size_t>(v)]);
+  };
+  std::vector<Tri2> out;
+  for (int k = 0; k < list->triangle_count; ++k)
+    out.push_back({at(list->t0[k]), at(list->t1[k]), at(list->t2[k])});
+  tri_faces_free(list);
+  return out;
+}
+
+void expect_tiled(const Face& f, const std::string& what, int grid) {
+  const int n = static_cast<int>(f.plane.size());
+  int wrong = 0;
+  for (int start = 0; start < n; ++start)
+    for (const bool reversed : {false, true}) {
+      std::vector<Point2> outline;
+      const std::vector<Tri2> tris = split(f, start, reversed, outline);
+      // The grid is looked at from the first start each way; the area
+      // from every one.
+      const std::string fault = face_classes::judge(outline, tris, start == 0 ? grid : 0);
+      if (!fault.empty() && ++wrong <= 2)
+        ADD_FAILURE() << what << " from corner " << start << (reversed ? " reversed" : "") << ": " << fault;
+    }
+}
+
+}  // namespace
+
+TEST(TriangulateClasses, FacesOfEveryKindAreTiledFromEveryStartBothWays) {
+  for (int kind = 0; kind < face_classes::KINDS; ++kind)
+    for (uint32_t seed = 0; seed < 24; ++seed) {
+      const Face f = face_classes::make(kind, seed);
+      expect_tiled(f, std::string(face_classes::kind_name(kind)) + " seed " + std::to_string(seed), 31);
+    }
+}
+
+TEST(TriangulateClasses, FacesThatFooledTheSplitAreTiled) {
+  // A spike that crosses a side, from each corner; a corner an ulp off a
+  // side; corners a hair apart at a crossing; a triangle and a pentagram
+  // drawn twice; a spike across a side with fans.
+  const std::vector<std::vector<Point2>> faces = {
+      {{0.73, 3.938}, {3.012, 6.944}, {0.73, 3.938}, {3.8, 6.798}, {0.664, 6.535}},
+      {{3.5965000000000007, 7.432}, {9.958, 0.616}, {1.476, 9.704}, {8.179, 6.07}, {4.988, 3.672}},
+      {{0, 0}, {2, 1}, {2, -1}, {1e-9, 1e-9}, {-2, 1}, {-2, -1}},
+      {{0, 0}, {1, 0}, {0, 1}, {0, 0}, {1, 0}, {0, 1}},
+      {{10, 0},
+       {-8.09, 5.878},
+       {3.09, -9.511},
+       {3.09, 9.511},
+       {-8.09, -5.878},
+       {10, 0},
+       {-8.09, 5.878},
+       {3.09, -9.511},
+       {3.09, 9.511},
+       {-8.09, -5.878}},
+      {{1.656, 9.73},
+       {5.053, -0.089},
+       {1.656, 9.73},
+       {7.282, 6.063},
+       {3.055, 1.064},
+       {0.553, 5.975},
+       {8.889, 2.166}},
+  };
+  for (size_t k = 0; k < faces.size(); ++k) {
+    Face f;
+    f.plane = faces[k];
+    for (const Point2& p : f.plane) f.space.push_back({p.x, p.y, 0, 0});
+    expect_tiled(f, "face " + std::to_string(k), 61);
+  }
+}
