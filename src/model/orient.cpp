@@ -39,7 +39,20 @@ int grow(const double* h, int n, double q, double* out) {
 // rounding: each difference is split into its rounded value and its
 // error, each product of parts into two doubles, and the 32 doubles are
 // summed as an expansion whose largest component has the sign of the sum.
-double orient_exact(const Point2& a, const Point2& b, const Point2& c) {
+double orient_exact(Point2 a, Point2 b, Point2 c) {
+  // Scaled up by a power of two (which keeps the sign) until the largest
+  // coordinate is near 2^500, so that the errors of differences and
+  // products of small coordinates do not fall below the smallest double.
+  const double largest = std::max(
+      {std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x), std::fabs(c.y)});
+  if (largest == 0) return 0;
+  int exp = 0;
+  std::frexp(largest, &exp);
+  const int up = exp < 500 ? 500 - exp : 0;
+  for (Point2* p : {&a, &b, &c}) {
+    p->x = std::ldexp(p->x, up);
+    p->y = std::ldexp(p->y, up);
+  }
   double ux[2], uy[2], vx[2], vy[2];
   two_sum(b.x, -a.x, ux[0], ux[1]);
   two_sum(c.y, -a.y, vy[0], vy[1]);
@@ -63,8 +76,12 @@ double orient_exact(const Point2& a, const Point2& b, const Point2& c) {
       n = grow(h, n, p, t);
       std::swap(h, t);
     }
+  // The largest component, scaled back, is near the sum.
   for (int i = n - 1; i >= 0; --i)
-    if (h[i] != 0) return h[i];
+    if (h[i] != 0) {
+      const double back = std::ldexp(h[i], -2 * up);
+      return back != 0 ? back : std::copysign(DBL_TRUE_MIN, h[i]);
+    }
   return 0;
 }
 
@@ -79,7 +96,10 @@ double orient2d(const Point2& a, const Point2& b, const Point2& c) {
   const double sum = std::fabs(left) + std::fabs(right);
   constexpr double eps = DBL_EPSILON / 2;
   constexpr double bound = (3.0 + 16.0 * eps) * eps * 2;
-  if (std::fabs(det) > bound * sum) return det;
+  // Where the products could fall among the numbers below the smallest
+  // normal double the bound does not hold.
+  constexpr double tiny = 0x1p-960;
+  if (std::fabs(det) > bound * sum && sum > tiny) return det;
   if (!std::isfinite(det)) return det;
   return orient_exact(a, b, c);
 }

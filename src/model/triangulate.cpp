@@ -368,35 +368,43 @@ int32_t tri_vertex_number(int32_t raw, int32_t vertex_count) {
   return v < vertex_count ? v : -1;
 }
 
+bool tri_points_have_area(const Point3* p, size_t n) {
+  if (n < 3) return false;
+  // The triangles from its first corner to each side, taken whole, against
+  // the face's largest extent squared: what the same corners give in any
+  // order and from any start.
+  double area = 0, lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (size_t k = 0; k < n; ++k) {
+    const double c[3] = {p[k].x, p[k].y, p[k].z};
+    for (int d = 0; d < 3; ++d) lo[d] = std::min(lo[d], c[d]), hi[d] = std::max(hi[d], c[d]);
+    if (k >= 1 && k + 1 < n) {
+      const Point3 cr = vec3_cross(vec3_sub(p[k], p[0]), vec3_sub(p[k + 1], p[0]));
+      area += vec3_length(cr.x, cr.y, cr.z) / 2;
+    }
+  }
+  const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  // Points that are no number are no matter of area: the writers refuse
+  // them on their own.
+  return !(area <= MIN_RELATIVE_FACE_AREA * size * size) || !std::isfinite(size);
+}
+
 bool tri_mesh_has_area(const MeshElem& mesh) {
   const int32_t vertex_count = mesh.vertex_count();
   size_t offset = 0;
+  std::vector<Point3> p;
   for (const int32_t size : mesh.face_sizes) {
     if (size < 0 || offset + static_cast<size_t>(size) > mesh.indices.size()) break;
     const size_t first = offset;
     offset += static_cast<size_t>(size);
     if (size < 3) continue;
-    std::vector<Point3> p;
+    p.clear();
     for (size_t k = first; k < offset; ++k) {
       const int32_t v = tri_vertex_number(mesh.indices[k], vertex_count);
       if (v < 0) break;
       p.push_back(mesh.vertices[static_cast<size_t>(v)]);
     }
     if (p.size() != static_cast<size_t>(size)) continue;
-    // The triangles from its first corner to each side, taken whole, against
-    // the face's size squared.
-    double area = 0, size2 = 0;
-    for (size_t k = 1; k < p.size(); ++k) {
-      const Point3 d = vec3_sub(p[k], p[0]);
-      size2 = std::max(size2, vec3_dot(d, d));
-      if (k + 1 < p.size()) {
-        const Point3 c = vec3_cross(d, vec3_sub(p[k + 1], p[0]));
-        area += vec3_length(c.x, c.y, c.z) / 2;
-      }
-    }
-    // Points that are no number are no matter of area: the writers refuse
-    // them on their own.
-    if (!(area <= MIN_RELATIVE_FACE_AREA * size2) || !std::isfinite(size2)) return true;
+    if (tri_points_have_area(p.data(), p.size())) return true;
   }
   return false;
 }

@@ -68,9 +68,14 @@ FaceList* tri_faces_new(const MeshElem* mesh);
 void tri_triangulate_faces(FaceList* list, int mode);
 void tri_faces_free(FaceList* list);
 // True when a face of the mesh has an area: not all the points of every
-// face coincide or lie on one line (within rounding of the face's size).
+// face coincide or lie on one line (within rounding of the face's largest
+// extent).
 // What has none is written by no 3D writer.
 bool tri_mesh_has_area(const MeshElem& mesh);
+// The judgement of tri_mesh_has_area for one face through the n points,
+// which every reader of meshes makes alike: a mesh read is one the
+// writers write.
+bool tri_points_have_area(const Point3* p, size_t n);
 
 // Signed area of the polygon through pts[idx[0]], ..., pts[idx[n-1]].
 double tri_subpolygon_area(int n, const int32_t* idx, const Point2* pts);

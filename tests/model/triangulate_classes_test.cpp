@@ -78,7 +78,7 @@ TEST(TriangulateClasses, FacesThatFooledTheSplitAreTiled) {
   // A spike that crosses a side, from each corner; a corner an ulp off a
   // side; corners a hair apart at a crossing; a triangle and a pentagram
   // drawn twice; a spike across a side with fans.
-  const std::vector<std::vector<Point2>> faces = {
+  std::vector<std::vector<Point2>> faces = {
       {{0.73, 3.938}, {3.012, 6.944}, {0.73, 3.938}, {3.8, 6.798}, {0.664, 6.535}},
       {{3.5965000000000007, 7.432}, {9.958, 0.616}, {1.476, 9.704}, {8.179, 6.07}, {4.988, 3.672}},
       {{0, 0}, {2, 1}, {2, -1}, {1e-9, 1e-9}, {-2, 1}, {-2, -1}},
@@ -101,6 +101,24 @@ TEST(TriangulateClasses, FacesThatFooledTheSplitAreTiled) {
        {0.553, 5.975},
        {8.889, 2.166}},
   };
+  // Fans and figure eights whose corners lie a few units in the last
+  // place off 0, where products of coordinates fall below the smallest
+  // double.
+  faces.push_back({{9.8813129168249309e-324, 0},
+                   {4.0077953072164609, -0.6041324911653364},
+                   {1.1473093589414274, 3.8872973292910502},
+                   {1.9762625833649862e-323, 0},
+                   {0.86055690299602572, -1.6766094288189868},
+                   {1.8167431390201267, 0.5010206851240151},
+                   {-4.9406564584124654e-324, 0},
+                   {2.5445831877400074, -0.7506573049830142},
+                   {2.3779331331966755, 1.1763604901980087}});
+  faces.push_back({{0, 0},
+                   {1.9991684267374576, 1.3622084929545983},
+                   {1.9991684267374576, -1.3622084929545983},
+                   {1.0000000000000006e-14, -7.2658337355859297e-15},
+                   {-1.9991684267374559, 1.3622084929545983},
+                   {-1.9991684267374568, -1.3622084929545983}});
   for (size_t k = 0; k < faces.size(); ++k) {
     Face f;
     f.plane = faces[k];
