@@ -274,10 +274,55 @@ bool split_face(FaceList& l, Projected projected, int plane, EarClipper& clipper
       add_triangle(l, l.remaining[0], l.remaining[1], l.remaining[2]);
       continue;
     }
-    // What no way of clipping tiles is left as the last way gave it, and
-    // counted.
-    if (clip(l, clipper, share(from, to), twice_area(l, r)) == Clipped::FAILED) ++l.untiled;
-    if (clipper.stopped()) return false;
+    const int32_t before = l.triangle_count;
+    if (clip(l, clipper, share(from, to), twice_area(l, r)) == Clipped::DONE) {
+      if (clipper.stopped()) return false;
+      continue;
+    }
+    // Crossing points rounded a hair apart may leave slivers of no width
+    // to speak of hanging on a region where it passes a point twice: the
+    // loops it makes between its visits to one point are clipped each
+    // alone, where those turning against it hold no area to speak of
+    // (else they are holes, which their loops would cover).
+    std::vector<int32_t> at_stack, tried;
+    std::vector<std::vector<int32_t>> loops;
+    std::unordered_map<int32_t, size_t> where;
+    for (const int32_t v : r) {
+      const auto it = where.find(v);
+      if (it == where.end()) {
+        where.emplace(v, at_stack.size());
+        at_stack.push_back(v);
+        continue;
+      }
+      std::vector<int32_t> loop(at_stack.begin() + static_cast<std::ptrdiff_t>(it->second), at_stack.end());
+      for (size_t k = it->second + 1; k < at_stack.size(); ++k) where.erase(at_stack[k]);
+      at_stack.resize(it->second + 1);
+      if (loop.size() >= 3) loops.push_back(std::move(loop));
+    }
+    if (at_stack.size() >= 3) loops.push_back(at_stack);
+    const double whole = twice_area(l, r);
+    bool holes = false;
+    for (const std::vector<int32_t>& loop : loops)
+      holes = holes ||
+              (twice_area(l, loop) * whole < 0 && std::fabs(twice_area(l, loop)) > 1e-9 * std::fabs(whole));
+    if (holes || loops.size() < 2) {
+      // What no way of clipping tiles is left as the last way gave it,
+      // and counted.
+      ++l.untiled;
+      continue;
+    }
+    take_back(l, before);
+    for (const std::vector<int32_t>& loop : loops) {
+      const double twice = twice_area(l, loop);
+      if (twice * whole <= 0) continue;
+      l.remaining = loop;
+      l.remaining_count = static_cast<int32_t>(loop.size());
+      if (loop.size() == 3) {
+        add_triangle(l, loop[0], loop[1], loop[2]);
+        continue;
+      }
+      if (clip(l, clipper, {}, twice) == Clipped::FAILED) ++l.untiled;
+    }
   }
   return true;
 }
