@@ -58,13 +58,19 @@ FaceList* tri_faces_new(const MeshElem* mesh);
 // Splits every face and appends its triangles. The int is accepted for the
 // callers that pass a mode; it changes nothing. A face that is degenerate in
 // every projection, has fewer than three corners, names a vertex that does
-// not exist or lies at no finite place yields no triangle. The triangles of a face that does not cross
-// itself (it may touch itself, or have holes joined by bridges) tile it.
-// A face that crosses itself is cut where its sides cross into the regions
-// it encloses, and those with a winding other than zero are tiled (the
-// nonzero rule of face_crossings.h), each turning as the outline goes
-// round it: the points where sides cross are added to the vertices. The
-// time grows about as m log m with the m corners and crossings of a face.
+// not exist or lies at no finite place yields no triangle. A face is split
+// in the axis plane of its largest area (by its normal). The triangles of a
+// face that neither crosses nor touches itself, or only touches itself and
+// goes once round all it encloses (holes joined by bridges), tile it. Any
+// other face is cut where its sides cross or touch into the regions it
+// encloses, and those with a winding other than zero are tiled once each
+// (the nonzero rule of face_crossings.h), each turning as the outline goes
+// round it: the points where sides cross are added to the vertices. Sides
+// and crossings are decided exactly (orient.h), so neither the start
+// corner nor the direction changes what is filled. No triangle without
+// area is written. A region no way of clipping tiles is counted in
+// untiled. The time grows about as m log m with the m corners and
+// crossings of a face.
 void tri_triangulate_faces(FaceList* list, int mode);
 void tri_faces_free(FaceList* list);
 // True when a face of the mesh has an area: not all the points of every
