@@ -173,7 +173,7 @@ struct EarClipper::Work {
         stopped_ = true;
         return false;
       }
-      if (quality_.best() < 0) return false;  // no ear
+      if (quality_.best() <= NO_EAR) return false;  // no ear
       const int j = pick();
       // A corner that came to turn against the face since the ear was
       // judged may block it: the judgement is made again first.
@@ -193,7 +193,8 @@ struct EarClipper::Work {
 
   static constexpr double NO_EAR = -1;
   static constexpr double GONE = -2;
-  static constexpr double SLIT = 360;  // above any angle of a triangle
+  static constexpr double STRAIGHT = -0.5;  // below every other ear
+  static constexpr double SLIT = 360;       // above any angle of a triangle
   static constexpr int LEAF = 8;
 
   // A position in the order of the boxes, with what the look for a
@@ -222,11 +223,18 @@ struct EarClipper::Work {
     if (clear_turn(turn, pt_[a], pt_[b], pt_[c]) && turn * sense_ < 0) against_face_ = true;
     // A triangle of no area covers nothing: cutting it leaves the face as
     // it was, and writing it would give readers a triangle with no normal.
-    if (turn == 0) return;
+    // Only a corner that goes straight on keeps its (see judge).
+    if (turn == 0 && !straight_on(pt_[a], pt_[b], pt_[c])) return;
     l.t0.push_back(vert_[a]);
     l.t1.push_back(vert_[b]);
     l.t2.push_back(vert_[c]);
     ++l.triangle_count;
+  }
+
+  static bool straight_on(const Point2& a, const Point2& b, const Point2& c) {
+    const bool back = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
+    const bool same_place = (a.x == b.x && a.y == b.y) || (b.x == c.x && b.y == c.y);
+    return !back && !same_place;
   }
 
   // True when the corner at k does not clearly turn with the face.
@@ -283,14 +291,25 @@ struct EarClipper::Work {
     const int p = prev_[k], q = next_[k];
     const Point2 &a = pt_[p], &b = pt_[k], &c = pt_[q];
     const double turn = corner_turn(a, b, c);
-    // A corner that turns within rounding of a straight line has a
-    // triangle of no area: cutting it leaves the face as it was, so it is
-    // an ear unless a corner blocks it. One that turns back on itself is
-    // the tip of a slit; when slits go first, it is cut before any other.
+    // A corner on a straight line through its neighbours has a triangle
+    // of no area. One that turns back on itself (the tip of a slit), or
+    // lies where a neighbour does, is cut without a triangle: that leaves
+    // the face as it was, so it is an ear unless a corner blocks it; when
+    // slits go first, a tip is cut before any other. One that goes
+    // straight on is an ear after every other: it stays a corner of the
+    // triangles round it, as it is one of the face beside it that shares
+    // its sides, and only where the face runs back over itself there is
+    // its triangle of no area written, which pairs the sides it passes.
     const bool flat = !clear_turn(turn, a, b, c);
+    const bool back = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
+    const bool same_place = (a.x == b.x && a.y == b.y) || (b.x == c.x && b.y == c.y);
     double quality = NO_EAR;
+    if (flat && !back && !same_place) {
+      if (unblocked(k, p, q)) quality = STRAIGHT;
+      set_best(k, quality);
+      return;
+    }
     if ((flat || turn * sense_ > 0) && unblocked(k, p, q)) {
-      const bool back = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
       quality = slits_first_ && flat && back ? SLIT : tri_min_angle(a, b, c);
       if (!(quality == quality)) quality = 0;
     }
@@ -318,7 +337,7 @@ struct EarClipper::Work {
   int pick() {
     // The positions before the lowest one left are cut: no look there.
     while (!alive_[low_]) ++low_;
-    int best = first_above(low_, -0.5);
+    int best = first_above(low_, NO_EAR);
     for (int step = 0; step < RECORDS; ++step) {
       const double beat = quality_.at(best) + QUALITY_TIE;
       // No ear at all is better (the root holds the best): no walk.

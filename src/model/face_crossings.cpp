@@ -134,6 +134,7 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   n_ = static_cast<int32_t>(ring.size());
   crossing_ = false;
   simple_ = false;
+  corner_on_side_ = false;
   ring_ = ring;
   node_pt_.clear();
   node_id_.clear();
@@ -504,10 +505,12 @@ void FaceCrossings::meet(int32_t i, int32_t j) {
     crossing_ = true;
     return;
   }
+  const size_t had = splits_.size();
   if (s1 == 0 && r.a != s.a && r.a != s.b && strictly_between(a, b, c)) splits_.push_back({i, 0, 0, r.a});
   if (s2 == 0 && r.b != s.a && r.b != s.b && strictly_between(a, b, d)) splits_.push_back({i, 0, 0, r.b});
   if (s3 == 0 && s.a != r.a && s.a != r.b && strictly_between(c, d, a)) splits_.push_back({j, 0, 0, s.a});
   if (s4 == 0 && s.b != r.a && s.b != r.b && strictly_between(c, d, b)) splits_.push_back({j, 0, 0, s.b});
+  if (splits_.size() > had) corner_on_side_ = true;
 }
 
 std::vector<FaceCrossings::Region> FaceCrossings::regions(const std::vector<Point2>& ring) {

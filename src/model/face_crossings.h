@@ -41,6 +41,9 @@ class FaceCrossings {
   // place is come to twice, no corner lies on another side, no side runs
   // along another.
   bool simple() const { return simple_; }
+  // True when a corner was found on another side, between its ends (after
+  // regions(): in any face that is not simple()).
+  bool corner_on_side() const { return corner_on_side_; }
 
   // The filled regions of the ring given to find, after it. Each is a ring of points: a corner's
   // position in the ring (the first of the corners at that place), or
@@ -93,7 +96,8 @@ class FaceCrossings {
   int32_t n_ = 0;
   bool crossing_ = false;
   bool simple_ = false;
-  bool met_ = false;  // sides met other than at their common corners
+  bool met_ = false;
+  bool corner_on_side_ = false;  // sides met other than at their common corners
   std::vector<Point2> ring_;
   bool searched_ = false;
   bool prepared_ = false;  // the corners' places are sorted

@@ -188,7 +188,12 @@ bool split_face(FaceList& l, Projected projected, int plane, EarClipper& clipper
                 const std::function<bool(double)>& progress) {
   const int32_t n = l.remaining_count;
   if (n == 3) {
-    add_triangle(l, l.remaining[0], l.remaining[1], l.remaining[2]);
+    // A face of three corners is the mesh's own triangle, kept as it is
+    // even without area: a closed mesh stays closed.
+    l.t0.push_back(l.remaining[0]);
+    l.t1.push_back(l.remaining[1]);
+    l.t2.push_back(l.remaining[2]);
+    ++l.triangle_count;
     return true;
   }
   std::vector<Point2> ring(static_cast<size_t>(n));
@@ -249,7 +254,11 @@ bool split_face(FaceList& l, Projected projected, int plane, EarClipper& clipper
   // An outline that only touches itself and goes once round each region,
   // all the same way, is a face with holes joined by bridges, or parts
   // that meet in points: split whole, where that covers its regions.
-  bool once = !crossings.crosses() && projected == Projected::BY_AREA && !regions.empty();
+  // Where a corner lies on another side (a bridge run along another past
+  // it), the whole face would need a triangle of no area there to pair its
+  // sides: its regions, cut at that corner, do not.
+  bool once = !crossings.crosses() && !crossings.corner_on_side() && projected == Projected::BY_AREA &&
+              !regions.empty();
   double all_twice = 0;
   for (size_t k = 0; k < regions.size() && once; ++k) {
     once = regions[k].winding == regions[0].winding && std::abs(regions[k].winding) == 1;
@@ -258,7 +267,18 @@ bool split_face(FaceList& l, Projected projected, int plane, EarClipper& clipper
   if (once) {
     l.remaining.assign(corners.begin(), corners.end());
     l.remaining_count = n;
-    if (clip(l, clipper, share(FIND_SHARE, 1), all_twice) != Clipped::FAILED) return !clipper.stopped();
+    if (clip(l, clipper, share(FIND_SHARE, 1), all_twice) != Clipped::FAILED) {
+      if (clipper.stopped()) return false;
+      // Where its outline runs back over itself past a corner (a bridge
+      // along another), the whole face needs a triangle of no area there
+      // to pair its sides; its regions, cut at that corner, do not.
+      bool flat = false;
+      for (int32_t k = count; k < l.triangle_count && !flat; ++k)
+        flat = orient2d(l.work[static_cast<size_t>(l.t0[static_cast<size_t>(k)])],
+                        l.work[static_cast<size_t>(l.t1[static_cast<size_t>(k)])],
+                        l.work[static_cast<size_t>(l.t2[static_cast<size_t>(k)])]) == 0;
+      if (!flat) return true;
+    }
     take_back(l, count);
   }
   // The regions' corners, and those of the regions split so far.
