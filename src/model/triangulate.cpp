@@ -448,9 +448,10 @@ bool tri_points_have_area(const Point3* p, size_t n) {
     }
   }
   const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-  // Points that are no number are no matter of area: the writers refuse
-  // them on their own.
-  return !(area <= MIN_RELATIVE_FACE_AREA * size * size) || !std::isfinite(size);
+  // Points that are no number, or so far out that their sizes are none,
+  // are no matter of area: the writers refuse them on their own.
+  return !(area <= MIN_RELATIVE_FACE_AREA * size * size) || !std::isfinite(size * size) ||
+         !std::isfinite(area);
 }
 
 bool tri_mesh_has_area(const MeshElem& mesh) {
