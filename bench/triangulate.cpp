@@ -115,6 +115,20 @@ std::vector<Point3> doubled_star(int n) {
   return v;
 }
 
+// A star-shaped face of n corners at radii between 5 m and 10 m drawn at
+// random (seeded), and the same with every hundredth corner doubled.
+std::vector<Point3> random_star(int n, bool doubled = false) {
+  std::vector<Point3> v;
+  uint32_t random = 93;
+  for (int i = 0; i < n; ++i) {
+    random = random * 1664525u + 1013904223u;
+    const double r = 5 + 5.0 * (random >> 8) / (1u << 24);
+    v.push_back({r * std::cos(2 * PI * i / n), r * std::sin(2 * PI * i / n), 0, 0});
+    if (doubled && i % 100 == 99) v.push_back(v.back());
+  }
+  return v;
+}
+
 // A band 1 m long per corner pair, its upper side up and down in runs:
 // every third corner at 1 m, the two between on one line at 0.5 m, its
 // lower side every fourth at -1 m and the rest on a line at -0.5 m.
@@ -167,6 +181,12 @@ void BM_TriangulateDoubledStar(benchmark::State& state) {
   split(state, doubled_star(static_cast<int>(state.range(0))));
 }
 void BM_TriangulateZigzag(benchmark::State& state) { split(state, zigzag(static_cast<int>(state.range(0)))); }
+void BM_TriangulateRandomStar(benchmark::State& state) {
+  split(state, random_star(static_cast<int>(state.range(0))));
+}
+void BM_TriangulateRandomStarDoubled(benchmark::State& state) {
+  split(state, random_star(static_cast<int>(state.range(0)), true));
+}
 // The usual mesh: a grid of 300 x 300 squares, each a face of four corners.
 void BM_TriangulateSquares(benchmark::State& state) {
   const int n = 300;
@@ -202,6 +222,8 @@ BENCHMARK(BM_TriangulateSwappedDisc)->Apply(face_sizes);
 BENCHMARK(BM_TriangulateStarStroke)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TriangulateDoubledStar)->Apply(face_sizes);
 BENCHMARK(BM_TriangulateZigzag)->Apply(face_sizes);
+BENCHMARK(BM_TriangulateRandomStar)->Apply(face_sizes)->Arg(3000000);
+BENCHMARK(BM_TriangulateRandomStarDoubled)->Apply(face_sizes);
 
 // A drawing of the disc alone, marked, the plan zoomed to it.
 int built_size = 0;

@@ -15,6 +15,7 @@ KAVRO_TEST_PACKAGES=(xvfb xauth fonts-dejavu-core clang libclang-rt-dev clang-fo
 KAVRO_TEST_PACKAGES+=(ghostscript poppler-utils qpdf librsvg2-bin libxml2-utils hp2xx)
 KAVRO_TEST_PACKAGES+=(assimp-utils openscenegraph)  # LightWave objects: assimp's log, osgconv reads them whole
 KAVRO_TEST_PACKAGES+=(librecad)  # draws DXF exports as another reader does (dxf2pdf)
+KAVRO_TEST_PACKAGES+=(libgmp-dev)  # exact rationals for the judge of split faces
 # The ray tracer the render command starts.
 KAVRO_PACKAGES+=(povray)
 

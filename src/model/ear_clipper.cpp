@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/geom.h"
+#include "model/orient.h"
 #include "model/quality_tree.h"
 #include "model/triangulate.h"
 
@@ -17,33 +18,20 @@ namespace {
 // not told apart by the last bits of their angles.
 constexpr double QUALITY_TIE = 1e-9;
 
-// The half-open ray test towards +x: an edge counts when the point's y lies
-// from its lower end (included) to its upper end (excluded) and the edge
-// passes right of the point.
-bool edge_crosses_ray(const Point2& m, const Point2& a, const Point2& b) {
-  if (!((a.y <= m.y && m.y < b.y) || (b.y <= m.y && m.y < a.y))) return false;
-  const double x = a.x + (m.y - a.y) * (b.x - a.x) / (b.y - a.y);
-  return x > m.x;
-}
-
+// True when m lies strictly inside the triangle a, b, c (of either turn).
 bool inside_triangle(const Point2& m, const Point2& a, const Point2& b, const Point2& c) {
-  int count = 0;
-  if (edge_crosses_ray(m, a, b)) ++count;
-  if (edge_crosses_ray(m, b, c)) ++count;
-  if (edge_crosses_ray(m, c, a)) ++count;
-  return count % 2 != 0;
+  const int s1 = orient2d_sign(a, b, m), s2 = orient2d_sign(b, c, m), s3 = orient2d_sign(c, a, m);
+  return s1 != 0 && s1 == s2 && s2 == s3;
 }
 
-// Twice the signed area of the triangle a, b, c: the turn at b.
-double corner_turn(const Point2& a, const Point2& b, const Point2& c) {
-  return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-}
+// Twice the signed area of the triangle a, b, c: the turn at b, of exact
+// sign.
+double corner_turn(const Point2& a, const Point2& b, const Point2& c) { return orient2d(a, b, c); }
 
-// A turn within rounding of a straight line tells nothing of the corner's
-// side.
-bool clear_turn(double turn, const Point2& a, const Point2& b, const Point2& c) {
-  return std::fabs(turn) > 1e-9 * geom_dist(a.x, a.y, b.x, b.y) * geom_dist(b.x, b.y, c.x, c.y);
-}
+// Only a turn of exactly none tells nothing of the corner's side: the sign
+// is exact, so the clipper and the search for crossings read every corner
+// alike.
+bool clear_turn(double turn, const Point2&, const Point2&, const Point2&) { return turn != 0; }
 
 // The diagonal a-c across the ear (a, b, c), and how near to it another
 // corner lies on it.
@@ -62,19 +50,23 @@ struct Diagonal {
 
 // True when the corner m keeps the ear from being cut: it lies inside the
 // ear's triangle, or on the diagonal strictly between its ends, where
-// which side it falls on is a matter of rounding, and cutting the ear
-// would leave a face that touches itself there, which no later ear test
-// can read. A proper ear's diagonal meets no other corner.
-bool blocks_ear(double x, double y, const Diagonal& d) {
-  if (d.len2 > 0) {
+// cutting the ear would leave a face that touches itself there, which no
+// later ear test can read. A proper ear's diagonal meets no other corner.
+// Both are decided exactly. With near, a corner within rounding of the
+// diagonal (but off its ends) blocks it too: cut, it would leave a sliver
+// of no width to speak of by that corner, which another order of ears
+// leaves out.
+bool blocks_ear(double x, double y, const Diagonal& d, bool near) {
+  Point2 m;
+  m.x = x;
+  m.y = y;
+  if (near && d.len2 > 0) {
     const double t = ((x - d.a.x) * d.dx + (y - d.a.y) * d.dy) / d.len2;
     const double off = std::fabs((x - d.a.x) * d.dy - (y - d.a.y) * d.dx) / d.len;
     const double from_end = std::min(t, 1 - t) * d.len;
     if (off <= d.reach && from_end > d.reach) return true;
   }
-  Point2 m;
-  m.x = x;
-  m.y = y;
+  if (orient2d_sign(d.a, d.c, m) == 0 && strictly_between(d.a, d.c, m)) return true;
   return inside_triangle(m, d.a, d.b, d.c);
 }
 
@@ -130,9 +122,10 @@ bool blocks_ear(double x, double y, const Diagonal& d) {
 struct EarClipper::Work {
   // Appends the triangles of the face in l.remaining, or returns false
   // with the triangles appended so far left to the caller.
-  bool split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress) {
+  bool split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress, bool near) {
     stopped_ = false;
     slits_first_ = slits_first;
+    near_ = near;
     against_face_ = false;
     n_ = l.remaining_count;
     vert_.assign(l.remaining.begin(), l.remaining.begin() + n_);
@@ -180,7 +173,7 @@ struct EarClipper::Work {
         stopped_ = true;
         return false;
       }
-      if (quality_.best() < 0) return false;  // no ear
+      if (quality_.best() <= NO_EAR) return false;  // no ear
       const int j = pick();
       // A corner that came to turn against the face since the ear was
       // judged may block it: the judgement is made again first.
@@ -200,7 +193,8 @@ struct EarClipper::Work {
 
   static constexpr double NO_EAR = -1;
   static constexpr double GONE = -2;
-  static constexpr double SLIT = 360;  // above any angle of a triangle
+  static constexpr double STRAIGHT = -0.5;  // below every other ear
+  static constexpr double SLIT = 360;       // above any angle of a triangle
   static constexpr int LEAF = 8;
 
   // A position in the order of the boxes, with what the look for a
@@ -227,10 +221,20 @@ struct EarClipper::Work {
   void emit(FaceList& l, int a, int b, int c) {
     const double turn = corner_turn(pt_[a], pt_[b], pt_[c]);
     if (clear_turn(turn, pt_[a], pt_[b], pt_[c]) && turn * sense_ < 0) against_face_ = true;
+    // A triangle of no area covers nothing: cutting it leaves the face as
+    // it was, and writing it would give readers a triangle with no normal.
+    // Only a corner that goes straight on keeps its (see judge).
+    if (turn == 0 && !straight_on(pt_[a], pt_[b], pt_[c])) return;
     l.t0.push_back(vert_[a]);
     l.t1.push_back(vert_[b]);
     l.t2.push_back(vert_[c]);
     ++l.triangle_count;
+  }
+
+  static bool straight_on(const Point2& a, const Point2& b, const Point2& c) {
+    const bool back = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
+    const bool same_place = (a.x == b.x && a.y == b.y) || (b.x == c.x && b.y == c.y);
+    return !back && !same_place;
   }
 
   // True when the corner at k does not clearly turn with the face.
@@ -287,14 +291,25 @@ struct EarClipper::Work {
     const int p = prev_[k], q = next_[k];
     const Point2 &a = pt_[p], &b = pt_[k], &c = pt_[q];
     const double turn = corner_turn(a, b, c);
-    // A corner that turns within rounding of a straight line has a
-    // triangle of no area: cutting it leaves the face as it was, so it is
-    // an ear unless a corner blocks it. One that turns back on itself is
-    // the tip of a slit; when slits go first, it is cut before any other.
+    // A corner on a straight line through its neighbours has a triangle
+    // of no area. One that turns back on itself (the tip of a slit), or
+    // lies where a neighbour does, is cut without a triangle: that leaves
+    // the face as it was, so it is an ear unless a corner blocks it; when
+    // slits go first, a tip is cut before any other. One that goes
+    // straight on is an ear after every other: it stays a corner of the
+    // triangles round it, as it is one of the face beside it that shares
+    // its sides, and only where the face runs back over itself there is
+    // its triangle of no area written, which pairs the sides it passes.
     const bool flat = !clear_turn(turn, a, b, c);
+    const bool back = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
+    const bool same_place = (a.x == b.x && a.y == b.y) || (b.x == c.x && b.y == c.y);
     double quality = NO_EAR;
+    if (flat && !back && !same_place) {
+      if (unblocked(k, p, q)) quality = STRAIGHT;
+      set_best(k, quality);
+      return;
+    }
     if ((flat || turn * sense_ > 0) && unblocked(k, p, q)) {
-      const bool back = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0;
       quality = slits_first_ && flat && back ? SLIT : tri_min_angle(a, b, c);
       if (!(quality == quality)) quality = 0;
     }
@@ -322,7 +337,7 @@ struct EarClipper::Work {
   int pick() {
     // The positions before the lowest one left are cut: no look there.
     while (!alive_[low_]) ++low_;
-    int best = first_above(low_, -0.5);
+    int best = first_above(low_, NO_EAR);
     for (int step = 0; step < RECORDS; ++step) {
       const double beat = quality_.at(best) + QUALITY_TIE;
       // No ear at all is better (the root holds the best): no walk.
@@ -481,7 +496,7 @@ struct EarClipper::Work {
         if (!slot_active_[at]) continue;
         const Slot& m = slots_[at];
         if (m.vert == va || m.vert == vb || m.vert == vc) continue;
-        if (blocks_ear(m.x, m.y, d)) return m.pos;
+        if (blocks_ear(m.x, m.y, d, near_)) return m.pos;
       }
     }
     return -1;
@@ -490,6 +505,7 @@ struct EarClipper::Work {
   int n_ = 0;
   bool stopped_ = false;
   bool slits_first_ = false;
+  bool near_ = true;           // corners near a diagonal block it
   bool against_face_ = false;  // a triangle cut turns against the face
   int sense_ = 1;
   int head_ = 0;  // the first position left
@@ -519,8 +535,9 @@ struct EarClipper::Work {
 EarClipper::EarClipper() : work_(std::make_unique<Work>()) {}
 EarClipper::~EarClipper() = default;
 
-bool EarClipper::split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress) {
-  return work_->split(l, slits_first, progress);
+bool EarClipper::split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress,
+                       bool exact_only) {
+  return work_->split(l, slits_first, progress, !exact_only);
 }
 
 bool EarClipper::stopped() const { return work_->stopped_; }

@@ -27,8 +27,11 @@ class EarClipper {
   // With slits_first, the corners that turn back on themselves are cut
   // before any other ear. progress (it may be empty) is told the share of
   // corners cut now and then; when it says stop, false is returned and
-  // stopped() is true.
-  bool split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress = {});
+  // stopped() is true. Unless exact_only, a corner within rounding of an
+  // ear's diagonal blocks it as one on it does, which keeps slivers out
+  // where another ear will do.
+  bool split(FaceList& l, bool slits_first, const std::function<bool(double)>& progress = {},
+             bool exact_only = false);
   bool stopped() const;
 
  private:

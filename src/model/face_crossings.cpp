@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "model/orient.h"
+
 namespace {
 
-// Within this share of the sizes in play a point lies on a line, as the
-// ear clipper judges a straight corner.
+// Within this share of the sizes in play the boxes of sides are widened,
+// so that a side's neighbours are not missed by the rounding of a box.
 constexpr double ON_LINE = 1e-9;
 constexpr int32_t LEAF = 8;
 // Up to this many sides every pair is looked at.
@@ -24,28 +26,25 @@ constexpr size_t RADIX_FROM = 4096;
 // Bits sorted in each pass: the counts stay in the nearest cache.
 constexpr int DIGIT = 11;
 constexpr uint64_t DIGIT_MASK = (uint64_t{1} << DIGIT) - 1;
+// Crossing points are rounded to doubles, which may bring a piece across
+// another or onto it: the pieces are looked at again, this many times at
+// most, until none meet but at their ends.
+constexpr int SNAP_ROUNDS = 12;
 
-// The side of the line a-b that c lies on: 1 left, -1 right, 0 on it
-// within rounding of the lengths in play.
-int side_of(const Point2& a, const Point2& b, const Point2& c) {
-  const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
-  const double cross = ux * vy - uy * vx;
-  const double reach = ON_LINE * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
-  return cross > reach ? 1 : cross < -reach ? -1 : 0;
-}
-
-// True when p, on the line a-b, lies strictly between a and b.
-bool between(const Point2& a, const Point2& b, const Point2& p) {
-  const double ux = b.x - a.x, uy = b.y - a.y;
-  const double len2 = ux * ux + uy * uy;
-  if (!(len2 > 0)) return false;
-  const double t = ((p.x - a.x) * ux + (p.y - a.y) * uy) / len2;
-  return t > ON_LINE && t < 1 - ON_LINE;
-}
+// The side of the line a-b that c lies on: 1 left, -1 right, 0 exactly on
+// it.
+int side_of(const Point2& a, const Point2& b, const Point2& c) { return orient2d_sign(a, b, c); }
 
 double share_along(const Point2& a, const Point2& b, const Point2& p) {
   const double ux = b.x - a.x, uy = b.y - a.y;
   return ((p.x - a.x) * ux + (p.y - a.y) * uy) / (ux * ux + uy * uy);
+}
+
+// True when u and v, on one line through p, lie on the same side of p.
+bool same_way(const Point2& p, const Point2& u, const Point2& v) {
+  auto sign = [](double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
+  return sign(u.x - p.x) == sign(v.x - p.x) && sign(u.y - p.y) == sign(v.y - p.y) &&
+         !(u.x == p.x && u.y == p.y);
 }
 
 }  // namespace
@@ -134,6 +133,9 @@ int32_t FaceCrossings::node_at(const Point2& p, int32_t id) {
 bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bool(double)>& progress) {
   n_ = static_cast<int32_t>(ring.size());
   crossing_ = false;
+  simple_ = false;
+  corner_on_side_ = false;
+  ring_ = ring;
   node_pt_.clear();
   node_id_.clear();
   node_of_.clear();
@@ -147,15 +149,29 @@ bool FaceCrossings::find(const std::vector<Point2>& ring, const std::function<bo
   // nor touches itself: a large disc or star is known to be simple before
   // its corners are sorted.
   prepared_ = false;
-  if (goes_once_round(ring)) return true;
+  if (goes_once_round(ring)) {
+    simple_ = true;
+    return true;
+  }
   prepare(ring);
+  // An outline that comes to a place twice touches itself there.
+  const bool once_at_each = node_pt_.size() == segs_.size() && segs_.size() >= 3;
   // Boxes alone find the sides that may meet in time that grows with the
   // pairs of sides whose boxes meet: many where long sides lie side by
   // side (a star of fine points). So a large face is first swept for a
-  // crossing, and searched only where it has one.
+  // place where it meets itself, and searched only where it has one.
   // The sweep takes the first half of the bar, the search the second.
-  if (segs_.size() > SMALL && !any_crossing(progress)) return !stopped_;
-  return search(progress);
+  if (once_at_each && segs_.size() > SMALL) {
+    const bool meets_itself = any_meeting(progress);
+    if (stopped_) return false;
+    if (!meets_itself) {
+      simple_ = true;
+      return true;
+    }
+  }
+  if (!search(progress)) return false;
+  simple_ = once_at_each && !met_;
+  return true;
 }
 
 void FaceCrossings::prepare(const std::vector<Point2>& ring) {
@@ -206,6 +222,59 @@ void FaceCrossings::prepare(const std::vector<Point2>& ring) {
 
 bool FaceCrossings::search(const std::function<bool(double)>& progress) {
   searched_ = true;
+  if (!search_round(progress)) return false;
+  met_ = !splits_.empty();
+  // The pieces between the points found, looked at again: a crossing
+  // point rounded may lie on a piece or bring two across each other.
+  for (int round = 1; round < SNAP_ROUNDS && !splits_.empty(); ++round) {
+    cut_into_pieces();
+    if (!search_round({})) return false;
+  }
+  return true;
+}
+
+// The sides cut at the points found on them, in their order along each,
+// as the sides to look at next.
+void FaceCrossings::cut_into_pieces() {
+  sort_splits();
+  std::vector<Seg> pieces;
+  pieces.reserve(segs_.size() + splits_.size());
+  size_t at = 0;
+  for (int32_t k = 0; k < static_cast<int32_t>(segs_.size()); ++k) {
+    const Seg s = segs_[static_cast<size_t>(k)];
+    int32_t from = s.a;
+    for (; at < splits_.size() && splits_[at].seg == k; ++at) {
+      if (splits_[at].node == from || splits_[at].node == s.b) continue;
+      pieces.push_back({from, splits_[at].node, s.side});
+      from = splits_[at].node;
+    }
+    pieces.push_back({from, s.b, s.side});
+  }
+  segs_.swap(pieces);
+  splits_.clear();
+}
+
+// The points on each side in the order the side goes through them: along
+// its larger extent, by their places, which are exact where shares of its
+// length computed from rounded points may tie or swap.
+void FaceCrossings::sort_splits() {
+  for (Split& sp : splits_) {
+    const Seg& s = segs_[static_cast<size_t>(sp.seg)];
+    const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
+    const Point2& p = node_pt_[static_cast<size_t>(sp.node)];
+    const bool by_x = std::fabs(b.x - a.x) >= std::fabs(b.y - a.y);
+    sp.t = by_x ? (b.x > a.x ? p.x : -p.x) : (b.y > a.y ? p.y : -p.y);
+    sp.u = by_x ? (b.y > a.y ? p.y : -p.y) : (b.x > a.x ? p.x : -p.x);
+  }
+  std::sort(splits_.begin(), splits_.end(), [](const Split& p, const Split& q) {
+    if (p.seg != q.seg) return p.seg < q.seg;
+    if (p.t != q.t) return p.t < q.t;
+    if (p.u != q.u) return p.u < q.u;
+    return p.node < q.node;
+  });
+}
+
+bool FaceCrossings::search_round(const std::function<bool(double)>& progress) {
   build_tree();
   const int32_t count = static_cast<int32_t>(segs_.size());
   for (int32_t i = 0; i < count; ++i) {
@@ -279,17 +348,26 @@ int32_t FaceCrossings::build_node(int32_t begin, int32_t end) {
   return id;
 }
 
-bool FaceCrossings::crosses_properly(int32_t i, int32_t j) const {
+bool FaceCrossings::meets(int32_t i, int32_t j) const {
   const Seg s = segs_[static_cast<size_t>(i)], r = segs_[static_cast<size_t>(j)];
-  if (s.a == r.a || s.a == r.b || s.b == r.a || s.b == r.b) return false;
   const Point2 &a = node_pt_[static_cast<size_t>(s.a)], &b = node_pt_[static_cast<size_t>(s.b)];
   const Point2 &c = node_pt_[static_cast<size_t>(r.a)], &d = node_pt_[static_cast<size_t>(r.b)];
-  return side_of(a, b, c) * side_of(a, b, d) < 0 && side_of(c, d, a) * side_of(c, d, b) < 0;
+  const bool share_a = s.a == r.a || s.a == r.b, share_b = s.b == r.a || s.b == r.b;
+  if (share_a && share_b) return true;
+  // Sides that follow each other meet at their common corner; beyond it
+  // only where they run back along each other.
+  if (share_a || share_b) {
+    const Point2& p = share_a ? a : b;
+    const Point2& u = share_a ? b : a;
+    const Point2& v = (r.a == (share_a ? s.a : s.b)) ? d : c;
+    return side_of(p, u, v) == 0 && same_way(p, u, v);
+  }
+  return segments_meet(a, b, c, d) != Meet::NONE;
 }
 
 // True when the outline has more than SMALL sides and goes once round the
-// mean of its corners, each side turning about it the same way by a clear
-// angle: each side then keeps to an angle of its own about that point,
+// mean of its corners, each side turning about it the same way (not
+// along a line through it): each side then keeps to an angle of its own about that point,
 // from its first corner's to its last, and no two sides can meet but at a
 // common corner. A disc or a star is such, and is known to be simple
 // without a sweep, which would have to hold many sides at once for a star
@@ -307,22 +385,18 @@ bool FaceCrossings::goes_once_round(const std::vector<Point2>& ring) {
       ++sides;
     }
   if (sides <= SMALL) return false;
-  mx /= static_cast<double>(sides);
-  my /= static_cast<double>(sides);
+  const Point2 m{mx / static_cast<double>(sides), my / static_cast<double>(sides), 0};
   int sense = 0;
   size_t rounds = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!side(i)) continue;
     const Point2 &a = ring[i], &b = next(i);
-    const double ux = a.x - mx, uy = a.y - my, vx = b.x - mx, vy = b.y - my;
-    const double cross = ux * vy - uy * vx;
-    const double reach = ON_LINE * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
-    const int turn = cross > reach ? 1 : cross < -reach ? -1 : 0;
+    const int turn = side_of(m, a, b);
     if (turn == 0 || (sense != 0 && turn != sense)) return false;
     sense = turn;
     // Each side turns by less than a half turn: the outline passes the
     // direction of +x going that way once for each time round.
-    if (turn > 0 ? uy < 0 && vy >= 0 : vy < 0 && uy >= 0) ++rounds;
+    if (turn > 0 ? a.y < m.y && b.y >= m.y : b.y < m.y && a.y >= m.y) ++rounds;
   }
   return rounds == 1;
 }
@@ -331,7 +405,7 @@ bool FaceCrossings::goes_once_round(const std::vector<Point2>& ring) {
 // along it), holding the sides it meets in their order along it: two
 // sides that cross are next to each other in that order somewhere before
 // their crossing, so only neighbours are compared, in n log n.
-bool FaceCrossings::any_crossing(const std::function<bool(double)>& progress) {
+bool FaceCrossings::any_meeting(const std::function<bool(double)>& progress) {
   const size_t count = segs_.size();
   auto before = [&](int32_t p, int32_t q) {
     return rank_[static_cast<size_t>(p)] < rank_[static_cast<size_t>(q)];
@@ -394,12 +468,11 @@ bool FaceCrossings::any_crossing(const std::function<bool(double)>& progress) {
     if (in) {
       const auto it = line.insert(seg).first;
       place[static_cast<size_t>(seg)] = it;
-      if (it != line.begin() && crosses_properly(*std::prev(it), seg)) return true;
-      if (std::next(it) != line.end() && crosses_properly(*std::next(it), seg)) return true;
+      if (it != line.begin() && meets(*std::prev(it), seg)) return true;
+      if (std::next(it) != line.end() && meets(*std::next(it), seg)) return true;
     } else {
       const auto it = place[static_cast<size_t>(seg)];
-      if (it != line.begin() && std::next(it) != line.end() &&
-          crosses_properly(*std::prev(it), *std::next(it)))
+      if (it != line.begin() && std::next(it) != line.end() && meets(*std::prev(it), *std::next(it)))
         return true;
       line.erase(it);
     }
@@ -417,27 +490,27 @@ void FaceCrossings::meet(int32_t i, int32_t j) {
   const Point2 &c = node_pt_[static_cast<size_t>(r.a)], &d = node_pt_[static_cast<size_t>(r.b)];
   const int s1 = side_of(a, b, c), s2 = side_of(a, b, d), s3 = side_of(c, d, a), s4 = side_of(c, d, b);
   if (!share_a && !share_b && s1 * s2 < 0 && s3 * s4 < 0) {
-    const double rx = b.x - a.x, ry = b.y - a.y, qx = d.x - c.x, qy = d.y - c.y;
-    const double denom = rx * qy - ry * qx;
-    const double t = std::clamp(((c.x - a.x) * qy - (c.y - a.y) * qx) / denom, 0.0, 1.0);
-    const double u = std::clamp(((c.x - a.x) * ry - (c.y - a.y) * rx) / denom, 0.0, 1.0);
-    const Point2 x{a.x + t * rx, a.y + t * ry, 0};
+    // One point for the two, rounded once: a corner's place where it
+    // rounds to one, else shared by every pair that rounds to it.
+    const Point2 x = crossing_point(a, b, c, d);
     const int32_t id = n_ + static_cast<int32_t>(cuts_.size());
     const int32_t node = node_at(x, id);
-    if (node_id_[static_cast<size_t>(node)] == id) cuts_.push_back({s.side, t, x});
-    splits_.push_back({i, t, node});
-    splits_.push_back({j, u, node});
+    if (node_id_[static_cast<size_t>(node)] == id) {
+      const Point2& p = ring_[static_cast<size_t>(s.side)];
+      const Point2& q = ring_[static_cast<size_t>((s.side + 1) % n_)];
+      cuts_.push_back({s.side, std::clamp(share_along(p, q, x), 0.0, 1.0), x});
+    }
+    if (node != s.a && node != s.b) splits_.push_back({i, 0, 0, node});
+    if (node != r.a && node != r.b) splits_.push_back({j, 0, 0, node});
     crossing_ = true;
     return;
   }
-  if (s1 == 0 && r.a != s.a && r.a != s.b && between(a, b, c))
-    splits_.push_back({i, share_along(a, b, c), r.a});
-  if (s2 == 0 && r.b != s.a && r.b != s.b && between(a, b, d))
-    splits_.push_back({i, share_along(a, b, d), r.b});
-  if (s3 == 0 && s.a != r.a && s.a != r.b && between(c, d, a))
-    splits_.push_back({j, share_along(c, d, a), s.a});
-  if (s4 == 0 && s.b != r.a && s.b != r.b && between(c, d, b))
-    splits_.push_back({j, share_along(c, d, b), s.b});
+  const size_t had = splits_.size();
+  if (s1 == 0 && r.a != s.a && r.a != s.b && strictly_between(a, b, c)) splits_.push_back({i, 0, 0, r.a});
+  if (s2 == 0 && r.b != s.a && r.b != s.b && strictly_between(a, b, d)) splits_.push_back({i, 0, 0, r.b});
+  if (s3 == 0 && s.a != r.a && s.a != r.b && strictly_between(c, d, a)) splits_.push_back({j, 0, 0, s.a});
+  if (s4 == 0 && s.b != r.a && s.b != r.b && strictly_between(c, d, b)) splits_.push_back({j, 0, 0, s.b});
+  if (splits_.size() > had) corner_on_side_ = true;
 }
 
 std::vector<FaceCrossings::Region> FaceCrossings::regions(const std::vector<Point2>& ring) {
@@ -448,8 +521,7 @@ std::vector<FaceCrossings::Region> FaceCrossings::regions(const std::vector<Poin
   // goes back. Sides that run along each other become one edge; where the
   // outline goes there and back (a bridge to a hole, a crack) the count is
   // 0 and the edge stays, so that the regions on its sides stay joined.
-  std::sort(splits_.begin(), splits_.end(),
-            [](const Split& p, const Split& q) { return p.seg < q.seg || (p.seg == q.seg && p.t < q.t); });
+  sort_splits();
   std::vector<std::pair<uint64_t, int32_t>> pieces;
   auto piece = [&](int32_t u, int32_t v) {
     if (u == v) return;
@@ -493,19 +565,26 @@ std::vector<FaceCrossings::Region> FaceCrossings::regions(const std::vector<Poin
     for (size_t h = 0; h < halves; ++h)
       out[static_cast<size_t>(fill[static_cast<size_t>(from(h))]++)] = static_cast<int32_t>(h);
   }
-  std::vector<double> angle(halves);
-  for (size_t h = 0; h < halves; ++h) {
+  // Round each point its half-edges in the order of their directions,
+  // from +x anticlockwise, decided exactly: pieces that meet only at
+  // their ends leave no two alike.
+  auto upper = [&](size_t h) {
     const Point2& p = node_pt_[static_cast<size_t>(from(h))];
     const Point2& q = node_pt_[static_cast<size_t>(to(h))];
-    angle[h] = std::atan2(q.y - p.y, q.x - p.x);
-  }
+    return q.y > p.y || (q.y == p.y && q.x > p.x);
+  };
   for (size_t k = 0; k < nodes; ++k) {
+    const Point2& p = node_pt_[k];
     std::sort(out.begin() + first[k], out.begin() + first[k + 1], [&](int32_t g, int32_t h) {
-      return angle[static_cast<size_t>(g)] < angle[static_cast<size_t>(h)] ||
-             (angle[static_cast<size_t>(g)] == angle[static_cast<size_t>(h)] && g < h);
+      const bool ug = upper(static_cast<size_t>(g)), uh = upper(static_cast<size_t>(h));
+      if (ug != uh) return ug;
+      const int turn = side_of(p, node_pt_[static_cast<size_t>(to(static_cast<size_t>(g)))],
+                               node_pt_[static_cast<size_t>(to(static_cast<size_t>(h)))]);
+      if (turn != 0) return turn > 0;
+      return g < h;
     });
-    for (int32_t p = first[k]; p < first[k + 1]; ++p)
-      place[static_cast<size_t>(out[static_cast<size_t>(p)])] = p;
+    for (int32_t q = first[k]; q < first[k + 1]; ++q)
+      place[static_cast<size_t>(out[static_cast<size_t>(q)])] = q;
   }
   // The region on the left of u-v goes on at v along the edge next
   // clockwise from v-u.

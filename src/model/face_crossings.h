@@ -37,6 +37,13 @@ class FaceCrossings {
   // True when two sides cross properly (the outline passes from one side
   // of the other to the other); touching does not count.
   bool crosses() const { return crossing_; }
+  // True when the outline is known to neither cross nor touch itself: no
+  // place is come to twice, no corner lies on another side, no side runs
+  // along another.
+  bool simple() const { return simple_; }
+  // True when a corner was found on another side, between its ends (after
+  // regions(): in any face that is not simple()).
+  bool corner_on_side() const { return corner_on_side_; }
 
   // The filled regions of the ring given to find, after it. Each is a ring of points: a corner's
   // position in the ring (the first of the corners at that place), or
@@ -65,7 +72,7 @@ class FaceCrossings {
   };
   struct Split {
     int32_t seg;
-    double t;
+    double t, u;  // its place along the side, and across
     int32_t node;
   };
   struct Node {
@@ -76,15 +83,22 @@ class FaceCrossings {
   int32_t node_at(const Point2& p, int32_t id);
   static bool goes_once_round(const std::vector<Point2>& ring);
   void prepare(const std::vector<Point2>& ring);
-  bool any_crossing(const std::function<bool(double)>& progress);
+  bool any_meeting(const std::function<bool(double)>& progress);
   bool search(const std::function<bool(double)>& progress);
-  bool crosses_properly(int32_t i, int32_t j) const;
+  bool search_round(const std::function<bool(double)>& progress);
+  void cut_into_pieces();
+  void sort_splits();
+  bool meets(int32_t i, int32_t j) const;
   void build_tree();
   int32_t build_node(int32_t begin, int32_t end);
   void meet(int32_t i, int32_t j);
 
   int32_t n_ = 0;
   bool crossing_ = false;
+  bool simple_ = false;
+  bool met_ = false;
+  bool corner_on_side_ = false;  // sides met other than at their common corners
+  std::vector<Point2> ring_;
   bool searched_ = false;
   bool prepared_ = false;  // the corners' places are sorted
   bool stopped_ = false;   // progress said stop

@@ -37,6 +37,10 @@ struct FaceList {
   std::vector<int32_t> ear_flags;   // 1 = valid ear
   std::vector<double> ear_quality;  // smallest interior angle, degrees
 
+  // The regions of faces that no way of clipping tiled: each is left
+  // with the triangles the last way gave it.
+  int32_t untiled = 0;
+
   int32_t triangle_count = 0;
   std::vector<int32_t> t0, t1, t2;
   std::vector<int32_t> face_of;  // per triangle, the number of its face
@@ -54,19 +58,30 @@ FaceList* tri_faces_new(const MeshElem* mesh);
 // Splits every face and appends its triangles. The int is accepted for the
 // callers that pass a mode; it changes nothing. A face that is degenerate in
 // every projection, has fewer than three corners, names a vertex that does
-// not exist or lies at no finite place yields no triangle. The triangles of a face that does not cross
-// itself (it may touch itself, or have holes joined by bridges) tile it.
-// A face that crosses itself is cut where its sides cross into the regions
-// it encloses, and those with a winding other than zero are tiled (the
-// nonzero rule of face_crossings.h), each turning as the outline goes
-// round it: the points where sides cross are added to the vertices. The
-// time grows about as m log m with the m corners and crossings of a face.
+// not exist or lies at no finite place yields no triangle. A face is split
+// in the axis plane of its largest area (by its normal). The triangles of a
+// face that neither crosses nor touches itself, or only touches itself and
+// goes once round all it encloses (holes joined by bridges), tile it. Any
+// other face is cut where its sides cross or touch into the regions it
+// encloses, and those with a winding other than zero are tiled once each
+// (the nonzero rule of face_crossings.h), each turning as the outline goes
+// round it: the points where sides cross are added to the vertices. Sides
+// and crossings are decided exactly (orient.h), so neither the start
+// corner nor the direction changes what is filled. No triangle without
+// area is written. A region no way of clipping tiles is counted in
+// untiled. The time grows about as m log m with the m corners and
+// crossings of a face.
 void tri_triangulate_faces(FaceList* list, int mode);
 void tri_faces_free(FaceList* list);
 // True when a face of the mesh has an area: not all the points of every
-// face coincide or lie on one line (within rounding of the face's size).
+// face coincide or lie on one line (within rounding of the face's largest
+// extent).
 // What has none is written by no 3D writer.
 bool tri_mesh_has_area(const MeshElem& mesh);
+// The judgement of tri_mesh_has_area for one face through the n points,
+// which every reader of meshes makes alike: a mesh read is one the
+// writers write.
+bool tri_points_have_area(const Point3* p, size_t n);
 
 // Signed area of the polygon through pts[idx[0]], ..., pts[idx[n-1]].
 double tri_subpolygon_area(int n, const int32_t* idx, const Point2* pts);

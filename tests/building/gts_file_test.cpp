@@ -1418,3 +1418,44 @@ TEST_F(GtsCommandTest, ExportWritesMarkedMeshesAndWallsAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+TEST_F(GtsFileTest, WhatTheImportKeepsTheExportWritesHoweverThinAndLarge) {
+  // Thin triangles in planes turned every way, from a metre to 1e16 m
+  // long, as thin as a third to three times the share of their length
+  // that counts as an area: a surface the import keeps is one the export
+  // writes, and one it refuses is refused as without area.
+  std::mt19937 rng(93);
+  std::uniform_real_distribution<double> uni(-1, 1);
+  int kept = 0, refused = 0;
+  for (int k = 0; k < 200; ++k) {
+    const double length = std::pow(10.0, k % 17), share = 1e-9 * std::pow(10.0, uni(rng) / 2);
+    // Two directions square to each other: along the triangle and across.
+    Point3 u{uni(rng), uni(rng), uni(rng), 0}, w{uni(rng), uni(rng), uni(rng), 0};
+    auto times = [](Point3 p, double s) { return Point3{p.x * s, p.y * s, p.z * s, 0}; };
+    u = times(u, 1 / vec3_length(u.x, u.y, u.z));
+    w = vec3_sub(w, times(u, vec3_dot(u, w)));
+    w = times(w, 1 / vec3_length(w.x, w.y, w.z));
+    const Point3 a{0, 0, 0, 0}, b = times(u, length),
+                                c = vec3_add(times(u, length / 3), times(w, 2 * share * length));
+    std::ostringstream text;
+    text.precision(17);
+    text << "3 3 1 GtsSurface GtsFace GtsEdge GtsVertex\n";
+    for (const Point3& p : {a, b, c}) text << p.x << " " << p.y << " " << p.z << "\n";
+    text << "1 2\n2 3\n3 1\n1 2 3\n";
+    const size_t before = elements().size();
+    SCOPED_TRACE(text.str());
+    if (read_text(text.str()).first != 1) {
+      EXPECT_EQ(elements().size(), before);
+      ++refused;
+      continue;
+    }
+    ++kept;
+    ASSERT_EQ(elements().size(), before + 1);
+    for (ElemHeader* e = elem_list_head; e; e = e->next) e->mark = e == elem_list_tail ? 1 : 0;
+    const std::string written = write_marked();
+    EXPECT_EQ(written.rfind("3 3 1", 0), 0u) << written;
+  }
+  // Both sides of the line are met.
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(refused, 0);
+}

@@ -28,8 +28,9 @@ constexpr double PI = 3.14159265358979323846;
 
 // A face in its own coordinates: the points, the corners as point numbers
 // (a point may be visited twice), its area worked out by hand (negative
-// when the corners go round clockwise) and how many of its triangles have
-// no area: two for each point where the face touches itself.
+// when the corners go round clockwise) and how many fewer triangles than
+// a simple face of its corners it has, as they would have no area: two
+// for each point where the face touches itself.
 struct Shape {
   std::string what;
   std::vector<Point2> points;
@@ -205,8 +206,9 @@ bool inside(const Shape& s, const Point2& m) {
 
 // Splits the shape moved by (dx, dy) and begun at its corner `start`,
 // the other way round when reversed, and checks that the triangles tile
-// it: two fewer than its corners, each turning with the face (those
-// without area only where a point is visited twice), their areas adding
+// it: two fewer than its corners less those whose triangles would have no
+// area (where a point is visited twice), each turning with the face, none
+// without area, their areas adding
 // up to the face's and each centre inside it. Triangles that all turn one way and add up to the area of a
 // face that does not cross itself cannot overlap. Returns the triangles
 // as point numbers.
@@ -223,7 +225,8 @@ std::vector<Tri> expect_tiles(const Shape& s, double dx, double dy, int start, b
   std::vector<Tri> tris;
   for (int k = 0; k < list->triangle_count; ++k) tris.push_back({list->t0[k], list->t1[k], list->t2[k]});
   tri_faces_free(list);
-  EXPECT_EQ(tris.size(), corners.size() - 2);
+  // A triangle of no area is written for no corner.
+  EXPECT_EQ(tris.size(), corners.size() - 2 - static_cast<size_t>(s.flat));
   const double sense = (s.area > 0) == reversed ? -1 : 1;
   double sum = 0;
   int flat = 0, against = 0, outside = 0;
@@ -240,7 +243,7 @@ std::vector<Tri> expect_tiles(const Shape& s, double dx, double dy, int start, b
     if (area != 0 && !inside(s, {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3})) ++outside;
   }
   EXPECT_EQ(against, 0);
-  EXPECT_EQ(flat, s.flat);
+  EXPECT_EQ(flat, 0);
   EXPECT_EQ(outside, 0);
   EXPECT_NEAR(sum, std::fabs(s.area), 1e-9 * std::fabs(s.area));
   return tris;

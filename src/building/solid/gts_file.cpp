@@ -981,7 +981,11 @@ int translate_gts_kavro(FILE* f, int flip, const std::function<bool()>& step, Gt
       ++error.collapsed;
       continue;
     }
-    any_area = any_area || !mesh_triangle_degenerate(retained.data(), c[0], c[1], c[2]);
+    // Area judged as the writers judge it, so that what is read can be
+    // written again.
+    const Point3 corners[3] = {retained[static_cast<size_t>(c[0])], retained[static_cast<size_t>(c[1])],
+                               retained[static_cast<size_t>(c[2])]};
+    any_area = any_area || tri_points_have_area(corners, 3);
     tris.insert(tris.end(), c, c + 3);
   }
   const int u = static_cast<int>(retained.size());
