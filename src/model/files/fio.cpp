@@ -891,3 +891,52 @@ std::vector<std::string> fio_old_copies(const std::string& path) {
   for (auto& f : found) copies.push_back(std::move(f.second));
   return copies;
 }
+
+namespace {
+
+std::string session_lock_path(const std::string& path, bool make) {
+  const std::string folder = recovery_folder(make);
+  if (folder.empty()) return std::string();
+  return folder + "/" + recovery_base(full_path(path)) + ".kavro-lock";
+}
+
+}  // namespace
+
+int fio_session_lock(const std::string& path) {
+  const std::string lock = session_lock_path(path, true);
+  if (lock.empty()) return -2;
+  // A session that gave its lock back removed the file: a lock taken on
+  // the file just removed is taken again on the new one.
+  for (int tries = 0; tries < 8; ++tries) {
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -2;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return err == EWOULDBLOCK ? -1 : -2;
+    }
+    struct stat locked;
+    struct stat now;
+    if (::fstat(fd, &locked) == 0 && ::stat(lock.c_str(), &now) == 0 && locked.st_dev == now.st_dev &&
+        locked.st_ino == now.st_ino)
+      return fd;
+    ::close(fd);
+  }
+  return -2;
+}
+
+void fio_session_unlock(int lock, const std::string& path) {
+  if (lock < 0) return;
+  if (const std::string file = session_lock_path(path, false); !file.empty()) ::unlink(file.c_str());
+  ::close(lock);
+}
+
+bool fio_session_locked(const std::string& path) {
+  const std::string lock = session_lock_path(path, false);
+  if (lock.empty()) return false;
+  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}

@@ -198,3 +198,18 @@ void fio_remove_abandoned_temps(const std::string& folder);
 // user's recovery folder), the newest first. Copies cut short by a kill
 // are never among them; those in the recovery folder are removed here.
 std::vector<std::string> fio_old_copies(const std::string& path);
+
+// A backup belongs to the session that writes it. A running session holds
+// a lock on a small file named after the backup's whole path in the user's
+// recovery folder; a backup whose lock nobody holds was left by a session
+// that ended.
+//
+// Takes the lock for the file at path: its descriptor, -1 when a running
+// session (another program, or another lock of this one) holds it, -2 when
+// no lock can be had (no recovery folder, a file system without locks): the
+// file is then written as without locks.
+int fio_session_lock(const std::string& path);
+// Gives back a lock that fio_session_lock took for path (nothing for < 0).
+void fio_session_unlock(int lock, const std::string& path);
+// Whether a running session holds the lock of the file at path.
+bool fio_session_locked(const std::string& path);
