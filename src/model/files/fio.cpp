@@ -349,9 +349,20 @@ std::string recovery_base(const std::string& full) {
   return name.substr(0, KEEP - std::strlen(tail)) + tail;
 }
 
+// The mark a copy of the old contents of target carries after OLD_MARK: a
+// sum of the file's whole path, so that a copy says which file it belongs
+// to and a file that merely has a name like it is never taken for one.
+std::string old_mark(const std::string& target) {
+  uint64_t sum = 14695981039346656037ull;  // FNV-1a
+  for (const char c : full_path(target)) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx.", static_cast<unsigned long long>(sum));
+  return std::string(OLD_MARK) + text;
+}
+
 // The whole copies of old contents in folder whose names begin with
-// prefix; the newest first.
-void add_old_copies(const std::string& folder, const std::string& prefix,
+// prefix, of this user or of the file's owner; the newest first.
+void add_old_copies(const std::string& folder, const std::string& prefix, uid_t owner,
                     std::vector<std::pair<long long, std::string>>& found) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -362,6 +373,8 @@ void add_old_copies(const std::string& folder, const std::string& prefix,
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     // An empty one is a name taken for a copy that never arrived.
     if (!S_ISREG(st.st_mode) || st.st_size == 0) continue;
+    // Another user may put any file in a shared folder.
+    if (st.st_uid != ::geteuid() && st.st_uid != owner) continue;
     found.emplace_back(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
                        folder + "/" + std::string(name));
   }
@@ -616,7 +629,8 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
   // a kill goes as any abandoned temporary file.
   int err = 0;
   std::string part = temp_pattern(target_, TEMP_MARK, true);
-  std::string copy = temp_pattern(target_, OLD_MARK, false);
+  const std::string mark = old_mark(target_);
+  std::string copy = temp_pattern(target_, mark, false);
   int part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   if (part_fd < 0) {
     err = errno;
@@ -624,7 +638,7 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
     if (!folder.empty()) {
       const std::string base = folder + "/" + recovery_base(full_path(target_));
       part = temp_pattern(base, TEMP_MARK, true);
-      copy = temp_pattern(base, OLD_MARK, false);
+      copy = temp_pattern(base, mark, false);
       part_fd = ::mkostemp(part.data(), O_CLOEXEC);
       err = errno;
     }
@@ -634,7 +648,7 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
     // the program runs.
     const std::string base = temp_folder() + "/" + base_of(target_);
     part = temp_pattern(base, TEMP_MARK, true);
-    copy = temp_pattern(base, OLD_MARK, false);
+    copy = temp_pattern(base, mark, false);
     part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   }
   if (part_fd < 0) {
@@ -876,20 +890,61 @@ void fio_remove_abandoned_temps(const std::string& folder) { remove_abandoned_te
 std::vector<std::string> fio_old_copies(const std::string& path) {
   int err = 0;
   const std::string target = final_target(path, err).value_or(path);
+  const std::string mark = old_mark(target);
+  struct stat st;
+  const uid_t owner = ::stat(target.c_str(), &st) == 0 ? st.st_uid : ::geteuid();
   std::vector<std::pair<long long, std::string>> found;
-  std::string beside = temp_pattern(target, OLD_MARK, false);
+  std::string beside = temp_pattern(target, mark, false);
   beside.resize(beside.size() - 6);
-  add_old_copies(folder_of(target), base_of(beside), found);
+  add_old_copies(folder_of(target), base_of(beside), owner, found);
   if (const std::string folder = recovery_folder(false); !folder.empty()) {
     remove_abandoned_temps(folder);
-    std::string kept = temp_pattern(folder + "/" + recovery_base(full_path(target)), OLD_MARK, false);
+    std::string kept = temp_pattern(folder + "/" + recovery_base(full_path(target)), mark, false);
     kept.resize(kept.size() - 6);
-    add_old_copies(folder, base_of(kept), found);
+    add_old_copies(folder, base_of(kept), owner, found);
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> copies;
   for (auto& f : found) copies.push_back(std::move(f.second));
   return copies;
+}
+
+std::string fio_keep_copy(const std::string& path, int& err) {
+  err = 0;
+  const std::string target = final_target(path, err).value_or(path);
+  err = 0;
+  const int from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    if (errno != ENOENT) err = errno;
+    return std::string();
+  }
+  std::string name = temp_pattern(target, ".kavro-replaced.", false);
+  int to = ::mkostemp(name.data(), O_CLOEXEC);
+  if (to < 0) {
+    err = errno;
+    if (const std::string folder = recovery_folder(true); !folder.empty()) {
+      name = temp_pattern(folder + "/" + recovery_base(full_path(target)), ".kavro-replaced.", false);
+      to = ::mkostemp(name.data(), O_CLOEXEC);
+      if (to < 0) err = errno;
+    }
+  }
+  bool whole = to >= 0 && copy_bytes(from, to, err) && ::fsync(to) == 0;
+  if (to >= 0 && !whole && err == 0) err = errno;
+  ::close(from);
+  if (to >= 0 && ::close(to) != 0 && whole) {
+    whole = false;
+    err = errno;
+  }
+  if (whole && !sync_folder_of(name)) {
+    whole = false;
+    err = errno;
+  }
+  if (!whole) {
+    if (to >= 0) ::unlink(name.c_str());
+    if (err == 0) err = EIO;
+    return std::string();
+  }
+  return name;
 }
 
 namespace {

@@ -195,9 +195,17 @@ void fio_remove_abandoned_temps(const std::string& folder);
 
 // The whole copies of old contents that saves of the file at path left
 // when they ended before their write did (beside the file, or in the
-// user's recovery folder), the newest first. Copies cut short by a kill
-// are never among them; those in the recovery folder are removed here.
+// user's recovery folder), the newest first. A copy's name carries a mark
+// of the file's whole path, and only files of this user or of the file's
+// owner count, so a file that merely has such a name is never among them.
+// Copies cut short by a kill are never among them either; those in the
+// recovery folder are removed here.
 std::vector<std::string> fio_old_copies(const std::string& path);
+// Copies the file at path, whole and synced, to a new file of its own
+// beside it ("<path>.kavro-replaced.XXXXXX"), or in the user's recovery
+// folder where none can be made there. Returns its name; empty when there
+// is no file at path (err 0) or no copy could be made (err says why).
+std::string fio_keep_copy(const std::string& path, int& err);
 
 // A backup belongs to the session that writes it. A running session holds
 // a lock on a small file named after the backup's whole path in the user's

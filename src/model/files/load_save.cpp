@@ -209,15 +209,50 @@ class DrawingAside {
 std::string drawing_from_copy;
 std::string copy_of_drawing;
 
+// Whether path holds a drawing of this program (its header says so).
+bool is_drawing(const std::string& path) {
+  FioFile in(path.c_str(), "rb");
+  return in && kavfile_read_header(in.get()) != 0;
+}
+
+// A date and time as the user reads it.
+std::string local_time_text(const struct timespec& t) {
+  struct tm local {};
+  const time_t seconds = t.tv_sec;
+  char text[64] = "?";
+  if (::localtime_r(&seconds, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// When the file at path was last changed, as the user reads it.
+std::string changed_at(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? local_time_text(st.st_mtim) : std::string("?");
+}
+
+// text with its "%s" filled with the values in turn.
+std::string fill_in(std::string text, std::initializer_list<std::string> values) {
+  std::size_t from = 0;
+  for (const std::string& v : values) {
+    const std::size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    from = at + v.size();
+  }
+  return text;
+}
+
 // Asks what to do when a save of file ended before its write did and left
 // a whole copy of what the file held before: 1 open the copy, 2 put it
 // back in place of the file and open it, 3 open the file as it is, 0 open
-// nothing.
-int ask_about_old_copy(const std::string& copy) {
-  std::string text = nls_translate(
-      "A save of this drawing did not end. The drawing as it was before that save is kept in\n%s\n"
-      "Open that copy, put it back in place of the drawing, or open the drawing as it is now?");
-  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, copy);
+// nothing. The dates of both tell the user which is which.
+int ask_about_old_copy(const std::string& copy, const std::string& file) {
+  const std::string text = fill_in(
+      nls_translate(
+          "A save of this drawing did not end. The drawing as it was before that save is kept in\n%s\n"
+          "The copy was made on %s, the drawing was last written on %s.\n"
+          "Open that copy, put it back in place of the drawing, or open the drawing as it is now?"),
+      {copy, changed_at(copy), changed_at(file)});
   const char* answers[] = {nls_translate("Open the copy"), nls_translate("Put it back"),
                            nls_translate("Open the drawing")};
   return ui().msgbox_ask(text.c_str(), 3, answers);
@@ -234,19 +269,36 @@ int write_copy_source(std::FILE* f) {
 }
 
 // Writes the copy's bytes over file (as any save does, so a failure leaves
-// the file as it is) and removes the copy once they are there.
+// the file as it is) and removes the copy once they are there. What the
+// file held is kept first in a file of its own, which the user is told
+// of: it may be the newer work.
 bool put_copy_back(const std::string& copy, const std::string& file) {
   FioFile source(copy.c_str(), "rb");
   if (!source) {
     ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + copy).c_str());
     return false;
   }
+  int err = 0;
+  const std::string replaced = fio_keep_copy(file, err);
+  if (replaced.empty() && err != 0) {
+    const char* known = fio_write_error_text(err);
+    ui().msgbox_error((std::string(nls_translate("The drawing could not be kept before it is replaced.")) +
+                       "\n" + file + "\n" + (*known ? nls_translate(known) : std::strerror(err)))
+                          .c_str());
+    return false;
+  }
   copy_source = source.get();
   const int written = kavfile_write_file(file, write_copy_source, "Cannot open file", "Cannot write file");
   copy_source = nullptr;
   source.close();
-  if (!written) return false;
+  if (!written) {
+    if (!replaced.empty()) ::unlink(replaced.c_str());
+    return false;
+  }
   fio_shell_rm(copy.c_str());
+  if (!replaced.empty())
+    ui().msgbox_message(
+        "Kavro", fill_in(nls_translate("The drawing that was replaced is kept in\n%s"), {replaced}).c_str());
   return true;
 }
 
@@ -284,12 +336,6 @@ struct Backup {
 
 bool newer(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
-
-// Whether path holds a drawing of this program (its header says so).
-bool is_drawing(const std::string& path) {
-  FioFile in(path.c_str(), "rb");
-  return in && kavfile_read_header(in.get()) != 0;
 }
 
 // The backups of the drawing file (its ".bak", and those kept aside as
@@ -341,33 +387,6 @@ std::vector<std::string> backups_to_offer(const std::string& file) {
     offer.push_back(b.path);
   }
   return offer;
-}
-
-// A date and time as the user reads it.
-std::string local_time_text(const struct timespec& t) {
-  struct tm local {};
-  const time_t seconds = t.tv_sec;
-  char text[64] = "?";
-  if (::localtime_r(&seconds, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
-// When the file at path was last changed, as the user reads it.
-std::string changed_at(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? local_time_text(st.st_mtim) : std::string("?");
-}
-
-// text with its "%s" filled with the values in turn.
-std::string fill_in(std::string text, std::initializer_list<std::string> values) {
-  std::size_t from = 0;
-  for (const std::string& v : values) {
-    const std::size_t at = text.find("%s", from);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, v);
-    from = at + v.size();
-  }
-  return text;
 }
 
 // 1 open the backup, 2 not now (or open the drawing), 3 discard it, 0 the
@@ -595,13 +614,19 @@ int kavfile_load_drawing(int mode, const char* path) {
   // may have left the drawing cut short and its old contents beside it or
   // in the recovery folder: the user chooses which to open.
   std::string read_from = file;
-  if (const std::vector<std::string> copies = fio_old_copies(file); !copies.empty()) {
-    switch (ask_about_old_copy(copies.front())) {
+  std::string copy;
+  for (const std::string& c : fio_old_copies(file))
+    if (is_drawing(c)) {
+      copy = c;
+      break;
+    }
+  if (!copy.empty()) {
+    switch (ask_about_old_copy(copy, file)) {
       case 1:
-        read_from = copies.front();
+        read_from = copy;
         break;
       case 2:
-        if (!put_copy_back(copies.front(), file)) return 0;
+        if (!put_copy_back(copy, file)) return 0;
         break;
       case 3:
         break;
@@ -670,6 +695,9 @@ int kavfile_save_drawing(int mode) {
   }
   drawing_file = path;
   drawing_modified = 0;
+  // The file is whole now: copies of its old contents that earlier saves
+  // left would only take the user back to before this save.
+  for (const std::string& copy : fio_old_copies(path)) fio_shell_rm(copy.c_str());
   if (!drawing_from_copy.empty() && path == drawing_from_copy) {
     fio_shell_rm(copy_of_drawing.c_str());
     drawing_from_copy.clear();
