@@ -3,7 +3,9 @@
 
 #include "model/files/load_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string_view>
@@ -19,6 +23,7 @@
 #include "model/file_test_util.h"
 #include "model/files/kavfile.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -441,6 +446,116 @@ ByteVec backup_of_lines(int n) {
   drawing_free();
   drawing_init();
   return bytes;
+}
+
+// Whether a lock on the file at path could be had now.
+bool lock_is_free(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+// A failed save lets go of the file before it says so: another window may
+// save it while the message is up.
+TEST_F(LoadSave, AFailedSaveReleasesTheFileBeforeItsMessage) {
+  static std::string target;
+  static std::vector<bool> free_while_said;
+  static void (*recorded)(const char*) = nullptr;
+  target = dir / "plan.kav";
+  free_while_said.clear();
+  put_file(target, {'o', 'l', 'd'});
+  UiTable checking = ::ui();
+  recorded = checking.msgbox_error;
+  checking.msgbox_error = [](const char* text) {
+    free_while_said.push_back(lock_is_free(target));
+    recorded(text);
+  };
+  const UiTable before = ui_install(checking);
+  // A write that fails, and a write that is cancelled.
+  EXPECT_EQ(kavfile_write_file(
+                target, [](std::FILE*) { return 0; }, "Cannot open file", "Cannot write file"),
+            0);
+  ui.cancel_after_updates = 0;
+  const LongWorkTiming timing = std::exchange(long_work_timing, LongWorkTiming{0, 0});
+  EXPECT_EQ(kavfile_write_file(
+                target,
+                [](std::FILE* f) {
+                  for (std::size_t i = 0; i < 1000 && long_work_step(i, 1000); ++i) std::fputc('x', f);
+                  return 1;
+                },
+                "Cannot open file", "Cannot write file"),
+            0);
+  long_work_timing = timing;
+  ui_install(before);
+  EXPECT_EQ(free_while_said, (std::vector<bool>{true, true}));
+  EXPECT_EQ(file_bytes(target), (ByteVec{'o', 'l', 'd'}));
+}
+
+// A save over the drawing's file that another program or window changed
+// since this session opened or saved it asks first; Cancel keeps that
+// file and the drawing modified.
+TEST_F(LoadSave, SavingOverADrawingChangedOnDiskAsksFirst) {
+  const std::string path = dir / "plan.kav";
+  const ByteVec ours = backup_of_lines(3);
+  const ByteVec same_size_other = backup_of_lines(3);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, false},
+      {"rewritten in place, same size",
+       [&] {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(-1, std::ios::end);
+         f.put('\x7f');
+       },
+       true},
+      {"written longer", [&] { put_file(path, backup_of_lines(9)); }, true},
+      {"replaced by another file",
+       [&] {
+         put_file(path + ".new", same_size_other);
+         fs::rename(path + ".new", path);
+       },
+       true},
+      {"removed", [&] { fs::remove(path); }, false},
+  };
+  for (const int answer : {2, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (answer == 1 ? ", replace" : ", cancel"));
+      kavfile_session_reset();
+      put_file(path, ours);
+      drawing_modified = 0;
+      ASSERT_EQ(kavfile_load_drawing(1, path.c_str()), 1);
+      // Our own save is seen too: the check is against the last one.
+      ui.paths = {path};
+      drawing_modified = 1;
+      ASSERT_EQ(kavfile_save_drawing(0), 1);
+      const ByteVec saved = file_bytes(path);
+      c.change();
+      const bool existed = fs::exists(path);
+      const ByteVec on_disk = existed ? file_bytes(path) : ByteVec();
+      elem_new_line(1, 0, 0, 0, 0, 7, 7);
+      ui.calls.clear();
+      ui.paths = {path};
+      ui.answers = {answer};
+      const int result = kavfile_save_drawing(0);
+      const std::vector<std::string> asked = ui.calls_starting("ask The drawing was changed on disk");
+      EXPECT_EQ(asked.size(), c.asked ? 1u : 0u);
+      const bool written = !c.asked || answer == 1;
+      EXPECT_EQ(result, written ? 1 : 0);
+      EXPECT_EQ(drawing_modified, written ? 0 : 1);
+      if (!written) {
+        EXPECT_EQ(file_bytes(path), on_disk);
+      } else {
+        EXPECT_NE(file_bytes(path), saved);
+        EXPECT_NE(file_bytes(path), on_disk);
+      }
+    }
+  }
 }
 
 // Makes path's time of last change `seconds` after 2026-03-04 05:06:07 UTC.

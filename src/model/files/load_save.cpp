@@ -302,6 +302,48 @@ bool put_copy_back(const std::string& copy, const std::string& file) {
   return true;
 }
 
+// The drawing's file as this session last saw it, at its load or its last
+// save: a save over a file that changed since would drop work another
+// program or window wrote there, so it asks first.
+struct FileSeen {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+};
+FileSeen drawing_seen;
+
+void remember_drawing_file(const std::string& path) {
+  drawing_seen.path = path;
+  drawing_seen.exists = ::stat(path.c_str(), &drawing_seen.st) == 0;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file at path, the drawing's own, changed on disk since this
+// session last saw it (a file that is gone has nothing to lose).
+bool changed_since_seen(const std::string& path) {
+  if (path != drawing_seen.path) return false;
+  struct stat now;
+  if (::stat(path.c_str(), &now) != 0) return false;
+  const struct stat& was = drawing_seen.st;
+  return !drawing_seen.exists || now.st_dev != was.st_dev || now.st_ino != was.st_ino ||
+         now.st_size != was.st_size || !same_time(now.st_mtim, was.st_mtim) ||
+         !same_time(now.st_ctim, was.st_ctim);
+}
+
+// 1 when the user wants the changed file replaced.
+int ask_to_replace_changed(const std::string& path) {
+  const std::string text =
+      fill_in(nls_translate("The drawing was changed on disk since it was opened or saved here (by another "
+                            "program or window):\n%s\nIt was last written on %s.\n"
+                            "Replace it with the drawing shown here?"),
+              {path, changed_at(path)});
+  const char* answers[] = {nls_translate("Replace"), nls_translate("Cancel")};
+  return ui().msgbox_ask(text.c_str(), 2, answers);
+}
+
 enum class DrawingSource { FILE, OLD_COPY, BACKUP };
 
 // The backup this session writes for its drawing: "<drawing_file>.bak",
@@ -500,18 +542,22 @@ void KavSettingsSnapshot::put_back() const {
 
 int kavfile_write_file(const std::string& path, int (*write)(std::FILE*), const char* cannot_open,
                        const char* cannot_write, FioLinks links) {
-  FioSafeWriter out(path, links);
-  if (!out.stream()) {
-    ui().msgbox_error(out.failure_message(cannot_open).c_str());
-    return 0;
+  // The writer (and its lock on the file) is gone before the message
+  // shows: another window may save the file while the box is up.
+  std::string failure;
+  {
+    FioSafeWriter out(path, links);
+    if (!out.stream()) {
+      failure = out.failure_message(cannot_open);
+    } else {
+      errno = 0;
+      if (!write(out.stream())) out.abandon(errno);
+      if (!out.commit()) failure = out.failure_message(cannot_write);
+    }
   }
-  errno = 0;
-  if (!write(out.stream())) out.abandon(errno);
-  if (!out.commit()) {
-    ui().msgbox_error(out.failure_message(cannot_write).c_str());
-    return 0;
-  }
-  return 1;
+  if (failure.empty()) return 1;
+  ui().msgbox_error(failure.c_str());
+  return 0;
 }
 
 void kavfile_refresh_after_read(bool settings_file) {
@@ -563,6 +609,7 @@ int read_drawing(const std::string& file, const std::string& read_from, DrawingS
     open_drawing.drop();
   }
   drawing_file = file;
+  remember_drawing_file(file);
   if (version > file_version) {
     // The translation decides the wording; the versions are filled in here.
     std::string text = nls_translate("File format %.2f converted to %.2f");
@@ -652,6 +699,7 @@ int kavfile_load_start_drawing(const std::string& path) {
 
 void kavfile_session_reset() {
   release_session_backup();
+  drawing_seen = FileSeen{};
   backups_written.clear();
   backups_opened.clear();
   backups_left.clear();
@@ -684,7 +732,9 @@ int kavfile_save_drawing(int mode) {
   const std::string path =
       ui().filesel_choose(nls_translate("Save Drawing..."), drawing_file.c_str(), 1, draw_path.c_str());
   if (path == "cancel") return 0;
+  if (changed_since_seen(path) && ask_to_replace_changed(path) != 1) return 0;
   if (!kavfile_write_file(path, kavfile_write_drawing, "Cannot open file", "Cannot write file")) return 0;
+  remember_drawing_file(path);
   // The work is in the new file now: the backup this session wrote under
   // the old name would only be offered for a drawing that no longer
   // changes. A backup it never wrote may hold another session's work.
