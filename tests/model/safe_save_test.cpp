@@ -108,8 +108,8 @@ std::string as_plain_user(const std::function<std::string()>& body, rlim_t file_
 const char* german_text(const char* key) {
   const std::string_view k(key);
   if (k == "Cannot write file") return "Datei kann nicht geschrieben werden";
-  if (k == "The file is larger than the file system allows.")
-    return "Die Datei ist größer, als das Dateisystem erlaubt.";
+  if (k == "The file size limit of this session was reached.")
+    return "Die Grenze für die Dateigröße dieser Sitzung wurde erreicht.";
   return key;
 }
 
@@ -411,9 +411,56 @@ TEST_F(SafeSave, AWritableFileInAReadOnlyFolderIsSaved) {
   const std::string big(64 * 1024, 'x');
   const std::string failed = as_plain_user([&] { return outcome(write_text(path, big), ui); }, 4096);
   EXPECT_EQ(failed,
-            "0error Cannot write file\n" + path + "\nThe file is larger than the file system allows.|");
+            "0error Cannot write file\n" + path + "\nThe file size limit of this session was reached.|");
   EXPECT_EQ(file_bytes(path), bytes_of("new drawing, longer than the old one"));
   EXPECT_EQ(names_in(locked), std::vector<std::string>{"plan.kav"});
+}
+
+// Where the old contents of a file written in place cannot be copied (the
+// recovery folder full, or past the session's file size limit), the
+// message names that folder: the drawing's own disk may have room.
+TEST_F(SafeSave, AFailedCopyOfTheOldContentsNamesItsFolder) {
+  const fs::path locked = folder("locked", false);
+  fs::permissions(locked, fs::perms::all);
+  const std::string path = plain_file(locked / "plan.kav", std::string(8000, 'o'));
+  fs::permissions(locked, fs::perms(0555));
+  const std::string said = as_plain_user([&] { return outcome(write_text(path, "new"), ui); }, 4096);
+  EXPECT_EQ(said, "0error Cannot open file\n" + path +
+                      "\nThe file size limit of this session was reached.\n" +
+                      "The old contents could not be copied to " + plain_home + "/.kavro3/recovery first.|");
+  EXPECT_EQ(file_bytes(path), bytes_of(std::string(8000, 'o')));
+}
+
+// A file nobody may write is not replaced, not even by root, whose
+// permission the system never checks; other files root may write are.
+TEST_F(SafeSave, AFileNobodyMayWriteIsNotReplaced) {
+  if (!running_as_root()) GTEST_SKIP() << "only root may write a file that nobody may write";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    fs::perms mode;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"root's own file, read-only", 0, fs::perms(0444), false},
+      {"another user's file, read-only", NOBODY, fs::perms(0444), false},
+      {"root's own file", 0, fs::perms(0644), true},
+      {"another user's file, only its owner may write", NOBODY, fs::perms(0600), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "plan.kav";
+    fs::remove(path);
+    put_file(path, bytes_of("old"));
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner == 0 ? 0 : NOGROUP), 0);
+    fs::permissions(path, c.mode);
+    ui.calls.clear();
+    EXPECT_EQ(write_text(path, "new"), c.replaced ? 1 : 0);
+    EXPECT_EQ(file_bytes(path), bytes_of(c.replaced ? "new" : "old"));
+    EXPECT_EQ(
+        errors(ui),
+        c.replaced ? "" : "error Cannot open file\n" + path + "\nYou have no permission to write there.|");
+  }
 }
 
 // A file the saving user may not write is refused, also in a folder of
@@ -468,8 +515,8 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
            "\nYou have no permission to write there.|"},
       {"the folder is missing", (open / "gone/plan.kav").string(), RLIM_INFINITY,
        "0error Cannot open file\n" + (open / "gone/plan.kav").string() + "\nThe folder does not exist.|"},
-      {"the file outgrows what the system allows", old_path, 4096,
-       "0error Cannot write file\n" + old_path + "\nThe file is larger than the file system allows.|"},
+      {"the file outgrows the session's file size limit", old_path, 4096,
+       "0error Cannot write file\n" + old_path + "\nThe file size limit of this session was reached.|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -492,7 +539,7 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
                 },
                 4096),
             "0error Cannot write file\n" + old_path +
-                "\nThe file is larger than the file system allows.| modified");
+                "\nThe file size limit of this session was reached.| modified");
   EXPECT_EQ(file_bytes(old_path), bytes_of("old"));
 
   // The same in German.
@@ -505,7 +552,7 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
       },
       4096);
   EXPECT_EQ(german, "0error Datei kann nicht geschrieben werden\n" + old_path +
-                        "\nDie Datei ist größer, als das Dateisystem erlaubt.|");
+                        "\nDie Grenze für die Dateigröße dieser Sitzung wurde erreicht.|");
 
   // A preset save says the same.
   dialog_path = open.c_str();
@@ -514,7 +561,7 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
   preset_name(PresetKind::WALL) = "tall";
   const std::string preset = (open / "wall/tall").string();
   EXPECT_EQ(as_plain_user([&] { return outcome(preset_save(PresetKind::WALL), ui); }, 16),
-            "0error Cannot write file\n" + preset + "\nThe file is larger than the file system allows.|");
+            "0error Cannot write file\n" + preset + "\nThe file size limit of this session was reached.|");
   EXPECT_FALSE(fs::exists(preset));
 }
 

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -561,6 +562,12 @@ FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links)
     fail(errno);
     return;
   }
+  // Nor one that nobody may write: root may, but the file says it is not
+  // to be changed.
+  if (old_file && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    fail(EACCES);
+    return;
+  }
   if (old_file && st.st_nlink > 1) {
     open_in_place(st.st_mode, st.st_uid,
                   st.st_gid);  // a rename would take this name away from the file's other names
@@ -652,6 +659,7 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
     part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   }
   if (part_fd < 0) {
+    copy_folder_ = folder_of(part);
     fail(err);
     return;
   }
@@ -675,6 +683,7 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
   }
   if (!whole) {
     ::unlink(part.c_str());
+    copy_folder_ = folder_of(part);
     fail(err);
     return;
   }
@@ -845,6 +854,14 @@ std::string FioSafeWriter::cause() const {
     const char* known = fio_write_error_text(err_);
     text = *known ? nls_translate(known) : std::strerror(err_);
   }
+  if (!copy_folder_.empty()) {
+    // The failure was in that folder (the user's recovery folder, say),
+    // not where the file is.
+    std::string line = nls_translate("The old contents could not be copied to %s first.");
+    const std::size_t at = line.find("%s");
+    if (at != std::string::npos) line.replace(at, 2, copy_folder_);
+    text += (text.empty() ? "" : "\n") + line;
+  }
   if (!old_copy_.empty()) {
     std::string line = nls_translate("Its old contents are kept in %s.");
     const std::size_t at = line.find("%s");
@@ -865,8 +882,14 @@ const char* fio_write_error_text(int err) {
       return nls_mark("You have no permission to write there.");
     case EROFS:
       return nls_mark("The file system is read-only.");
-    case EFBIG:
+    case EFBIG: {
+      // The limit a session may set on the size of the files it writes
+      // (ulimit -f) gives the same error as the file system's own.
+      rlimit limit{};
+      if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return nls_mark("The file size limit of this session was reached.");
       return nls_mark("The file is larger than the file system allows.");
+    }
     case ENOENT:
     case ENOTDIR:
       return nls_mark("The folder does not exist.");

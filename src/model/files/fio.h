@@ -171,8 +171,9 @@ class FioSafeWriter {
   std::string path_;    // as the caller named it
   std::string target_;  // where the links end
   std::string tmp_;
-  std::string old_copy_;  // the old contents while the target is written in place
-  int lock_fd_ = -1;      // holds the lock on the target while the save runs
+  std::string old_copy_;     // the old contents while the target is written in place
+  std::string copy_folder_;  // where the old contents could not be copied
+  int lock_fd_ = -1;         // holds the lock on the target while the save runs
   bool in_place_ = false;
   bool done_ = false;
   int err_ = 0;
