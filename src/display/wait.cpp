@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/long_work.h"
+
 namespace {
 
 WaitBackend* backend = nullptr;
@@ -55,4 +57,8 @@ bool wait_ended(int depth) {
   return levels[depth - 1];
 }
 
-void gui_run_nested_loop() { wait_run(); }
+void gui_run_nested_loop() {
+  // The periodic backup waits until the box has its answer.
+  const LongWorkBoxWait box;
+  wait_run();
+}

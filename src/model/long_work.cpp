@@ -38,6 +38,15 @@ struct State {
 };
 State state;
 
+// Boxes waiting for an answer, and what waits for them and the long work to end.
+int box_waits = 0;
+void (*after_busy)() = nullptr;
+
+void resume_when_idle() {
+  if (state.depth > 0 || box_waits > 0 || !after_busy) return;
+  std::exchange(after_busy, nullptr)();
+}
+
 bool passed(Clock::time_point since, Clock::time_point now, int ms) {
   return now - since >= std::chrono::milliseconds(ms);
 }
@@ -90,6 +99,7 @@ LongWork::LongWork(std::string title, Show) : LongWork(std::move(title)) {
 LongWork::~LongWork() {
   if (outermost_) close_box();
   --state.depth;
+  resume_when_idle();
 }
 
 void LongWork::close() {
@@ -165,3 +175,17 @@ bool long_work_look_now() {
 bool long_work_running() { return reporting(); }
 
 bool long_work_cancelled() { return state.depth > 0 && state.cancelled; }
+
+LongWorkBoxWait::LongWorkBoxWait() { ++box_waits; }
+
+LongWorkBoxWait::~LongWorkBoxWait() {
+  --box_waits;
+  resume_when_idle();
+}
+
+bool long_work_busy() { return state.depth > 0 || box_waits > 0; }
+
+void long_work_after(void (*resume)()) {
+  after_busy = resume;
+  resume_when_idle();
+}

@@ -73,3 +73,21 @@ bool long_work_look_now();
 bool long_work_running();
 // Cancel was pressed in the running long work.
 bool long_work_cancelled();
+
+// Work that opens boxes of its own (the periodic backup) never starts while
+// a long work runs or a box waits for the user's answer: it would put its
+// box over theirs and take their Cancel away.
+//
+// A box that waits for an answer, for as long as the object lives.
+class LongWorkBoxWait {
+ public:
+  LongWorkBoxWait();
+  ~LongWorkBoxWait();
+  LongWorkBoxWait(const LongWorkBoxWait&) = delete;
+  LongWorkBoxWait& operator=(const LongWorkBoxWait&) = delete;
+};
+// Whether a long work runs or a box waits for an answer.
+bool long_work_busy();
+// Calls resume once, as soon as no long work runs and no box waits; at
+// once when none does. Only the latest resume waits.
+void long_work_after(void (*resume)());

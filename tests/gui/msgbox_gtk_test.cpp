@@ -195,4 +195,35 @@ TEST_F(MsgboxTest, TextsInTheProgramsEncodingAreShownAsTheyRead) {
   EXPECT_EQ(label_texts(errors[0]), "Größe|Close|");
 }
 
+// A box with a long path (a name of 300 bytes, no spaces) fits a screen
+// 1280 pixels wide: the path is wrapped, and it is all there.
+TEST_F(MsgboxTest, ALongPathIsWrappedSoTheBoxFitsTheScreen) {
+  const std::string path = "/home/user/drawings/" + std::string(300, 'n') + ".kav";
+  const std::string text = "Cannot write file\n" + path + "\nThe disk reported an error.";
+  const auto width = [](GtkWidget* w) {
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(w, &minimum, &natural);
+    return natural;
+  };
+  msgbox_error(text.c_str());
+  settle();
+  auto errors = windows_titled("Error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(label_texts(errors[0]), text + "|Close|");
+  EXPECT_LE(width(errors[0]), 1280);
+
+  int asked_width = 0;
+  std::string shown;
+  when_shown(DLG_ASK, [&](GtkWidget* box) {
+    asked_width = width(box);
+    shown = label_texts(box);
+    gtk_button_clicked(GTK_BUTTON(find_button(box, labels[0])));
+  });
+  EXPECT_EQ(msgbox_ask(text.c_str(), 2, labels), 1);
+  EXPECT_EQ(shown, text + "|One|Two|");
+  EXPECT_GT(asked_width, 0);
+  EXPECT_LE(asked_width, 1280);
+}
+
 }  // namespace

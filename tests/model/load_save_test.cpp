@@ -3,19 +3,29 @@
 
 #include "model/files/load_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "model/file_test_util.h"
 #include "model/files/fio_read.h"
 #include "model/files/kavfile.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -32,6 +42,21 @@ class LoadSave : public ModelTest {
     ModelTest::SetUp();
     drawing_file = dir / "current.kav";
     ui.calls.clear();
+    // The sessions' locks live in the user's recovery folder; dates are
+    // shown in UTC.
+    for (const char* name : {"HOME", "TZ"})
+      if (const char* v = std::getenv(name)) kept_env_.emplace_back(name, v);
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+  void TearDown() override {
+    kavfile_session_reset();
+    ::unsetenv("HOME");
+    ::unsetenv("TZ");
+    for (const auto& [name, value] : kept_env_) ::setenv(name.c_str(), value.c_str(), 1);
+    ::tzset();
+    ModelTest::TearDown();
   }
   // The recorded calls other than the undo buttons a new drawing sets.
   std::vector<std::string> interface_calls() const {
@@ -56,7 +81,11 @@ class LoadSave : public ModelTest {
     drawing_modified = 1;
   }
   TempDir dir;
+  TempDir home;
   RecordingUi ui;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> kept_env_;
 };
 
 TEST_F(LoadSave, LoadReplacesTheDrawingAndRefreshesTheInterface) {
@@ -421,44 +450,209 @@ ByteVec backup_of_lines(int n) {
   return bytes;
 }
 
-// Makes path's time of last change `seconds` after a moment a day ago.
-void set_time(const fs::path& path, int seconds) {
-  static const fs::file_time_type day_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
-  fs::last_write_time(path, day_ago + std::chrono::seconds(seconds));
+// Whether a lock on the file at path could be had now.
+bool lock_is_free(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
 }
 
-// The backup of a drawing that was never saved, left by a session that
-// ended without saving, is offered at the next start, once.
-TEST_F(LoadSave, TheBackupOfAnUnsavedDrawingIsOfferedAtStart) {
-  const std::string expected_question = "ask A backup of a drawing that was not saved is there:\n" +
-                                        (dir / "Unnamed.kav.bak") + "\nOpen it? [Open the backup] [Not now]";
-  for (const int answer : {1, 2, 0}) {
-    SCOPED_TRACE(answer);
-    kavfile_session_reset();
-    drawing_free();
-    drawing_init();
-    drawing_modified = 0;
-    drawing_file = dir / "Unnamed.kav";
-    put_file(dir / "Unnamed.kav.bak", backup_of_lines(94));
-    drawing_modified = 0;
-    ui.calls.clear();
-    ui.answers = {answer};
-    EXPECT_EQ(kavfile_offer_start_backup(), answer == 1 ? 1 : 0);
-    EXPECT_EQ(ui.calls_starting("ask"), std::vector<std::string>{expected_question});
-    EXPECT_EQ(elem_count(), answer == 1 ? 94 : 0);
-    EXPECT_EQ(drawing_modified, answer == 1 ? 1 : 0);
-    EXPECT_EQ(drawing_file, dir / "Unnamed.kav");
-    // Offered once: the session's own backups now go over it.
-    EXPECT_EQ(kavfile_offer_start_backup(), 0);
-    EXPECT_EQ(ui.calls_starting("ask").size(), 1u);
-    elem_new_line(1, 0, 0, 0, 0, 1, 1);
-    drawing_modified = 1;
-    EXPECT_EQ(kavfile_save_drawing(1), 1);
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"Unnamed.kav.bak"});
+// A failed save lets go of the file before it says so: another window may
+// save it while the message is up.
+TEST_F(LoadSave, AFailedSaveReleasesTheFileBeforeItsMessage) {
+  static std::string target;
+  static std::vector<bool> free_while_said;
+  static void (*recorded)(const char*) = nullptr;
+  target = dir / "plan.kav";
+  free_while_said.clear();
+  put_file(target, {'o', 'l', 'd'});
+  UiTable checking = ::ui();
+  recorded = checking.msgbox_error;
+  checking.msgbox_error = [](const char* text) {
+    free_while_said.push_back(lock_is_free(target));
+    recorded(text);
+  };
+  const UiTable before = ui_install(checking);
+  // A write that fails, and a write that is cancelled.
+  EXPECT_EQ(kavfile_write_file(
+                target, [](std::FILE*) { return 0; }, "Cannot open file", "Cannot write file"),
+            0);
+  ui.cancel_after_updates = 0;
+  const LongWorkTiming timing = std::exchange(long_work_timing, LongWorkTiming{0, 0});
+  EXPECT_EQ(kavfile_write_file(
+                target,
+                [](std::FILE* f) {
+                  for (std::size_t i = 0; i < 1000 && long_work_step(i, 1000); ++i) std::fputc('x', f);
+                  return 1;
+                },
+                "Cannot open file", "Cannot write file"),
+            0);
+  long_work_timing = timing;
+  ui_install(before);
+  EXPECT_EQ(free_while_said, (std::vector<bool>{true, true}));
+  EXPECT_EQ(file_bytes(target), (ByteVec{'o', 'l', 'd'}));
+}
+
+// A save over the drawing's file that another program or window changed
+// since this session opened or saved it asks first; Cancel keeps that
+// file and the drawing modified.
+TEST_F(LoadSave, SavingOverADrawingChangedOnDiskAsksFirst) {
+  const std::string path = dir / "plan.kav";
+  const ByteVec ours = backup_of_lines(3);
+  const ByteVec same_size_other = backup_of_lines(3);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, false},
+      {"rewritten in place, same size",
+       [&] {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(-1, std::ios::end);
+         f.put('\x7f');
+       },
+       true},
+      {"written longer", [&] { put_file(path, backup_of_lines(9)); }, true},
+      {"replaced by another file",
+       [&] {
+         put_file(path + ".new", same_size_other);
+         fs::rename(path + ".new", path);
+       },
+       true},
+      {"removed", [&] { fs::remove(path); }, false},
+  };
+  for (const int answer : {2, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (answer == 1 ? ", replace" : ", cancel"));
+      kavfile_session_reset();
+      put_file(path, ours);
+      drawing_modified = 0;
+      ASSERT_EQ(kavfile_load_drawing(1, path.c_str()), 1);
+      // Our own save is seen too: the check is against the last one.
+      ui.paths = {path};
+      drawing_modified = 1;
+      ASSERT_EQ(kavfile_save_drawing(0), 1);
+      const ByteVec saved = file_bytes(path);
+      c.change();
+      const bool existed = fs::exists(path);
+      const ByteVec on_disk = existed ? file_bytes(path) : ByteVec();
+      elem_new_line(1, 0, 0, 0, 0, 7, 7);
+      ui.calls.clear();
+      ui.paths = {path};
+      ui.answers = {answer};
+      const int result = kavfile_save_drawing(0);
+      const std::vector<std::string> asked = ui.calls_starting("ask The drawing was changed on disk");
+      EXPECT_EQ(asked.size(), c.asked ? 1u : 0u);
+      const bool written = !c.asked || answer == 1;
+      EXPECT_EQ(result, written ? 1 : 0);
+      EXPECT_EQ(drawing_modified, written ? 0 : 1);
+      if (!written) {
+        EXPECT_EQ(file_bytes(path), on_disk);
+      } else {
+        EXPECT_NE(file_bytes(path), saved);
+        EXPECT_NE(file_bytes(path), on_disk);
+      }
+    }
+  }
+}
+
+// Makes path's time of last change `seconds` after 2026-03-04 05:06:07 UTC.
+void set_time(const fs::path& path, int seconds) {
+  const auto at = std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours(5) +
+                  std::chrono::minutes(6) + std::chrono::seconds(7 + seconds);
+  fs::last_write_time(path, fs::file_time_type::clock::from_sys(at));
+}
+
+// The files in folder whose bytes are bytes.
+std::vector<std::string> files_holding(const fs::path& folder, const ByteVec& bytes) {
+  std::vector<std::string> found;
+  for (const std::string& name : names_in(folder))
+    if (file_bytes(folder / name) == bytes) found.push_back(name);
+  return found;
+}
+
+// A backup offered at start, or with its drawing, stays until the user opens
+// or discards it: left for later, it is neither written over by the next
+// backups nor forgotten, and the next session offers it again. The
+// question says when the backup (and the drawing) was written.
+TEST_F(LoadSave, AnOfferedBackupStaysUntilTheUserOpensOrDiscardsIt) {
+  struct Answer {
+    int answer;
+    const char* what;
+  };
+  const Answer answers[] = {{1, "open"}, {2, "left for later"}, {0, "box closed"}, {3, "discard"}};
+  for (const bool named : {false, true}) {
+    const std::string file = dir / (named ? "plan.kav" : "Unnamed.kav");
+    const std::string bak = file + ".bak";
+    const std::string asked =
+        named ? "ask This drawing has a backup with newer work than the drawing itself:\n" + bak +
+                    "\nThe backup was written on 2026-03-04 05:08:07, the drawing on 2026-03-04 05:07:07.\n"
+                    "Open the backup? [Open the backup] [Open the drawing] [Discard the backup]"
+              : "ask A backup of a drawing that was not saved is there:\n" + bak +
+                    "\nIt was written on 2026-03-04 05:08:07.\nOpen it? [Open the backup] [Not now] [Discard "
+                    "the backup]";
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(std::string(named ? "named, " : "unnamed, ") + a.what);
+      for (const std::string& name : names_in(dir.path())) fs::remove(dir / name);
+      kavfile_session_reset();
+      drawing_free();
+      drawing_init();
+      const ByteVec lost_work = backup_of_lines(94);
+      if (named) {
+        put_file(file, backup_of_lines(3));
+        set_time(file, 60);
+      }
+      put_file(bak, lost_work);
+      set_time(bak, 120);
+      drawing_modified = 0;
+      drawing_file = dir / "Unnamed.kav";
+      ui.calls.clear();
+      ui.answers = {a.answer};
+      const int opened = named ? kavfile_load_drawing(1, file.c_str()) : kavfile_offer_start_backup();
+      EXPECT_EQ(ui.calls_starting("ask"), std::vector<std::string>{asked});
+      EXPECT_EQ(elem_count(), a.answer == 1 ? 94 : named ? 3 : 0);
+      EXPECT_EQ(opened, named || a.answer == 1 ? 1 : 0);
+      EXPECT_EQ(drawing_file, file);
+      // Not asked again in this session; its backups begin.
+      ui.calls.clear();
+      drawing_modified = 0;
+      EXPECT_EQ(named ? kavfile_load_drawing(1, file.c_str()) : kavfile_offer_start_backup(), named ? 1 : 0);
+      EXPECT_TRUE(ui.calls_starting("ask").empty());
+      elem_new_line(1, 0, 0, 0, 0, 1, 1);
+      drawing_modified = 1;
+      ASSERT_EQ(kavfile_save_drawing(1), 1) << ::testing::PrintToString(ui.calls);
+      ASSERT_EQ(kavfile_save_drawing(1), 1) << ::testing::PrintToString(ui.calls);
+      const std::vector<std::string> holding = files_holding(dir.path(), lost_work);
+      EXPECT_EQ(holding.size(), a.answer == 2 || a.answer == 0 ? 1u : 0u)
+          << ::testing::PrintToString(names_in(dir.path()));
+
+      // The next session offers it again (after its own backup, newer).
+      kavfile_session_reset();
+      drawing_free();
+      drawing_init();
+      drawing_modified = 0;
+      drawing_file = dir / "Unnamed.kav";
+      ui.calls.clear();
+      ui.answers = {2, 2, 2};
+      if (named)
+        kavfile_load_drawing(1, file.c_str());
+      else
+        kavfile_offer_start_backup();
+      std::vector<std::string> offered_again;
+      for (const std::string& name : holding)
+        for (const std::string& q : ui.calls_starting("ask"))
+          if (q.find("\n" + (dir / name) + "\n") != std::string::npos) offered_again.push_back(name);
+      EXPECT_EQ(offered_again, holding) << ::testing::PrintToString(ui.calls_starting("ask"));
+    }
   }
   // Nothing to offer: no question.
+  for (const std::string& name : names_in(dir.path())) fs::remove(dir / name);
   kavfile_session_reset();
-  fs::remove(dir / "Unnamed.kav.bak");
+  drawing_file = dir / "Unnamed.kav";
   ui.calls.clear();
   EXPECT_EQ(kavfile_offer_start_backup(), 0);
   EXPECT_TRUE(ui.calls_starting("ask").empty());
@@ -466,7 +660,7 @@ TEST_F(LoadSave, TheBackupOfAnUnsavedDrawingIsOfferedAtStart) {
 
 // A backup the user was not offered is never written over: the first
 // backup of the session keeps it aside under a name of its own, and the
-// next session offers the newest backup.
+// next session offers both, the newest first.
 TEST_F(LoadSave, TheFirstBackupOfASessionKeepsAnUnofferedBackupAside) {
   drawing_file = dir / "Unnamed.kav";
   const ByteVec lost_work = backup_of_lines(94);
@@ -495,61 +689,144 @@ TEST_F(LoadSave, TheFirstBackupOfASessionKeepsAnUnofferedBackupAside) {
   EXPECT_EQ(kavfile_offer_start_backup(), 1);
   EXPECT_EQ(elem_count(), 1);
   EXPECT_EQ(ui.calls_starting("ask").size(), 1u);
-  // The older one, kept aside, is offered when the newest is gone.
+  // Left for later, the newest is followed by the older one, kept aside.
   kavfile_session_reset();
-  fs::remove(dir / "Unnamed.kav.bak");
   drawing_free();
   drawing_init();
   drawing_modified = 0;
-  ui.answers = {1};
+  ui.calls.clear();
+  ui.answers = {2, 1};
   EXPECT_EQ(kavfile_offer_start_backup(), 1);
   EXPECT_EQ(elem_count(), 94);
+  EXPECT_EQ(ui.calls_starting("ask").size(), 2u);
 }
 
-// Opening a drawing whose backup holds newer work offers the backup; one
-// older than the drawing is not offered.
+// Opening a drawing whose backup holds newer work offers the backup, with
+// the dates of both; one older than the drawing is not offered. Only the
+// user's Discard removes it.
 TEST_F(LoadSave, OpeningADrawingOffersItsNewerBackup) {
   const std::string path = dir / "plan.kav";
   put_file(path, backup_of_lines(3));
-  put_file(dir / "plan.kav.bak", backup_of_lines(5));
+  const ByteVec backup = backup_of_lines(5);
   struct Case {
     int backup_time;  // seconds after the drawing's
     int answer;
     bool asked;
     int lines;
     int modified;
+    const char* written;  // the backup, in UTC
   };
   const Case cases[] = {
-      {60, 1, true, 5, 1},   {60, 2, true, 3, 0}, {1, 0, true, 3, 0},
-      {-60, 1, false, 3, 0}, {0, 1, false, 3, 0},
+      {60, 1, true, 5, 1, "05:08:47"}, {60, 2, true, 3, 0, "05:08:47"}, {1, 0, true, 3, 0, "05:07:48"},
+      {60, 3, true, 3, 0, "05:08:47"}, {-60, 1, false, 3, 0, ""},       {0, 1, false, 3, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.backup_time) + " s, answer " + std::to_string(c.answer));
     kavfile_session_reset();
+    put_file(dir / "plan.kav.bak", backup);
     set_time(path, 100);
     set_time(dir / "plan.kav.bak", 100 + c.backup_time);
     drawing_modified = 0;
     ui.calls.clear();
     ui.answers = {c.answer};
     EXPECT_EQ(kavfile_load_drawing(1, path.c_str()), 1);
-    EXPECT_EQ(ui.calls_starting("ask"),
-              c.asked
-                  ? std::vector<std::string>{"ask This drawing has a backup with newer work than the drawing "
-                                             "itself:\n" +
-                                             (dir / "plan.kav.bak") +
-                                             "\nOpen the backup? [Open the backup] [Open the drawing]"}
-                  : std::vector<std::string>{});
+    EXPECT_EQ(
+        ui.calls_starting("ask"),
+        c.asked
+            ? std::vector<std::string>{"ask This drawing has a backup with newer work than the drawing "
+                                       "itself:\n" +
+                                       (dir / "plan.kav.bak") + "\nThe backup was written on 2026-03-04 " +
+                                       c.written +
+                                       ", the drawing on 2026-03-04 05:07:47.\nOpen the backup? [Open the "
+                                       "backup] [Open the drawing] [Discard the backup]"}
+            : std::vector<std::string>{});
     EXPECT_EQ(elem_count(), c.lines);
     EXPECT_EQ(drawing_modified, c.modified);
     EXPECT_EQ(drawing_file, path);
-    EXPECT_TRUE(fs::exists(dir / "plan.kav.bak"));
+    EXPECT_EQ(fs::exists(dir / "plan.kav.bak"), c.answer != 3);
+  }
+}
+
+// Two sessions on one drawing (two windows on it, or two unnamed drawings in
+// one drawing folder) each keep their own backup: when both end without a
+// save, the work of each is in a file and the next session offers both.
+TEST_F(LoadSave, EachSessionHasABackupOfItsOwn) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "two windows on one drawing" : "two unnamed drawings");
+    for (const std::string& name : names_in(dir.path())) fs::remove(dir / name);
+    kavfile_session_reset();
+    drawing_free();
+    drawing_init();
+    const std::string file = dir / (named ? "plan.kav" : "Unnamed.kav");
+    if (named) {
+      put_file(file, backup_of_lines(1));
+      set_time(file, 0);
+    }
+    const ByteVec work_of_other = backup_of_lines(7);
+    const ByteVec work_of_this = backup_of_lines(11);
+    // The other session runs in a process of its own and is killed after
+    // its second backup.
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+      char c = 0;
+      drawing_file = file;
+      for (int i = 0; i < 7; ++i) elem_new_line(1, 0, 0, i, 0, i, 5);
+      drawing_modified = 1;
+      for (int round = 0; round < 2; ++round) {
+        if (kavfile_save_drawing(1) != 1 || ::write(ready[1], "r", 1) != 1 || ::read(go[0], &c, 1) != 1)
+          ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    drawing_file = file;
+    for (int i = 0; i < 11; ++i) elem_new_line(1, 0, 0, i, 0, i, 5);
+    drawing_modified = 1;
+    EXPECT_EQ(kavfile_save_drawing(1), 1) << ::testing::PrintToString(ui.calls);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the other session's next backup
+    EXPECT_EQ(kavfile_save_drawing(1), 1) << ::testing::PrintToString(ui.calls);
+    ::kill(other, SIGKILL);
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    EXPECT_EQ(files_holding(dir.path(), work_of_other).size(), 1u)
+        << ::testing::PrintToString(names_in(dir.path()));
+    EXPECT_EQ(files_holding(dir.path(), work_of_this).size(), 1u)
+        << ::testing::PrintToString(names_in(dir.path()));
+
+    // This session ends too; the next one offers both, each once.
+    kavfile_session_reset();
+    drawing_free();
+    drawing_init();
+    drawing_modified = 0;
+    drawing_file = dir / "Unnamed.kav";
+    ui.calls.clear();
+    ui.answers = {2, 2, 2};
+    if (named)
+      kavfile_load_drawing(1, file.c_str());
+    else
+      kavfile_offer_start_backup();
+    std::set<std::string> offered;
+    for (const std::string& q : ui.calls_starting("ask"))
+      for (const ByteVec* work : {&work_of_other, &work_of_this})
+        for (const std::string& name : files_holding(dir.path(), *work))
+          if (q.find("\n" + (dir / name) + "\n") != std::string::npos) offered.insert(name);
+    EXPECT_EQ(ui.calls_starting("ask").size(), 2u);
+    EXPECT_EQ(offered.size(), 2u) << ::testing::PrintToString(ui.calls_starting("ask"));
   }
 }
 
 // Saved under another name, the drawing's work is in the new file: the
-// backup of the old name goes, unless it is one the user was never
-// offered.
-TEST_F(LoadSave, SavingUnderAnotherNameRemovesTheOldNamesBackup) {
+// backup this session wrote under the old name goes; a backup it never
+// wrote stays (another session's, or one the user left for later).
+TEST_F(LoadSave, SavingUnderAnotherNameRemovesOnlyTheSessionsOwnBackup) {
   drawing_file = dir / "Unnamed.kav";
   elem_new_line(1, 0, 0, 0, 0, 1, 1);
   drawing_modified = 1;
@@ -563,13 +840,31 @@ TEST_F(LoadSave, SavingUnderAnotherNameRemovesTheOldNamesBackup) {
   ASSERT_EQ(kavfile_save_drawing(0), 1);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"plan.kav", "plan.kav.bak"}));
 
-  // A backup of another session that was never offered stays.
-  kavfile_session_reset();
-  put_file(dir / "other.kav.bak", backup_of_lines(2));
-  drawing_file = dir / "other.kav";
-  ui.paths = {dir / "third.kav"};
-  ASSERT_EQ(kavfile_save_drawing(0), 1);
-  EXPECT_TRUE(fs::exists(dir / "other.kav.bak"));
+  struct Case {
+    const char* what;
+    int answer;  // to the offer when the drawing is opened; -1 not opened
+  };
+  const Case cases[] = {{"never offered", -1}, {"left for later", 2}, {"offered, box closed", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kavfile_session_reset();
+    drawing_free();
+    drawing_init();
+    put_file(dir / "other.kav", backup_of_lines(1));
+    set_time(dir / "other.kav", 0);
+    const ByteVec backup = backup_of_lines(2);
+    put_file(dir / "other.kav.bak", backup);
+    set_time(dir / "other.kav.bak", 60);
+    drawing_file = dir / "other.kav";
+    if (c.answer >= 0) {
+      drawing_modified = 0;
+      ui.answers = {c.answer};
+      ASSERT_EQ(kavfile_load_drawing(1, (dir / "other.kav").c_str()), 1);
+    }
+    ui.paths = {dir / "third.kav"};
+    ASSERT_EQ(kavfile_save_drawing(0), 1);
+    EXPECT_EQ(file_bytes(dir / "other.kav.bak"), backup);
+  }
 }
 
 TEST_F(LoadSave, HandOffFileHoldsTheMarkedElementsOnly) {

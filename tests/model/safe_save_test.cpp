@@ -16,11 +16,13 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,8 +108,8 @@ std::string as_plain_user(const std::function<std::string()>& body, rlim_t file_
 const char* german_text(const char* key) {
   const std::string_view k(key);
   if (k == "Cannot write file") return "Datei kann nicht geschrieben werden";
-  if (k == "The file is larger than the file system allows.")
-    return "Die Datei ist größer, als das Dateisystem erlaubt.";
+  if (k == "The file size limit of this session was reached.")
+    return "Die Grenze für die Dateigröße dieser Sitzung wurde erreicht.";
   return key;
 }
 
@@ -409,9 +411,56 @@ TEST_F(SafeSave, AWritableFileInAReadOnlyFolderIsSaved) {
   const std::string big(64 * 1024, 'x');
   const std::string failed = as_plain_user([&] { return outcome(write_text(path, big), ui); }, 4096);
   EXPECT_EQ(failed,
-            "0error Cannot write file\n" + path + "\nThe file is larger than the file system allows.|");
+            "0error Cannot write file\n" + path + "\nThe file size limit of this session was reached.|");
   EXPECT_EQ(file_bytes(path), bytes_of("new drawing, longer than the old one"));
   EXPECT_EQ(names_in(locked), std::vector<std::string>{"plan.kav"});
+}
+
+// Where the old contents of a file written in place cannot be copied (the
+// recovery folder full, or past the session's file size limit), the
+// message names that folder: the drawing's own disk may have room.
+TEST_F(SafeSave, AFailedCopyOfTheOldContentsNamesItsFolder) {
+  const fs::path locked = folder("locked", false);
+  fs::permissions(locked, fs::perms::all);
+  const std::string path = plain_file(locked / "plan.kav", std::string(8000, 'o'));
+  fs::permissions(locked, fs::perms(0555));
+  const std::string said = as_plain_user([&] { return outcome(write_text(path, "new"), ui); }, 4096);
+  EXPECT_EQ(said, "0error Cannot open file\n" + path +
+                      "\nThe file size limit of this session was reached.\n" +
+                      "The old contents could not be copied to " + plain_home + "/.kavro3/recovery first.|");
+  EXPECT_EQ(file_bytes(path), bytes_of(std::string(8000, 'o')));
+}
+
+// A file nobody may write is not replaced, not even by root, whose
+// permission the system never checks; other files root may write are.
+TEST_F(SafeSave, AFileNobodyMayWriteIsNotReplaced) {
+  if (!running_as_root()) GTEST_SKIP() << "only root may write a file that nobody may write";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    fs::perms mode;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"root's own file, read-only", 0, fs::perms(0444), false},
+      {"another user's file, read-only", NOBODY, fs::perms(0444), false},
+      {"root's own file", 0, fs::perms(0644), true},
+      {"another user's file, only its owner may write", NOBODY, fs::perms(0600), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "plan.kav";
+    fs::remove(path);
+    put_file(path, bytes_of("old"));
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner == 0 ? 0 : NOGROUP), 0);
+    fs::permissions(path, c.mode);
+    ui.calls.clear();
+    EXPECT_EQ(write_text(path, "new"), c.replaced ? 1 : 0);
+    EXPECT_EQ(file_bytes(path), bytes_of(c.replaced ? "new" : "old"));
+    EXPECT_EQ(
+        errors(ui),
+        c.replaced ? "" : "error Cannot open file\n" + path + "\nYou have no permission to write there.|");
+  }
 }
 
 // A file the saving user may not write is refused, also in a folder of
@@ -466,8 +515,8 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
            "\nYou have no permission to write there.|"},
       {"the folder is missing", (open / "gone/plan.kav").string(), RLIM_INFINITY,
        "0error Cannot open file\n" + (open / "gone/plan.kav").string() + "\nThe folder does not exist.|"},
-      {"the file outgrows what the system allows", old_path, 4096,
-       "0error Cannot write file\n" + old_path + "\nThe file is larger than the file system allows.|"},
+      {"the file outgrows the session's file size limit", old_path, 4096,
+       "0error Cannot write file\n" + old_path + "\nThe file size limit of this session was reached.|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -490,7 +539,7 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
                 },
                 4096),
             "0error Cannot write file\n" + old_path +
-                "\nThe file is larger than the file system allows.| modified");
+                "\nThe file size limit of this session was reached.| modified");
   EXPECT_EQ(file_bytes(old_path), bytes_of("old"));
 
   // The same in German.
@@ -503,7 +552,7 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
       },
       4096);
   EXPECT_EQ(german, "0error Datei kann nicht geschrieben werden\n" + old_path +
-                        "\nDie Datei ist größer, als das Dateisystem erlaubt.|");
+                        "\nDie Grenze für die Dateigröße dieser Sitzung wurde erreicht.|");
 
   // A preset save says the same.
   dialog_path = open.c_str();
@@ -512,7 +561,7 @@ TEST_F(SafeSave, AFailedSaveSaysWhichFileAndWhy) {
   preset_name(PresetKind::WALL) = "tall";
   const std::string preset = (open / "wall/tall").string();
   EXPECT_EQ(as_plain_user([&] { return outcome(preset_save(PresetKind::WALL), ui); }, 16),
-            "0error Cannot write file\n" + preset + "\nThe file is larger than the file system allows.|");
+            "0error Cannot write file\n" + preset + "\nThe file size limit of this session was reached.|");
   EXPECT_FALSE(fs::exists(preset));
 }
 
@@ -658,8 +707,12 @@ TEST_F(SafeSave, AKilledSaveInPlaceIsOfferedWhenTheDrawingIsOpened) {
         for (const std::string& q : ui.calls_starting("ask A save")) asked += q;
         return out + "|" + asked;
       });
+      // The dates of the copy and the drawing are checked on their own.
       EXPECT_EQ(
-          said,
+          std::regex_replace(said,
+                             std::regex("\nThe copy was made on [0-9: -]+, the drawing was last "
+                                        "written on [0-9: -]+\\."),
+                             ""),
           a.said +
               "|ask A save of this drawing did not end. The drawing as it was before that save is kept in\n" +
               copy +
@@ -668,6 +721,194 @@ TEST_F(SafeSave, AKilledSaveInPlaceIsOfferedWhenTheDrawingIsOpened) {
     }
     fs::permissions(drawings, fs::perms::all);
   }
+}
+
+// A save of the file at path (which has a second name, so it is written in
+// place) killed halfway: it leaves path cut short and a copy of its old
+// contents beside it. Returns the copy's name.
+std::string kill_a_save_of(const std::string& path, const ByteVec& new_drawing) {
+  static const ByteVec* writing = nullptr;
+  writing = &new_drawing;
+  const std::string other_name = path + "-other-name";
+  fs::create_hard_link(path, other_name);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    kavfile_write_file(
+        path,
+        [](std::FILE* f) -> int {
+          std::fwrite(writing->data(), 1, writing->size() / 2, f);
+          std::fflush(f);
+          ::raise(SIGKILL);
+          return 1;
+        },
+        "Cannot open file", "Cannot write file");
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  fs::remove(other_name);
+  const std::string base = fs::path(path).filename().string() + ".kavro-old.";
+  for (const std::string& name : names_in(fs::path(path).parent_path()))
+    if (name.rfind(base, 0) == 0) return (fs::path(path).parent_path() / name).string();
+  return std::string();
+}
+
+// Only a copy this program made of this very file, of this user or the
+// file's owner, and that is a drawing, is offered as the drawing as it was:
+// never a file that merely has a name like one.
+TEST_F(SafeSave, OnlyThisProgramsCopiesOfTheDrawingAreOffered) {
+  elem_new_line(0, 1, 0, 1.5, 2.5, 3.5, 4.5);
+  const ByteVec old_drawing = written_by(kavfile_write_drawing);
+  for (int i = 0; i < 50; ++i) elem_new_line(0, 1, 0, i, 0, i, 7);
+  const ByteVec new_drawing = written_by(kavfile_write_drawing);
+  drawing_free();
+  drawing_init();
+  struct Case {
+    const char* what;
+    // Changes the folder after the killed save of plan.kav left copy.
+    std::function<void(const fs::path& folder, const std::string& copy)> plant;
+    const char* opened;  // the drawing opened: plan.kav or other.kav
+    bool offered;
+  };
+  const Case cases[] = {
+      {"the copy the save made", [](const fs::path&, const std::string&) {}, "plan.kav", true},
+      {"a drawing of the user under a name without the mark",
+       [&](const fs::path& folder, const std::string& copy) {
+         fs::rename(copy, folder / "plan.kav.kavro-old.AbC123");
+       },
+       "plan.kav", false},
+      {"a file of the user under the copy's name that is no drawing",
+       [](const fs::path&, const std::string& copy) { put_file(copy, bytes_of("my notes, not a drawing")); },
+       "plan.kav", false},
+      {"the copy, made by another user",
+       [](const fs::path&, const std::string& copy) {
+         if (::chown(copy.c_str(), NOBODY, NOGROUP) != 0) ADD_FAILURE() << "chown";
+       },
+       "plan.kav", false},
+      {"the copy of another drawing under this one's name",
+       [](const fs::path& folder, const std::string& copy) {
+         const std::string name = fs::path(copy).filename().string();
+         fs::rename(copy, folder / ("other.kav" + name.substr(std::string("plan.kav").size())));
+       },
+       "other.kav", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string_view(c.what) == "the copy, made by another user" && !running_as_root()) {
+      ADD_FAILURE() << "a file of another user needs the tests to run as root";
+      continue;
+    }
+    const fs::path folder = dir.path() / "drawings";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    put_file(folder / "plan.kav", old_drawing);
+    put_file(folder / "other.kav", old_drawing);
+    const std::string copy = kill_a_save_of((folder / "plan.kav").string(), new_drawing);
+    ASSERT_FALSE(copy.empty()) << ::testing::PrintToString(names_in(folder));
+    c.plant(folder, copy);
+    ui.calls.clear();
+    ui.answers = {2};  // put it back, if it is offered
+    drawing_modified = 0;
+    kavfile_load_drawing(1, (folder / c.opened).c_str());
+    EXPECT_EQ(ui.calls_starting("ask A save").size(), c.offered ? 1u : 0u);
+    if (!c.offered) {
+      EXPECT_EQ(file_bytes(folder / "other.kav"), old_drawing);
+    }
+  }
+}
+
+// "Put it back" never leaves the drawing in no file: what the file held is
+// kept in a file of its own, named in a message, before the copy takes its
+// place.
+TEST_F(SafeSave, PuttingACopyBackKeepsWhatItReplaces) {
+  elem_new_line(0, 1, 0, 1.5, 2.5, 3.5, 4.5);
+  const ByteVec old_drawing = written_by(kavfile_write_drawing);
+  for (int i = 0; i < 50; ++i) elem_new_line(0, 1, 0, i, 0, i, 7);
+  const ByteVec new_drawing = written_by(kavfile_write_drawing);
+  drawing_free();
+  drawing_init();
+  struct Case {
+    const char* what;
+    bool rewrite;  // the drawing was saved whole again after the killed save
+  };
+  for (const Case c : {Case{"a drawing cut short", false}, Case{"a drawing written whole since", true}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir.path() / "drawings";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "plan.kav").string();
+    put_file(path, old_drawing);
+    const std::string copy = kill_a_save_of(path, new_drawing);
+    ASSERT_FALSE(copy.empty());
+    // Another program (or an older one) wrote the drawing whole since.
+    if (c.rewrite) put_file(path, new_drawing);
+    const ByteVec replaced = file_bytes(path);
+    ui.calls.clear();
+    ui.answers = {2};
+    drawing_modified = 0;
+    ASSERT_EQ(kavfile_load_drawing(1, path.c_str()), 1) << errors(ui);
+    EXPECT_EQ(file_bytes(path), old_drawing);
+    std::vector<std::string> kept;
+    for (const std::string& name : names_in(folder))
+      if (name != "plan.kav" && file_bytes(folder / name) == replaced) kept.push_back(name);
+    ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(names_in(folder));
+    const std::vector<std::string> said = ui.calls_starting("message");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find((folder / kept[0]).string()), std::string::npos) << said[0];
+  }
+}
+
+// A copy of the old contents is for a save that did not end: once the
+// drawing is saved whole again, the copies earlier saves left go, so an old
+// one never takes the user back past later work. The offer says when the
+// copy and the drawing were written.
+TEST_F(SafeSave, ASaveRetiresOlderCopiesAndTheOfferShowsTheDates) {
+  elem_new_line(0, 1, 0, 1.5, 2.5, 3.5, 4.5);
+  const ByteVec old_drawing = written_by(kavfile_write_drawing);
+  for (int i = 0; i < 50; ++i) elem_new_line(0, 1, 0, i, 0, i, 7);
+  const ByteVec new_drawing = written_by(kavfile_write_drawing);
+  const fs::path folder = dir.path() / "drawings";
+  fs::create_directories(folder);
+  const std::string path = (folder / "plan.kav").string();
+  put_file(path, old_drawing);
+  const std::string copy = kill_a_save_of(path, new_drawing);
+  ASSERT_FALSE(copy.empty());
+  const auto at = [](int seconds) {
+    return fs::file_time_type::clock::from_sys(std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} +
+                                               std::chrono::hours(5) + std::chrono::seconds(seconds));
+  };
+  fs::last_write_time(copy, at(7));
+  fs::last_write_time(path, at(69));
+  const char* tz = std::getenv("TZ");
+  const std::string kept_tz = tz ? tz : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  ui.answers = {0};
+  drawing_modified = 0;
+  kavfile_load_drawing(1, path.c_str());
+  if (tz)
+    ::setenv("TZ", kept_tz.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
+  const std::vector<std::string> asked = ui.calls_starting("ask A save");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("\n" + copy +
+                          "\nThe copy was made on 2026-03-04 05:00:07, the drawing was last written on "
+                          "2026-03-04 05:01:09.\n"),
+            std::string::npos)
+      << asked[0];
+
+  // The drawing is saved whole (here from the drawing open in memory).
+  drawing_file = path;
+  ui.paths = {path};
+  ASSERT_EQ(kavfile_save_drawing(0), 1) << errors(ui);
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"plan.kav"});
+  ui.calls.clear();
+  drawing_modified = 0;
+  ASSERT_EQ(kavfile_load_drawing(1, path.c_str()), 1) << errors(ui);
+  EXPECT_TRUE(ui.calls_starting("ask").empty());
 }
 
 // Copies that are not whole (cut short by a kill while the old contents
@@ -749,7 +990,7 @@ TEST_F(SafeSave, OpeningAFolderRemovesWhatKilledWritesLeftThere) {
   fs::last_write_time(
       drawings / others[2].name,
       fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(std::chrono::hours(24))));
-  ui.answers = {3};  // the copy is offered: open the drawing as it is
+  ui.answers = {3};  // a file that is named like an old copy but is none is not offered
   ASSERT_EQ(kavfile_load_drawing(1, (drawings / "plan.kav").c_str()), 1);
   for (const Other& o : others) {
     EXPECT_EQ(fs::exists(drawings / o.name), o.stays) << o.what;

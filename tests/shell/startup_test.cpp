@@ -9,14 +9,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "display/wait.h"
 #include "model/elem.h"
 #include "model/files/load_save.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/nls.h"
 #include "model/settings.h"
 #include "shell/cmd_keys.h"
@@ -94,6 +98,7 @@ class StartupTimerTest : public ModelTest {
   void TearDown() override {
     backup_interval = 5;
     mainwin_stop();
+    kavfile_session_reset();
     ModelTest::TearDown();
   }
 };
@@ -138,6 +143,87 @@ TEST_F(StartupTimerTest, TheBackupIsWrittenOnlyForAChangedDrawing) {
   EXPECT_TRUE(fs::exists(backup));
   EXPECT_EQ(drawing_modified, 1) << "a backup does not count as saving";
   EXPECT_FALSE(fs::exists(dir / "plan.kav"));
+}
+
+// A wait for a box's answer during which the backup timer fires once.
+class TimerFiresInTheBox : public WaitBackend {
+ public:
+  explicit TimerFiresInTheBox(fs::path backup) : backup_(std::move(backup)) {}
+  void run(int) override {
+    EXPECT_TRUE(mainwin_on_autobackup(nullptr));
+    EXPECT_FALSE(fs::exists(backup_)) << "written while the box waits";
+    wait_end();
+  }
+  void end(int) override {}
+
+ private:
+  fs::path backup_;
+};
+
+// The backup timer never starts a backup (and its box) inside a long work
+// or while a box waits for an answer: it would put its box over theirs and
+// take their Cancel. The backup is written as soon as the last of them ends.
+TEST_F(StartupTimerTest, TheBackupWaitsUntilLongWorkAndBoxesHaveEnded) {
+  RecordingUi ui;
+  TempFolder dir;
+  drawing_file = (dir / "plan.kav").string();
+  const fs::path backup = dir / "plan.kav.bak";
+  elem_new_line(0, 1, 0, 0, 0, 1, 1);
+  const auto tick = [&] {
+    EXPECT_TRUE(mainwin_on_autobackup(nullptr));
+    EXPECT_FALSE(fs::exists(backup)) << "written inside the long work";
+  };
+  const auto box = [&] {
+    TimerFiresInTheBox in_box(backup);
+    WaitBackend* before = wait_set_backend(&in_box);
+    gui_run_nested_loop();
+    wait_set_backend(before);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"a long work",
+       [&] {
+         const LongWorkTiming timing = std::exchange(long_work_timing, LongWorkTiming{0, 0});
+         LongWork work("Hidden lines...");
+         tick();
+         ui.cancel_after_updates = 0;
+         EXPECT_FALSE(long_work_look(1, 2));
+         tick();
+         EXPECT_TRUE(work.cancelled()) << "the Cancel pressed is kept";
+         long_work_timing = timing;
+       }},
+      {"a box waiting for its answer", box},
+      {"a box inside a long work",
+       [&] {
+         LongWork work("Booleans...");
+         box();
+         EXPECT_FALSE(fs::exists(backup));
+       }},
+      {"long work inside a box",
+       [&] {
+         LongWorkBoxWait waiting;
+         LongWork work("Writing...");
+         tick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(backup);
+    ui.cancel_after_updates = -1;
+    c.run();
+    EXPECT_FALSE(fs::exists(backup)) << "written before the main loop ran again";
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_TRUE(fs::exists(backup));
+    EXPECT_EQ(drawing_modified, 1);
+  }
+  // Nothing waits: written at once.
+  fs::remove(backup);
+  EXPECT_TRUE(mainwin_on_autobackup(nullptr));
+  EXPECT_TRUE(fs::exists(backup));
 }
 
 // The scale reads as the ratio it is: 1:N rounded to a whole number from 1

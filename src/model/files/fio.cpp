@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -350,9 +351,20 @@ std::string recovery_base(const std::string& full) {
   return name.substr(0, KEEP - std::strlen(tail)) + tail;
 }
 
+// The mark a copy of the old contents of target carries after OLD_MARK: a
+// sum of the file's whole path, so that a copy says which file it belongs
+// to and a file that merely has a name like it is never taken for one.
+std::string old_mark(const std::string& target) {
+  uint64_t sum = 14695981039346656037ull;  // FNV-1a
+  for (const char c : full_path(target)) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx.", static_cast<unsigned long long>(sum));
+  return std::string(OLD_MARK) + text;
+}
+
 // The whole copies of old contents in folder whose names begin with
-// prefix; the newest first.
-void add_old_copies(const std::string& folder, const std::string& prefix,
+// prefix, of this user or of the file's owner; the newest first.
+void add_old_copies(const std::string& folder, const std::string& prefix, uid_t owner,
                     std::vector<std::pair<long long, std::string>>& found) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -363,6 +375,8 @@ void add_old_copies(const std::string& folder, const std::string& prefix,
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     // An empty one is a name taken for a copy that never arrived.
     if (!S_ISREG(st.st_mode) || st.st_size == 0) continue;
+    // Another user may put any file in a shared folder.
+    if (st.st_uid != ::geteuid() && st.st_uid != owner) continue;
     found.emplace_back(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
                        folder + "/" + std::string(name));
   }
@@ -549,6 +563,12 @@ FioSafeWriter::FioSafeWriter(const std::string& path, FioLinks links)
     fail(errno);
     return;
   }
+  // Nor one that nobody may write: root may, but the file says it is not
+  // to be changed.
+  if (old_file && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    fail(EACCES);
+    return;
+  }
   if (old_file && st.st_nlink > 1) {
     open_in_place(st.st_mode, st.st_uid,
                   st.st_gid);  // a rename would take this name away from the file's other names
@@ -617,7 +637,8 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
   // a kill goes as any abandoned temporary file.
   int err = 0;
   std::string part = temp_pattern(target_, TEMP_MARK, true);
-  std::string copy = temp_pattern(target_, OLD_MARK, false);
+  const std::string mark = old_mark(target_);
+  std::string copy = temp_pattern(target_, mark, false);
   int part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   if (part_fd < 0) {
     err = errno;
@@ -625,7 +646,7 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
     if (!folder.empty()) {
       const std::string base = folder + "/" + recovery_base(full_path(target_));
       part = temp_pattern(base, TEMP_MARK, true);
-      copy = temp_pattern(base, OLD_MARK, false);
+      copy = temp_pattern(base, mark, false);
       part_fd = ::mkostemp(part.data(), O_CLOEXEC);
       err = errno;
     }
@@ -635,10 +656,11 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
     // the program runs.
     const std::string base = temp_folder() + "/" + base_of(target_);
     part = temp_pattern(base, TEMP_MARK, true);
-    copy = temp_pattern(base, OLD_MARK, false);
+    copy = temp_pattern(base, mark, false);
     part_fd = ::mkostemp(part.data(), O_CLOEXEC);
   }
   if (part_fd < 0) {
+    copy_folder_ = folder_of(part);
     fail(err);
     return;
   }
@@ -662,6 +684,7 @@ void FioSafeWriter::open_in_place(mode_t mode, uid_t uid, gid_t gid) {
   }
   if (!whole) {
     ::unlink(part.c_str());
+    copy_folder_ = folder_of(part);
     fail(err);
     return;
   }
@@ -850,6 +873,14 @@ std::string FioSafeWriter::cause() const {
     const char* known = fio_write_error_text(err_);
     text = *known ? nls_translate(known) : std::strerror(err_);
   }
+  if (!copy_folder_.empty()) {
+    // The failure was in that folder (the user's recovery folder, say),
+    // not where the file is.
+    std::string line = nls_translate("The old contents could not be copied to %s first.");
+    const std::size_t at = line.find("%s");
+    if (at != std::string::npos) line.replace(at, 2, copy_folder_);
+    text += (text.empty() ? "" : "\n") + line;
+  }
   if (!old_copy_.empty()) {
     std::string line = nls_translate("Its old contents are kept in %s.");
     const std::size_t at = line.find("%s");
@@ -870,8 +901,14 @@ const char* fio_write_error_text(int err) {
       return nls_mark("You have no permission to write there.");
     case EROFS:
       return nls_mark("The file system is read-only.");
-    case EFBIG:
+    case EFBIG: {
+      // The limit a session may set on the size of the files it writes
+      // (ulimit -f) gives the same error as the file system's own.
+      rlimit limit{};
+      if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return nls_mark("The file size limit of this session was reached.");
       return nls_mark("The file is larger than the file system allows.");
+    }
     case ENOENT:
     case ENOTDIR:
       return nls_mark("The folder does not exist.");
@@ -895,18 +932,108 @@ void fio_remove_abandoned_temps(const std::string& folder) { remove_abandoned_te
 std::vector<std::string> fio_old_copies(const std::string& path) {
   int err = 0;
   const std::string target = final_target(path, err).value_or(path);
+  const std::string mark = old_mark(target);
+  struct stat st;
+  const uid_t owner = ::stat(target.c_str(), &st) == 0 ? st.st_uid : ::geteuid();
   std::vector<std::pair<long long, std::string>> found;
-  std::string beside = temp_pattern(target, OLD_MARK, false);
+  std::string beside = temp_pattern(target, mark, false);
   beside.resize(beside.size() - 6);
-  add_old_copies(folder_of(target), base_of(beside), found);
+  add_old_copies(folder_of(target), base_of(beside), owner, found);
   if (const std::string folder = recovery_folder(false); !folder.empty()) {
     remove_abandoned_temps(folder);
-    std::string kept = temp_pattern(folder + "/" + recovery_base(full_path(target)), OLD_MARK, false);
+    std::string kept = temp_pattern(folder + "/" + recovery_base(full_path(target)), mark, false);
     kept.resize(kept.size() - 6);
-    add_old_copies(folder, base_of(kept), found);
+    add_old_copies(folder, base_of(kept), owner, found);
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> copies;
   for (auto& f : found) copies.push_back(std::move(f.second));
   return copies;
+}
+
+std::string fio_keep_copy(const std::string& path, int& err) {
+  err = 0;
+  const std::string target = final_target(path, err).value_or(path);
+  err = 0;
+  const int from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    if (errno != ENOENT) err = errno;
+    return std::string();
+  }
+  std::string name = temp_pattern(target, ".kavro-replaced.", false);
+  int to = ::mkostemp(name.data(), O_CLOEXEC);
+  if (to < 0) {
+    err = errno;
+    if (const std::string folder = recovery_folder(true); !folder.empty()) {
+      name = temp_pattern(folder + "/" + recovery_base(full_path(target)), ".kavro-replaced.", false);
+      to = ::mkostemp(name.data(), O_CLOEXEC);
+      if (to < 0) err = errno;
+    }
+  }
+  bool whole = to >= 0 && copy_bytes(from, to, err) && ::fsync(to) == 0;
+  if (to >= 0 && !whole && err == 0) err = errno;
+  ::close(from);
+  if (to >= 0 && ::close(to) != 0 && whole) {
+    whole = false;
+    err = errno;
+  }
+  if (whole && !sync_folder_of(name)) {
+    whole = false;
+    err = errno;
+  }
+  if (!whole) {
+    if (to >= 0) ::unlink(name.c_str());
+    if (err == 0) err = EIO;
+    return std::string();
+  }
+  return name;
+}
+
+namespace {
+
+std::string session_lock_path(const std::string& path, bool make) {
+  const std::string folder = recovery_folder(make);
+  if (folder.empty()) return std::string();
+  return folder + "/" + recovery_base(full_path(path)) + ".kavro-lock";
+}
+
+}  // namespace
+
+int fio_session_lock(const std::string& path) {
+  const std::string lock = session_lock_path(path, true);
+  if (lock.empty()) return -2;
+  // A session that gave its lock back removed the file: a lock taken on
+  // the file just removed is taken again on the new one.
+  for (int tries = 0; tries < 8; ++tries) {
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -2;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return err == EWOULDBLOCK ? -1 : -2;
+    }
+    struct stat locked;
+    struct stat now;
+    if (::fstat(fd, &locked) == 0 && ::stat(lock.c_str(), &now) == 0 && locked.st_dev == now.st_dev &&
+        locked.st_ino == now.st_ino)
+      return fd;
+    ::close(fd);
+  }
+  return -2;
+}
+
+void fio_session_unlock(int lock, const std::string& path) {
+  if (lock < 0) return;
+  if (const std::string file = session_lock_path(path, false); !file.empty()) ::unlink(file.c_str());
+  ::close(lock);
+}
+
+bool fio_session_locked(const std::string& path) {
+  const std::string lock = session_lock_path(path, false);
+  if (lock.empty()) return false;
+  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }

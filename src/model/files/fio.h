@@ -174,8 +174,9 @@ class FioSafeWriter {
   std::string path_;    // as the caller named it
   std::string target_;  // where the links end
   std::string tmp_;
-  std::string old_copy_;  // the old contents while the target is written in place
-  int lock_fd_ = -1;      // holds the lock on the target while the save runs
+  std::string old_copy_;     // the old contents while the target is written in place
+  std::string copy_folder_;  // where the old contents could not be copied
+  int lock_fd_ = -1;         // holds the lock on the target while the save runs
   bool in_place_ = false;
   bool done_ = false;
   int err_ = 0;
@@ -198,6 +199,29 @@ void fio_remove_abandoned_temps(const std::string& folder);
 
 // The whole copies of old contents that saves of the file at path left
 // when they ended before their write did (beside the file, or in the
-// user's recovery folder), the newest first. Copies cut short by a kill
-// are never among them; those in the recovery folder are removed here.
+// user's recovery folder), the newest first. A copy's name carries a mark
+// of the file's whole path, and only files of this user or of the file's
+// owner count, so a file that merely has such a name is never among them.
+// Copies cut short by a kill are never among them either; those in the
+// recovery folder are removed here.
 std::vector<std::string> fio_old_copies(const std::string& path);
+// Copies the file at path, whole and synced, to a new file of its own
+// beside it ("<path>.kavro-replaced.XXXXXX"), or in the user's recovery
+// folder where none can be made there. Returns its name; empty when there
+// is no file at path (err 0) or no copy could be made (err says why).
+std::string fio_keep_copy(const std::string& path, int& err);
+
+// A backup belongs to the session that writes it. A running session holds
+// a lock on a small file named after the backup's whole path in the user's
+// recovery folder; a backup whose lock nobody holds was left by a session
+// that ended.
+//
+// Takes the lock for the file at path: its descriptor, -1 when a running
+// session (another program, or another lock of this one) holds it, -2 when
+// no lock can be had (no recovery folder, a file system without locks): the
+// file is then written as without locks.
+int fio_session_lock(const std::string& path);
+// Gives back a lock that fio_session_lock took for path (nothing for < 0).
+void fio_session_unlock(int lock, const std::string& path);
+// Whether a running session holds the lock of the file at path.
+bool fio_session_locked(const std::string& path);

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -207,15 +209,50 @@ class DrawingAside {
 std::string drawing_from_copy;
 std::string copy_of_drawing;
 
+// Whether path holds a drawing of this program (its header says so).
+bool is_drawing(const std::string& path) {
+  FioFile in(path.c_str(), "rb");
+  return in && kavfile_read_header(in.get()) != 0;
+}
+
+// A date and time as the user reads it.
+std::string local_time_text(const struct timespec& t) {
+  struct tm local {};
+  const time_t seconds = t.tv_sec;
+  char text[64] = "?";
+  if (::localtime_r(&seconds, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// When the file at path was last changed, as the user reads it.
+std::string changed_at(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? local_time_text(st.st_mtim) : std::string("?");
+}
+
+// text with its "%s" filled with the values in turn.
+std::string fill_in(std::string text, std::initializer_list<std::string> values) {
+  std::size_t from = 0;
+  for (const std::string& v : values) {
+    const std::size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    from = at + v.size();
+  }
+  return text;
+}
+
 // Asks what to do when a save of file ended before its write did and left
 // a whole copy of what the file held before: 1 open the copy, 2 put it
 // back in place of the file and open it, 3 open the file as it is, 0 open
-// nothing.
-int ask_about_old_copy(const std::string& copy) {
-  std::string text = nls_translate(
-      "A save of this drawing did not end. The drawing as it was before that save is kept in\n%s\n"
-      "Open that copy, put it back in place of the drawing, or open the drawing as it is now?");
-  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, copy);
+// nothing. The dates of both tell the user which is which.
+int ask_about_old_copy(const std::string& copy, const std::string& file) {
+  const std::string text = fill_in(
+      nls_translate(
+          "A save of this drawing did not end. The drawing as it was before that save is kept in\n%s\n"
+          "The copy was made on %s, the drawing was last written on %s.\n"
+          "Open that copy, put it back in place of the drawing, or open the drawing as it is now?"),
+      {copy, changed_at(copy), changed_at(file)});
   const char* answers[] = {nls_translate("Open the copy"), nls_translate("Put it back"),
                            nls_translate("Open the drawing")};
   return ui().msgbox_ask(text.c_str(), 3, answers);
@@ -232,28 +269,107 @@ int write_copy_source(std::FILE* f) {
 }
 
 // Writes the copy's bytes over file (as any save does, so a failure leaves
-// the file as it is) and removes the copy once they are there.
+// the file as it is) and removes the copy once they are there. What the
+// file held is kept first in a file of its own, which the user is told
+// of: it may be the newer work.
 bool put_copy_back(const std::string& copy, const std::string& file) {
   FioFile source(copy.c_str(), "rb");
   if (!source) {
     ui().msgbox_error((std::string(nls_translate("Cannot open file")) + "\n" + copy).c_str());
     return false;
   }
+  int err = 0;
+  const std::string replaced = fio_keep_copy(file, err);
+  if (replaced.empty() && err != 0) {
+    const char* known = fio_write_error_text(err);
+    ui().msgbox_error((std::string(nls_translate("The drawing could not be kept before it is replaced.")) +
+                       "\n" + file + "\n" + (*known ? nls_translate(known) : std::strerror(err)))
+                          .c_str());
+    return false;
+  }
   copy_source = source.get();
   const int written = kavfile_write_file(file, write_copy_source, "Cannot open file", "Cannot write file");
   copy_source = nullptr;
   source.close();
-  if (!written) return false;
+  if (!written) {
+    if (!replaced.empty()) ::unlink(replaced.c_str());
+    return false;
+  }
   fio_shell_rm(copy.c_str());
+  if (!replaced.empty())
+    ui().msgbox_message(
+        "Kavro", fill_in(nls_translate("The drawing that was replaced is kept in\n%s"), {replaced}).c_str());
   return true;
+}
+
+// The drawing's file as this session last saw it, at its load or its last
+// save: a save over a file that changed since would drop work another
+// program or window wrote there, so it asks first.
+struct FileSeen {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+};
+FileSeen drawing_seen;
+
+void remember_drawing_file(const std::string& path) {
+  drawing_seen.path = path;
+  drawing_seen.exists = ::stat(path.c_str(), &drawing_seen.st) == 0;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the file at path, the drawing's own, changed on disk since this
+// session last saw it (a file that is gone has nothing to lose).
+bool changed_since_seen(const std::string& path) {
+  if (path != drawing_seen.path) return false;
+  struct stat now;
+  if (::stat(path.c_str(), &now) != 0) return false;
+  const struct stat& was = drawing_seen.st;
+  return !drawing_seen.exists || now.st_dev != was.st_dev || now.st_ino != was.st_ino ||
+         now.st_size != was.st_size || !same_time(now.st_mtim, was.st_mtim) ||
+         !same_time(now.st_ctim, was.st_ctim);
+}
+
+// 1 when the user wants the changed file replaced.
+int ask_to_replace_changed(const std::string& path) {
+  const std::string text =
+      fill_in(nls_translate("The drawing was changed on disk since it was opened or saved here (by another "
+                            "program or window):\n%s\nIt was last written on %s.\n"
+                            "Replace it with the drawing shown here?"),
+              {path, changed_at(path)});
+  const char* answers[] = {nls_translate("Replace"), nls_translate("Cancel")};
+  return ui().msgbox_ask(text.c_str(), 2, answers);
 }
 
 enum class DrawingSource { FILE, OLD_COPY, BACKUP };
 
-// The backups the user has been offered in this session, or that this
-// session wrote: those may be written over. Any other one may hold the
-// only copy of work lost in a crash.
-std::set<std::string> backups_known;
+// The backup this session writes for its drawing: "<drawing_file>.bak",
+// or, while a running session (another window on the drawing, another
+// unnamed drawing in the same drawing folder) writes that one, a name of
+// its own beside it, "<drawing_file>.bak.XXXXXX". Its lock tells other
+// sessions that it was not left by a session that ended.
+struct SessionBackup {
+  std::string file;  // the drawing it is the backup of
+  std::string path;
+  int lock = -2;
+};
+SessionBackup session_backup;
+
+// The backups this session wrote, which it may write over and remove; those
+// the user opened, whose work is in the drawing now; and those offered in
+// this session and left for later, not asked about again until the next.
+// Any other backup may hold the only copy of work lost in a crash.
+std::set<std::string> backups_written;
+std::set<std::string> backups_opened;
+std::set<std::string> backups_left;
+
+void release_session_backup() {
+  fio_session_unlock(session_backup.lock, session_backup.path);
+  session_backup = SessionBackup{};
+}
 
 struct Backup {
   std::string path;
@@ -264,15 +380,19 @@ bool newer(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// The backups of the drawing file (its ".bak", and those an earlier
-// session kept aside as "<file>.bak.XXXXXX" so as not to write over them),
-// the newest first.
+// The backups of the drawing file (its ".bak", and those kept aside as
+// "<file>.bak.XXXXXX" by a session that did not write over them or that
+// another session's backup kept from that name), the newest first. Only
+// files of this user or of the drawing's owner count: a file of that name
+// that another user put in a shared folder is none of ours.
 std::vector<Backup> backups_of(const std::string& file) {
   std::vector<Backup> found;
   const std::string bak = file + ".bak";
   const std::filesystem::path p(bak);
   const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
   const std::string name = p.filename().string();
+  struct stat drawing;
+  const bool drawing_exists = ::stat(file.c_str(), &drawing) == 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string n = entry.path().filename().string();
@@ -280,7 +400,8 @@ std::vector<Backup> backups_of(const std::string& file) {
                       n.find('.', name.size() + 1) == std::string::npos;
     if (n != name && !kept) continue;
     struct stat st;
-    if (::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) continue;
+    if (st.st_uid != ::geteuid() && !(drawing_exists && st.st_uid == drawing.st_uid)) continue;
     found.push_back({n == name ? bak : entry.path().string(), st.st_mtim});
   }
   std::sort(found.begin(), found.end(),
@@ -295,43 +416,72 @@ bool holds_unsaved_work(const Backup& backup, const std::string& file) {
   return ::stat(file.c_str(), &st) != 0 || newer(backup.time, st.st_mtim);
 }
 
-// The newest backup of file that holds work the file does not and that the
-// user was not offered yet; empty when there is none. Every backup of the
-// file counts as offered afterwards.
-std::string backup_to_offer(const std::string& file) {
-  std::string offer;
+// The backups of file to offer, the newest first: those with work the file
+// does not hold, left by sessions that ended, that this session neither
+// wrote nor opened nor was offered yet, and that are drawings.
+std::vector<std::string> backups_to_offer(const std::string& file) {
+  std::vector<std::string> offer;
   for (const Backup& b : backups_of(file)) {
-    if (offer.empty() && !backups_known.count(b.path) && holds_unsaved_work(b, file)) offer = b.path;
-    backups_known.insert(b.path);
+    if (b.path == session_backup.path || backups_written.count(b.path) || backups_opened.count(b.path) ||
+        backups_left.count(b.path) || !holds_unsaved_work(b, file) || fio_session_locked(b.path) ||
+        !is_drawing(b.path))
+      continue;
+    offer.push_back(b.path);
   }
   return offer;
 }
 
-// 1 when the user wants the backup opened.
+// 1 open the backup, 2 not now (or open the drawing), 3 discard it, 0 the
+// box was closed.
 int ask_about_backup(const std::string& backup, const std::string& file) {
   struct stat st;
   const bool file_exists = ::stat(file.c_str(), &st) == 0;
-  std::string text =
-      nls_translate(file_exists ? "This drawing has a backup with newer work than the drawing itself:\n%s\n"
-                                  "Open the backup?"
-                                : "A backup of a drawing that was not saved is there:\n%s\nOpen it?");
-  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, backup);
+  const std::string text =
+      file_exists
+          ? fill_in(nls_translate("This drawing has a backup with newer work than the drawing itself:\n%s\n"
+                                  "The backup was written on %s, the drawing on %s.\nOpen the backup?"),
+                    {backup, changed_at(backup), changed_at(file)})
+          : fill_in(nls_translate("A backup of a drawing that was not saved is there:\n%s\n"
+                                  "It was written on %s.\nOpen it?"),
+                    {backup, changed_at(backup)});
   const char* answers[] = {nls_translate("Open the backup"),
-                           nls_translate(file_exists ? "Open the drawing" : "Not now")};
-  return ui().msgbox_ask(text.c_str(), 2, answers);
+                           nls_translate(file_exists ? "Open the drawing" : "Not now"),
+                           nls_translate("Discard the backup")};
+  return ui().msgbox_ask(text.c_str(), 3, answers);
 }
 
-// Before the first backup of this session is written over bak: a backup
-// there that the user has not been offered and that holds work its
-// drawing does not is kept under a name of its own beside it. False when
-// it could not be, so that nothing is written over it.
-bool keep_unoffered_backup(const std::string& bak, const std::string& file, int& err) {
-  if (backups_known.count(bak)) return true;
-  struct stat st;
-  if (::stat(bak.c_str(), &st) != 0) {
-    backups_known.insert(bak);
-    return true;
+// Offers the backups of file left by sessions that ended, the newest first,
+// until the user opens one (returned) or closes the box. A backup left for
+// later stays and is offered again in the next session; only the user's
+// Discard removes one.
+std::string choose_backup(const std::string& file) {
+  for (const std::string& backup : backups_to_offer(file)) {
+    switch (ask_about_backup(backup, file)) {
+      case 1:
+        backups_opened.insert(backup);
+        return backup;
+      case 3:
+        fio_shell_rm(backup.c_str());
+        break;
+      case 2:
+        backups_left.insert(backup);
+        break;
+      default:
+        backups_left.insert(backup);
+        return std::string();
+    }
   }
+  return std::string();
+}
+
+// Before this session first writes its backup at bak: a backup there that
+// this session neither wrote nor opened and that holds work its drawing
+// does not is kept under a name of its own beside it. False when it could
+// not be, so that nothing is written over it.
+bool keep_unoffered_backup(const std::string& bak, const std::string& file, int& err) {
+  if (backups_written.count(bak) || backups_opened.count(bak)) return true;
+  struct stat st;
+  if (::lstat(bak.c_str(), &st) != 0) return true;
   if (S_ISREG(st.st_mode) && st.st_size > 0 && holds_unsaved_work(Backup{bak, st.st_mtim}, file)) {
     std::string kept = bak + ".XXXXXX";
     const int fd = ::mkostemp(kept.data(), O_CLOEXEC);
@@ -341,8 +491,34 @@ bool keep_unoffered_backup(const std::string& bak, const std::string& file, int&
       return false;
     }
   }
-  backups_known.insert(bak);
   return true;
+}
+
+// The path this session writes its backup of drawing_file to, taken (and
+// locked) at its first backup; empty (err set) when none can be had.
+std::string session_backup_path(int& err) {
+  if (session_backup.file == drawing_file && !session_backup.path.empty()) return session_backup.path;
+  release_session_backup();
+  std::string bak = drawing_file + ".bak";
+  int lock = fio_session_lock(bak);
+  if (lock == -1) {
+    // A running session writes that one: this one takes a name of its own.
+    std::string own = bak + ".XXXXXX";
+    const int fd = ::mkostemp(own.data(), O_CLOEXEC);
+    if (fd < 0) {
+      err = errno;
+      return std::string();
+    }
+    ::close(fd);
+    bak = own;
+    lock = fio_session_lock(bak);
+    backups_written.insert(bak);
+  } else if (!keep_unoffered_backup(bak, drawing_file, err)) {
+    fio_session_unlock(lock, bak);
+    return std::string();
+  }
+  session_backup = SessionBackup{drawing_file, bak, lock};
+  return bak;
 }
 
 }  // namespace
@@ -366,18 +542,22 @@ void KavSettingsSnapshot::put_back() const {
 
 int kavfile_write_file(const std::string& path, int (*write)(std::FILE*), const char* cannot_open,
                        const char* cannot_write, FioLinks links) {
-  FioSafeWriter out(path, links);
-  if (!out.stream()) {
-    ui().msgbox_error(out.failure_message(cannot_open).c_str());
-    return 0;
+  // The writer (and its lock on the file) is gone before the message
+  // shows: another window may save the file while the box is up.
+  std::string failure;
+  {
+    FioSafeWriter out(path, links);
+    if (!out.stream()) {
+      failure = out.failure_message(cannot_open);
+    } else {
+      errno = 0;
+      if (!write(out.stream())) out.abandon(errno);
+      if (!out.commit()) failure = out.failure_message(cannot_write);
+    }
   }
-  errno = 0;
-  if (!write(out.stream())) out.abandon(errno);
-  if (!out.commit()) {
-    ui().msgbox_error(out.failure_message(cannot_write).c_str());
-    return 0;
-  }
-  return 1;
+  if (failure.empty()) return 1;
+  ui().msgbox_error(failure.c_str());
+  return 0;
 }
 
 void kavfile_refresh_after_read(bool settings_file) {
@@ -436,6 +616,7 @@ int read_drawing(const std::string& file, const std::string& read_from, DrawingS
     open_drawing.drop();
   }
   drawing_file = file;
+  remember_drawing_file(file);
   if (version > file_version) {
     // The translation decides the wording; the versions are filled in here.
     std::string text = nls_translate("File format %.2f converted to %.2f");
@@ -487,13 +668,19 @@ int kavfile_load_drawing(int mode, const char* path) {
   // may have left the drawing cut short and its old contents beside it or
   // in the recovery folder: the user chooses which to open.
   std::string read_from = file;
-  if (const std::vector<std::string> copies = fio_old_copies(file); !copies.empty()) {
-    switch (ask_about_old_copy(copies.front())) {
+  std::string copy;
+  for (const std::string& c : fio_old_copies(file))
+    if (is_drawing(c)) {
+      copy = c;
+      break;
+    }
+  if (!copy.empty()) {
+    switch (ask_about_old_copy(copy, file)) {
       case 1:
-        read_from = copies.front();
+        read_from = copy;
         break;
       case 2:
-        if (!put_copy_back(copies.front(), file)) return 0;
+        if (!put_copy_back(copy, file)) return 0;
         break;
       case 3:
         break;
@@ -504,8 +691,7 @@ int kavfile_load_drawing(int mode, const char* path) {
 
   // A backup newer than the drawing holds work done after its last save.
   if (read_from == file) {
-    if (const std::string backup = backup_to_offer(file);
-        !backup.empty() && ask_about_backup(backup, file) == 1)
+    if (const std::string backup = choose_backup(file); !backup.empty())
       return read_drawing(file, backup, DrawingSource::BACKUP);
   }
   return read_drawing(file, read_from, read_from == file ? DrawingSource::FILE : DrawingSource::OLD_COPY);
@@ -519,40 +705,56 @@ int kavfile_load_start_drawing(const std::string& path) {
 }
 
 void kavfile_session_reset() {
-  backups_known.clear();
+  release_session_backup();
+  drawing_seen = FileSeen{};
+  backups_written.clear();
+  backups_opened.clear();
+  backups_left.clear();
   drawing_from_copy.clear();
   copy_of_drawing.clear();
 }
 
 int kavfile_offer_start_backup() {
-  const std::string backup = backup_to_offer(drawing_file);
-  if (backup.empty() || ask_about_backup(backup, drawing_file) != 1) return 0;
+  const std::string backup = choose_backup(drawing_file);
+  if (backup.empty()) return 0;
   return read_drawing(drawing_file, backup, DrawingSource::BACKUP);
 }
 
 int kavfile_save_drawing(int mode) {
   if (mode == 1) {
-    const std::string bak = drawing_file + ".bak";
-    if (int err = 0; !keep_unoffered_backup(bak, drawing_file, err)) {
+    int err = 0;
+    const std::string bak = session_backup_path(err);
+    if (bak.empty()) {
       const char* known = fio_write_error_text(err);
-      ui().msgbox_error((std::string(nls_translate("Cannot write Backup File")) + "\n" + bak + "\n" +
-                         (*known ? nls_translate(known) : std::strerror(err)))
+      ui().msgbox_error((std::string(nls_translate("Cannot write Backup File")) + "\n" + drawing_file +
+                         ".bak\n" + (*known ? nls_translate(known) : std::strerror(err)))
                             .c_str());
       return 0;
     }
-    return kavfile_write_file(bak, kavfile_write_backup, "Cannot open Backup File",
-                              "Cannot write Backup File");
+    if (!kavfile_write_file(bak, kavfile_write_backup, "Cannot open Backup File", "Cannot write Backup File"))
+      return 0;
+    backups_written.insert(bak);
+    return 1;
   }
   const std::string path =
       ui().filesel_choose(nls_translate("Save Drawing..."), drawing_file.c_str(), 1, draw_path.c_str());
   if (path == "cancel") return 0;
+  if (changed_since_seen(path) && ask_to_replace_changed(path) != 1) return 0;
   if (!kavfile_write_file(path, kavfile_write_drawing, "Cannot open file", "Cannot write file")) return 0;
-  // The work is in the new file now: the backup under the old name would
-  // only be offered for a drawing that no longer changes.
-  if (path != drawing_file && backups_known.count(drawing_file + ".bak"))
-    fio_shell_rm((drawing_file + ".bak").c_str());
+  remember_drawing_file(path);
+  // The work is in the new file now: the backup this session wrote under
+  // the old name would only be offered for a drawing that no longer
+  // changes. A backup it never wrote may hold another session's work.
+  if (path != drawing_file) {
+    if (session_backup.file == drawing_file && backups_written.count(session_backup.path))
+      fio_shell_rm(session_backup.path.c_str());
+    release_session_backup();
+  }
   drawing_file = path;
   drawing_modified = 0;
+  // The file is whole now: copies of its old contents that earlier saves
+  // left would only take the user back to before this save.
+  for (const std::string& copy : fio_old_copies(path)) fio_shell_rm(copy.c_str());
   if (!drawing_from_copy.empty() && path == drawing_from_copy) {
     fio_shell_rm(copy_of_drawing.c_str());
     drawing_from_copy.clear();

@@ -24,22 +24,29 @@ int kavfile_load_drawing(int mode, const char* path);
 // names the new drawing; a file that is there but could not be loaded
 // leaves the drawing unnamed, so that the next save does not replace it.
 int kavfile_load_start_drawing(const std::string& path);
-// At start, when no drawing was opened: offers the backup of the unnamed
-// drawing that an earlier session left, and opens it (as the unnamed
-// drawing, modified) when the user wants it. Returns 1 when it was opened.
-// Opening a drawing likewise offers its backup when that is newer than the
-// drawing; a backup is offered once, and the first backup of a session
-// never writes over one the user was not offered (that one is kept beside
-// it as "<file>.bak.XXXXXX" and offered with the others).
+// At start, when no drawing was opened: offers the backups of the unnamed
+// drawing that earlier sessions left when they ended, and opens the one the
+// user wants (as the unnamed drawing, modified). Returns 1 when one was
+// opened. Opening a drawing likewise offers its backups that are newer than
+// the drawing. Each question says when the backup (and the drawing) was
+// written; the answers open it, leave it for later (it stays, and the next
+// session offers it again) or discard it.
+//
+// Every session writes a backup of its own: "<file>.bak", or while another
+// running session writes that one, "<file>.bak.XXXXXX". The first backup
+// of a session never writes over one it did not write or open (that one is
+// kept beside it as "<file>.bak.XXXXXX" and offered with the others), and a
+// backup a running session writes is never offered.
 int kavfile_offer_start_backup();
-// Forgets which backups were offered or written and which drawing was
-// opened from a copy of its old contents, as a new session starts.
+// Forgets which backups were offered, opened or written (and gives back
+// the lock of its own) and which drawing was opened from a copy of its old
+// contents, as a new session starts.
 void kavfile_session_reset();
 // Mode 0 asks for the file and saves the drawing into it; mode 1 writes the
-// backup "<drawing_file>.bak" and leaves drawing_file and drawing_modified
-// alone. A drawing saved under another name loses the backup of its old
-// name. A file is only replaced by a completely written one; a failure says
-// so and keeps the drawing modified. Returns 1 when the file was written.
+// session's backup of drawing_file and leaves drawing_file and
+// drawing_modified alone. A drawing saved under another name loses the
+// backup this session wrote under its old name (and no other). A file is only replaced by a completely
+// written one; a failure says so and keeps the drawing modified. Returns 1 when the file was written.
 int kavfile_save_drawing(int mode);
 // The header and the marked elements, for the external 3D viewer.
 int kavfile_write_marked(const char* path);

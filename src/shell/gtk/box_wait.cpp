@@ -75,5 +75,9 @@ GtkWidget* box_label(const char* text) {
   GtkWidget* label = gtk_label_new(gui_to_utf8(text).c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  // A long path has no space to break at: it breaks anywhere, and no line
+  // is wider than a box on a small screen can be.
+  gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 80);
   return label;
 }

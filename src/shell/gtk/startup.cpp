@@ -26,6 +26,7 @@
 #include "model/files/load_save.h"
 #include "model/files/prefs.h"
 #include "model/layers.h"
+#include "model/long_work.h"
 #include "model/redraw.h"
 #include "model/settings.h"
 #include "model/ui.h"
@@ -48,6 +49,35 @@ guint backup_timer_id = 0;
 guint hover_timer_id = 0;
 
 namespace {
+
+// The backup that waited for a long work or a box to end.
+guint backup_idle_id = 0;
+
+// Writes the backup of a changed drawing, unless a long work runs or a box
+// waits for an answer: it would open its own box over theirs. It is then
+// written as soon as the last of them has ended.
+void autobackup_now_or_later();
+
+gboolean on_backup_idle(gpointer) {
+  backup_idle_id = 0;
+  autobackup_now_or_later();
+  return G_SOURCE_REMOVE;
+}
+
+// Runs inside the end of the long work or box: the backup starts from the
+// main loop once that has returned.
+void autobackup_resume() {
+  if (!backup_idle_id) backup_idle_id = g_idle_add(on_backup_idle, nullptr);
+}
+
+void autobackup_now_or_later() {
+  if (!autobackup || !drawing_modified) return;
+  if (long_work_busy()) {
+    long_work_after(autobackup_resume);
+    return;
+  }
+  kavfile_save_drawing(1);
+}
 
 namespace fs = std::filesystem;
 
@@ -242,7 +272,7 @@ void mainwin_restart_autobackup() {
 }
 
 gboolean mainwin_on_autobackup(gpointer) {
-  if (autobackup && drawing_modified) kavfile_save_drawing(1);
+  autobackup_now_or_later();
   return TRUE;
 }
 
