@@ -15,6 +15,7 @@
 #include "model/redraw.h"
 #include "model/ui.h"
 #include "model/undo.h"
+#include "model/wall_corner.h"
 #include "model/wall_index.h"
 #include "model/wall_overlap.h"
 
@@ -734,6 +735,15 @@ std::optional<EndOnSide> end_on_face(const WallElem& a, const WallElem& b) {
   return std::nullopt;
 }
 
+// The corner a and b make, where their plans overlap at their ends. Walls
+// that abut (one stopped at the other's face) are connected by their sides,
+// which already gives the corner and keeps the outlines drawings hold;
+// walls that touch only at a point are not connected at all.
+std::optional<WallCorner> corner_of(const WallElem& a, const WallElem& b, WallOverlap overlap) {
+  if (overlap != WallOverlap::CROSSING) return std::nullopt;
+  return wall_corner_of(a, b);
+}
+
 // Whether side (0 or 2) of p, on which x's end lay, is the long face of p
 // that x's axis meets first from its other end; not so where x ran on
 // through p to its far face.
@@ -924,8 +934,15 @@ int wall_pair_apart(const WallElem& a, const WallElem& b) {
 std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a, const WallElem& b) {
   if (wall_pair_apart(a, b) == 1 || a.segments.empty()) return std::nullopt;
   // Walls that overlap keep what lies outside each other; a wall wholly
-  // within another is left alone.
-  switch (wall_plan_overlap(a, b)) {
+  // within another is left alone. Walls that meet at their ends make a
+  // corner, however they overlap.
+  const WallOverlap overlap = wall_plan_overlap(a, b);
+  if (const std::optional<WallCorner> corner = corner_of(a, b, overlap)) {
+    std::vector<WallSegment> segs = wall_corner_outline(a, *corner, a.segments);
+    if (wall_outline_equal(segs, a.segments)) return std::nullopt;
+    return segs;
+  }
+  switch (overlap) {
     case WallOverlap::NESTED:
       return std::nullopt;
     case WallOverlap::CROSSING:
@@ -1060,7 +1077,16 @@ bool WallOutlineJoin::propose(const WallElem& b) {
   pieces_.clear();
   std::vector<WallSegment> now;
   if (wall_pair_apart(a_, b) == 1) return false;
-  switch (wall_plan_overlap(a_, b)) {
+  const WallOverlap overlap = wall_plan_overlap(a_, b);
+  if (const std::optional<WallCorner> corner = corner_of(a_, b, overlap)) {
+    const std::vector<WallSegment> now_segs = outline();
+    std::vector<WallSegment> segs = wall_corner_outline(a_, *corner, now_segs);
+    if (wall_outline_equal(segs, now_segs)) return false;
+    whole_ = true;
+    pieces_ = std::move(segs);
+    return true;
+  }
+  switch (overlap) {
     case WallOverlap::NESTED:
       return false;
     case WallOverlap::CROSSING: {
