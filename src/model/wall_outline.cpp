@@ -1399,7 +1399,7 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
   std::vector<bool> affected(walls.size(), false);
   for (std::size_t i = 0; i < walls.size(); ++i) affected[i] = change[i] == STRETCHED;
   for (const auto& [i, j] : pairs) {
-    if (!joined_pair(*walls[i], *walls[j])) continue;
+    if (walls[i]->layer != walls[j]->layer || !joined_pair(*walls[i], *walls[j])) continue;
     affected[i] = affected[j] = true;
     for (const auto& [a, b] : {std::pair{walls[i], walls[j]}, std::pair{walls[j], walls[i]}}) {
       const std::optional<EndOnSide> at = end_on_face(*a, *b);
@@ -1416,7 +1416,8 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
     if (!affected[i]) continue;
     WallJointPlan::Wall entry{walls[i], {}};
     for (std::size_t j : index_of_all().near(*walls[i], TOUCH))
-      if (j != i && joined_pair(*walls[i], *walls[j])) entry.partners.push_back(walls[j]);
+      if (j != i && walls[j]->layer == walls[i]->layer && joined_pair(*walls[i], *walls[j]))
+        entry.partners.push_back(walls[j]);
     plan.walls.push_back(std::move(entry));
   }
   return plan;
@@ -1809,8 +1810,22 @@ class Refit {
 
 }  // namespace
 
-bool wall_joints_refit(const WallJointPlan& plan) {
-  if (plan.walls.empty()) return true;
+bool wall_joints_refit(const WallJointPlan& given) {
+  if (given.walls.empty()) return true;
+  // Walls join only walls of their own layer: a storey drawn on a layer of
+  // its own shares its wall lines with the storeys above and below, and an
+  // edit of one storey leaves the others as they are, copies on another
+  // layer included.
+  WallJointPlan plan;
+  try {
+    plan = given;
+    for (WallJointPlan::Wall& w : plan.walls)
+      std::erase_if(w.partners, [&w](const WallElem* p) { return p->layer != w.wall->layer; });
+    std::erase_if(plan.ends, [](const WallJointPlan::End& e) { return e.wall->layer != e.partner->layer; });
+  } catch (const std::bad_alloc&) {
+    give_up_edit();
+    return false;
+  }
   Refit refit(plan);
   try {
     refit.fit_ends();
