@@ -1808,6 +1808,49 @@ class Refit {
   int capped_ = 0;
 };
 
+// A wall the edit carried or stretched whose end now lands on a wall it
+// was not joined to (in a corner, or poking through a face) is joined to
+// that one too, as Connect would join them: the wall met joins the plan
+// with the partners it has.
+void reach_new_partners(WallJointPlan& plan) {
+  if (plan.copies) return;
+  std::vector<WallElem*> changed;
+  for (const WallJointPlan::Wall& w : plan.walls)
+    if (w.wall->mark == 1 || any_corner_marked(*w.wall)) changed.push_back(w.wall);
+  if (changed.empty()) return;
+  const std::vector<WallElem*> walls = all_walls();
+  const WallIndex index(walls);
+  auto entry_of = [&plan](WallElem* w) -> WallJointPlan::Wall* {
+    for (WallJointPlan::Wall& e : plan.walls)
+      if (e.wall == w) return &e;
+    return nullptr;
+  };
+  for (WallElem* w : changed) {
+    for (std::size_t j : index.near(*w, TOUCH)) {
+      WallElem* o = walls[j];
+      if (o == w || o->layer != w->layer || !walls_touch(*w, *o)) continue;
+      WallJointPlan::Wall* we = entry_of(w);
+      if (std::find(we->partners.begin(), we->partners.end(), o) != we->partners.end()) continue;
+      // Walls the edit carried together kept their joints as they were.
+      if (o->mark == 1 && w->mark == 1) continue;
+      const bool ends_meet = end_meets(*w, WALL_START, *o) || end_meets(*w, WALL_END, *o) ||
+                             end_meets(*o, WALL_START, *w) || end_meets(*o, WALL_END, *w);
+      if (!ends_meet || wall_plan_overlap(*w, *o) == WallOverlap::NESTED) continue;
+      if (!wall_connected_outline(*w, *o) && !wall_connected_outline(*o, *w)) continue;
+      we->partners.push_back(o);
+      if (WallJointPlan::Wall* oe = entry_of(o)) {
+        oe->partners.push_back(w);
+        continue;
+      }
+      WallJointPlan::Wall added{o, {w}};
+      for (std::size_t k : index.near(*o, TOUCH))
+        if (walls[k] != o && walls[k] != w && walls[k]->layer == o->layer && joined(*o, *walls[k]))
+          added.partners.push_back(walls[k]);
+      plan.walls.push_back(std::move(added));
+    }
+  }
+}
+
 }  // namespace
 
 bool wall_joints_refit(const WallJointPlan& given) {
@@ -1822,6 +1865,12 @@ bool wall_joints_refit(const WallJointPlan& given) {
     for (WallJointPlan::Wall& w : plan.walls)
       std::erase_if(w.partners, [&w](const WallElem* p) { return p->layer != w.wall->layer; });
     std::erase_if(plan.ends, [](const WallJointPlan::End& e) { return e.wall->layer != e.partner->layer; });
+  } catch (const std::bad_alloc&) {
+    give_up_edit();
+    return false;
+  }
+  try {
+    reach_new_partners(plan);
   } catch (const std::bad_alloc&) {
     give_up_edit();
     return false;
