@@ -247,6 +247,125 @@ std::vector<WallSegment> wall_corner_outline(const WallElem& a, const WallCorner
   return out;
 }
 
+namespace {
+
+// The stem s standing on a long face of the bar r at a slant.
+std::optional<WallTee> tee(const WallElem& s, const WallElem& r) {
+  const Xy o{r.corner[0].x, r.corner[0].y};
+  const std::optional<Plan> ps = plan_of(s, o), pr = plan_of(r, o);
+  if (!ps || !pr || !(ps->half > 0.0) || !(pr->half > 0.0)) return std::nullopt;
+  // Across each other, not more than 45 degrees off square.
+  if (!(std::fabs(cross(ps->u, pr->u)) > std::sqrt(0.5))) return std::nullopt;
+  double far = 0.0;
+  for (const WallElem* w : {&s, &r})
+    for (int i = 0; i < 4; ++i) far = std::max({far, std::fabs(w->corner[i].x), std::fabs(w->corner[i].y)});
+  const double round = 64 * DBL_EPSILON * far;
+  const double tol = std::max(2e-2 * std::min(ps->half, pr->half), round);
+  std::optional<WallTee> found;
+  for (uint8_t end : {WALL_START, WALL_END}) {
+    const Xy s_far = end == WALL_END ? ps->s : ps->e;
+    const double side = cross(pr->u, s_far - pr->s);
+    if (!(std::fabs(side) > pr->half + tol)) continue;
+    // The bar's face towards the stem's other end, and how far a point lies
+    // out from it towards that end.
+    const bool on01 = (cross(pr->u, pr->c[0] - pr->s) > 0.0) == (side > 0.0);
+    const Xy f0 = on01 ? pr->c[0] : pr->c[3], f1 = on01 ? pr->c[1] : pr->c[2];
+    const double flen = norm(f1 - f0);
+    const double sign = cross(f1 - f0, s_far - f0) > 0.0 ? 1.0 : -1.0;
+    auto out_by = [&](Xy p) { return sign * cross(f1 - f0, p - f0) / flen; };
+    const auto [k, l] = end_corners(end);
+    const double dk = out_by(ps->c[k]), dl = out_by(ps->c[l]);
+    // On the face at a slant: one corner at or in it, the other not off it
+    // by more than the stem is thick, neither past the bar's axis.
+    if (!(std::min(dk, dl) <= tol) || !(std::max(dk, dl) <= 2 * ps->half)) continue;
+    if (!(std::fabs(dk - dl) > tol) || !(std::min(dk, dl) >= -(pr->half + tol))) continue;
+    const int c01 = end == WALL_END ? 1 : 0, c23 = end == WALL_END ? 2 : 3;
+    const std::optional<Xy> x01 = lines_cross(ps->c[c01 ^ 1], ps->c[c01], f0, f1);
+    const std::optional<Xy> x23 = lines_cross(ps->c[c23 ^ 1], ps->c[c23], f0, f1);
+    if (!x01 || !x23) continue;
+    // The bar runs on past the stem on both sides.
+    bool inside = true;
+    for (const Xy& x : {*x01, *x23}) {
+      const double u = dot(x - f0, f1 - f0) / flen;
+      inside = inside && u > tol && u < flen - tol;
+    }
+    if (!inside || found) return std::nullopt;  // a stem on the bar at both ends is no T
+    WallTee t;
+    t.x01 = Point2{o.x + x01->x, o.y + x01->y, 0};
+    t.x23 = Point2{o.x + x23->x, o.y + x23->y, 0};
+    t.corner01 = c01;
+    t.corner23 = c23;
+    t.tol = tol;
+    found = t;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<WallTee> wall_tee_of(const WallElem& a, const WallElem& b) {
+  if (wall_pair_apart(a, b) == 1) return std::nullopt;
+  if (std::optional<WallTee> t = tee(a, b)) {
+    t->stem = true;
+    return t;
+  }
+  if (std::optional<WallTee> t = tee(b, a)) {
+    t->stem = false;
+    return t;
+  }
+  return std::nullopt;
+}
+
+std::vector<WallSegment> wall_tee_outline(const WallElem& a, const WallTee& t,
+                                          const std::vector<WallSegment>& segs) {
+  if (t.stem) {
+    WallCorner c;
+    c.outer = t.x01;
+    c.inner = t.x23;
+    c.outer_corner = t.corner01;
+    c.inner_corner = t.corner23;
+    c.tol = t.tol;
+    return wall_corner_outline(a, c, segs);
+  }
+  // The bar: the segments along the face the stem stands on open between
+  // the two points.
+  const Xy o{t.x01.x, t.x01.y};
+  const Xy x1{0.0, 0.0}, x2 = Xy{t.x23.x, t.x23.y} - o;
+  const double len = norm(x2 - x1);
+  double far = 0.0;
+  for (const Point3& k : a.corner) far = std::max({far, std::fabs(k.x), std::fabs(k.y)});
+  const double round = 64 * DBL_EPSILON * far;
+  std::vector<WallSegment> out;
+  out.reserve(segs.size() + 1);
+  for (const WallSegment& g : segs) {
+    const Xy p = Xy{g.start.x, g.start.y} - o, q = Xy{g.end.x, g.end.y} - o;
+    const Xy d = q - p;
+    const double glen = norm(d);
+    const bool along = glen > 0.0 && std::fabs(cross(x2 - x1, p - x1)) / len <= t.tol &&
+                       std::fabs(cross(x2 - x1, q - x1)) / len <= t.tol;
+    if (!along) {
+      out.push_back(g);
+      continue;
+    }
+    double u1 = dot(x1 - p, d) / (glen * glen), u2 = dot(x2 - p, d) / (glen * glen);
+    Point2 at1 = t.x01, at2 = t.x23;
+    if (u2 < u1) {
+      std::swap(u1, u2);
+      std::swap(at1, at2);
+    }
+    const double slack = t.tol / glen;
+    if (u2 <= slack || u1 >= 1.0 - slack) {
+      out.push_back(g);
+      continue;
+    }
+    if (u1 > slack && std::hypot(at1.x - g.start.x, at1.y - g.start.y) > round)
+      out.push_back(WallSegment{g.start, Point2{at1.x, at1.y, 0}});
+    if (u2 < 1.0 - slack && std::hypot(g.end.x - at2.x, g.end.y - at2.y) > round)
+      out.push_back(WallSegment{Point2{at2.x, at2.y, 0}, g.end});
+  }
+  return out;
+}
+
 bool wall_outline_equal(const std::vector<WallSegment>& p, const std::vector<WallSegment>& q) {
   if (p.size() != q.size()) return false;
   for (std::size_t i = 0; i < p.size(); ++i)

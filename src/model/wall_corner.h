@@ -43,3 +43,26 @@ std::vector<WallSegment> wall_corner_outline(const WallElem& a, const WallCorner
 
 // Whether two outlines hold the same segments in the same order, exactly.
 bool wall_outline_equal(const std::vector<WallSegment>& p, const std::vector<WallSegment>& q);
+
+// A wall (the stem) whose end stands on the face of another (the bar) at a
+// slant: its end face is not parallel to that face, so one of its end
+// corners pokes into the bar or stands off it. The joint is opened over the
+// full width where the stem's faces meet the bar's face.
+struct WallTee {
+  bool stem = false;  // a is the stem; else a is the bar the stem stands on
+  // Where the stem's faces 0-1 and 2-3 meet the bar's face; the same points
+  // for either wall asked.
+  Point2 x01, x23;
+  // The stem's corners at the end that stands on the bar.
+  int corner01 = 0, corner23 = 0;
+  double tol = 0.0;
+};
+// Whether a and b meet so: one ends on a long face of the other, at a
+// slant, without reaching past the other's axis, and the other runs on past
+// it on both sides.
+std::optional<WallTee> wall_tee_of(const WallElem& a, const WallElem& b);
+// a's outline segs connected at the joint t: the stem's faces run to the
+// bar's face and what lies past it goes; the bar's face opens between the
+// points where the stem's faces meet it.
+std::vector<WallSegment> wall_tee_outline(const WallElem& a, const WallTee& t,
+                                          const std::vector<WallSegment>& segs);

@@ -744,6 +744,14 @@ std::optional<WallCorner> corner_of(const WallElem& a, const WallElem& b, WallOv
   return wall_corner_of(a, b);
 }
 
+// The T joint a and b make where one stands on the other's face at a slant;
+// one standing square on it is connected by the sides it lies on.
+std::optional<WallTee> tee_of(const WallElem& a, const WallElem& b, WallOverlap overlap) {
+  if (overlap == WallOverlap::NESTED) return std::nullopt;
+  if (overlap == WallOverlap::NONE && (end_on_face(a, b) || end_on_face(b, a))) return std::nullopt;
+  return wall_tee_of(a, b);
+}
+
 // Whether side (0 or 2) of p, on which x's end lay, is the long face of p
 // that x's axis meets first from its other end; not so where x ran on
 // through p to its far face.
@@ -942,6 +950,11 @@ std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a
     if (wall_outline_equal(segs, a.segments)) return std::nullopt;
     return segs;
   }
+  if (const std::optional<WallTee> tee = tee_of(a, b, overlap)) {
+    std::vector<WallSegment> segs = wall_tee_outline(a, *tee, a.segments);
+    if (wall_outline_equal(segs, a.segments)) return std::nullopt;
+    return segs;
+  }
   switch (overlap) {
     case WallOverlap::NESTED:
       return std::nullopt;
@@ -1081,6 +1094,14 @@ bool WallOutlineJoin::propose(const WallElem& b) {
   if (const std::optional<WallCorner> corner = corner_of(a_, b, overlap)) {
     const std::vector<WallSegment> now_segs = outline();
     std::vector<WallSegment> segs = wall_corner_outline(a_, *corner, now_segs);
+    if (wall_outline_equal(segs, now_segs)) return false;
+    whole_ = true;
+    pieces_ = std::move(segs);
+    return true;
+  }
+  if (const std::optional<WallTee> tee = tee_of(a_, b, overlap)) {
+    const std::vector<WallSegment> now_segs = outline();
+    std::vector<WallSegment> segs = wall_tee_outline(a_, *tee, now_segs);
     if (wall_outline_equal(segs, now_segs)) return false;
     whole_ = true;
     pieces_ = std::move(segs);

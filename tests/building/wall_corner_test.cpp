@@ -80,9 +80,10 @@ Plan corner_plan(Trace trace, double alpha_deg, double ta, double tb, double la,
   return p;
 }
 
-// A T: a runs on past b, whose axis starts on a's axis at x = xb; the
-// outline is a's rectangle with b's stem standing on its inner face.
-Plan t_plan(double alpha_deg, double ta, double tb, double la, double lb, double xb) {
+// A T: a runs on past b, whose axis starts at (xb, yb), on a's axis or
+// near its inner face; the outline is a's rectangle with b's stem standing
+// on its inner face.
+Plan t_plan(double alpha_deg, double ta, double tb, double la, double lb, double xb, double yb = 0.0) {
   const double al = alpha_deg * M_PI / 180.0;
   const V u{1, 0}, v{-std::cos(al), std::sin(al)};
   const V na{0, 1}, nb{-std::sin(al), -std::cos(al)};
@@ -92,7 +93,7 @@ Plan t_plan(double alpha_deg, double ta, double tb, double la, double lb, double
   p.tb = tb;
   p.a0 = {xb - la / 2, 0};
   p.a1 = {xb + la / 2, 0};
-  p.b0 = {xb, 0};
+  p.b0 = {xb, yb};
   p.b1 = p.b0 + lb * v;
   // b's faces meet a's inner face: the one on nb's side lies towards -x
   // for alpha below 180.
@@ -233,6 +234,29 @@ TEST_F(WallCornerTest, AWallRunningOnPastAnotherKeepsTheOutlineOfBothPlans) {
     SCOPED_TRACE(testing::Message() << "T at " << alpha << " degrees, thicknesses " << ta << " and " << tb
                                     << ", turned " << at.deg << " at " << at.ox << ", " << at.oy);
     connect_all_and_check(t_plan(alpha, ta, tb, la, lb, la / 4), at, ar, br, bf);
+  }
+}
+
+// An inner wall whose axis ends on the inner face of an outer wall a few
+// degrees off square: one corner of its end pokes into the outer wall, the
+// other stands off it. Connected, the inner wall's faces run to the outer
+// wall's face and that face opens over the whole width between them; so
+// too where the end pokes a few millimetres into the face.
+TEST_F(WallCornerTest, AWallStandingOnAFaceAtASlantOpensItOverItsWholeWidth) {
+  std::mt19937 rng(2);
+  std::uniform_real_distribution<double> thick(0.115, 0.5), length(3.0, 9.0), turn(0.0, 360.0),
+      off(1.5, 10.0), poke(0.0, 0.004);
+  std::bernoulli_distribution coin(0.5);
+  for (int n = 0; n < 24; ++n) {
+    const double ta = thick(rng), tb = thick(rng), la = length(rng), lb = length(rng);
+    const double alpha = 90 + (coin(rng) ? 1 : -1) * off(rng), depth = n % 3 == 0 ? 0.0 : poke(rng);
+    Place at = SITES[n % 2];
+    at.deg = turn(rng);
+    const bool ar = coin(rng), br = coin(rng), bf = coin(rng);
+    SCOPED_TRACE(testing::Message() << "stem at " << alpha << " degrees, " << depth
+                                    << " into the face, thicknesses " << ta << " and " << tb << ", turned "
+                                    << at.deg << " at " << at.ox << ", " << at.oy);
+    connect_all_and_check(t_plan(alpha, ta, tb, la, lb, 0.0, ta / 2 - depth), at, ar, br, bf);
   }
 }
 
