@@ -19,8 +19,6 @@
 #include "model/wall_index.h"
 #include "model/wall_overlap.h"
 
-double wall_corner_bank[8];
-
 namespace {
 
 struct Xy {
@@ -832,12 +830,7 @@ WallPlanCorners wall_band_corners(double sx, double sy, double ex, double ey, do
 }
 
 WallPlanCorners wall_corners_from_axis(double sx, double sy, double ex, double ey, double h) {
-  const WallPlanCorners c = wall_band_corners(sx, sy, ex, ey, h);
-  for (int i = 0; i < 4; ++i) {
-    wall_corner_bank[2 * i] = c[i].x;
-    wall_corner_bank[2 * i + 1] = c[i].y;
-  }
-  return c;
+  return wall_band_corners(sx, sy, ex, ey, h);
 }
 
 void wall_outline_quad(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
