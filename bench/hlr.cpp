@@ -62,11 +62,11 @@ Meshes terrain(int n) {
 }
 
 WallElem* wall(double x0, double y0, double x1, double y1, double z) {
-  wall_corners_from_axis(x0, y0, x1, y1, 0.15);
+  const WallPlanCorners k = wall_corners_from_axis(x0, y0, x1, y1, 0.15);
   double c[24];
   for (int i = 0; i < 4; ++i) {
-    c[3 * i] = c[3 * (i + 4)] = wall_corner_bank[2 * i];
-    c[3 * i + 1] = c[3 * (i + 4) + 1] = wall_corner_bank[2 * i + 1];
+    c[3 * i] = c[3 * (i + 4)] = k[i].x;
+    c[3 * i + 1] = c[3 * (i + 4) + 1] = k[i].y;
     c[3 * i + 2] = z;
     c[3 * (i + 4) + 2] = z + 2.75;
   }

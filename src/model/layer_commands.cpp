@@ -16,13 +16,19 @@ int exchange(int a, int b) {
   LayerRec* ra = layer_rec(a);
   LayerRec* rb = layer_rec(b);
   if (!ra || !rb) return 0;
-  ElemHeader* it = nullptr;
-  for (ElemHeader* e = elem_first(&it); e; e = elem_next(&it)) {
+  auto swap_layer = [a, b](ElemHeader* e) {
     if (e->layer == a)
       e->layer = static_cast<uint16_t>(b);
     else if (e->layer == b)
       e->layer = static_cast<uint16_t>(a);
-  }
+  };
+  ElemHeader* it = nullptr;
+  for (ElemHeader* e = elem_first(&it); e; e = elem_next(&it)) swap_layer(e);
+  // The copies the undo steps keep follow too: an element undo or redo
+  // brings back belongs to the storey it was on, under that storey's new
+  // number.
+  for (int i = 0; i < undo_used; ++i)
+    for (ElemHeader* e = undo_steps[i].head; e; e = e->next) swap_layer(e);
   std::swap(*ra, *rb);
   cur_layer = b;
   elem_touch();

@@ -34,7 +34,6 @@ void model_state_reset() {
   for (ViewRec& v : views) v = ViewRec{};
   cur_view = 0;
   view_camera = ViewCamera{};
-  for (double& b : wall_corner_bank) b = 0.0;
   xform_axis = XformAxis{};
   undo_capacity = UNDO_STEPS;
   undo_with_point_marks = 0;

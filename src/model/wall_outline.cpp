@@ -15,10 +15,9 @@
 #include "model/redraw.h"
 #include "model/ui.h"
 #include "model/undo.h"
+#include "model/wall_corner.h"
 #include "model/wall_index.h"
 #include "model/wall_overlap.h"
-
-double wall_corner_bank[8];
 
 namespace {
 
@@ -734,6 +733,23 @@ std::optional<EndOnSide> end_on_face(const WallElem& a, const WallElem& b) {
   return std::nullopt;
 }
 
+// The corner a and b make, where their plans overlap at their ends. Walls
+// that abut (one stopped at the other's face) are connected by their sides,
+// which already gives the corner and keeps the outlines drawings hold;
+// walls that touch only at a point are not connected at all.
+std::optional<WallCorner> corner_of(const WallElem& a, const WallElem& b, WallOverlap overlap) {
+  if (overlap != WallOverlap::CROSSING) return std::nullopt;
+  return wall_corner_of(a, b);
+}
+
+// The T joint a and b make where one stands on the other's face at a slant;
+// one standing square on it is connected by the sides it lies on.
+std::optional<WallTee> tee_of(const WallElem& a, const WallElem& b, WallOverlap overlap) {
+  if (overlap == WallOverlap::NESTED) return std::nullopt;
+  if (overlap == WallOverlap::NONE && (end_on_face(a, b) || end_on_face(b, a))) return std::nullopt;
+  return wall_tee_of(a, b);
+}
+
 // Whether side (0 or 2) of p, on which x's end lay, is the long face of p
 // that x's axis meets first from its other end; not so where x ran on
 // through p to its far face.
@@ -814,12 +830,7 @@ WallPlanCorners wall_band_corners(double sx, double sy, double ex, double ey, do
 }
 
 WallPlanCorners wall_corners_from_axis(double sx, double sy, double ex, double ey, double h) {
-  const WallPlanCorners c = wall_band_corners(sx, sy, ex, ey, h);
-  for (int i = 0; i < 4; ++i) {
-    wall_corner_bank[2 * i] = c[i].x;
-    wall_corner_bank[2 * i + 1] = c[i].y;
-  }
-  return c;
+  return wall_band_corners(sx, sy, ex, ey, h);
 }
 
 void wall_outline_quad(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
@@ -924,8 +935,20 @@ int wall_pair_apart(const WallElem& a, const WallElem& b) {
 std::optional<std::vector<WallSegment>> wall_connected_outline(const WallElem& a, const WallElem& b) {
   if (wall_pair_apart(a, b) == 1 || a.segments.empty()) return std::nullopt;
   // Walls that overlap keep what lies outside each other; a wall wholly
-  // within another is left alone.
-  switch (wall_plan_overlap(a, b)) {
+  // within another is left alone. Walls that meet at their ends make a
+  // corner, however they overlap.
+  const WallOverlap overlap = wall_plan_overlap(a, b);
+  if (const std::optional<WallCorner> corner = corner_of(a, b, overlap)) {
+    std::vector<WallSegment> segs = wall_corner_outline(a, *corner, a.segments);
+    if (wall_outline_equal(segs, a.segments)) return std::nullopt;
+    return segs;
+  }
+  if (const std::optional<WallTee> tee = tee_of(a, b, overlap)) {
+    std::vector<WallSegment> segs = wall_tee_outline(a, *tee, a.segments);
+    if (wall_outline_equal(segs, a.segments)) return std::nullopt;
+    return segs;
+  }
+  switch (overlap) {
     case WallOverlap::NESTED:
       return std::nullopt;
     case WallOverlap::CROSSING:
@@ -1060,7 +1083,24 @@ bool WallOutlineJoin::propose(const WallElem& b) {
   pieces_.clear();
   std::vector<WallSegment> now;
   if (wall_pair_apart(a_, b) == 1) return false;
-  switch (wall_plan_overlap(a_, b)) {
+  const WallOverlap overlap = wall_plan_overlap(a_, b);
+  if (const std::optional<WallCorner> corner = corner_of(a_, b, overlap)) {
+    const std::vector<WallSegment> now_segs = outline();
+    std::vector<WallSegment> segs = wall_corner_outline(a_, *corner, now_segs);
+    if (wall_outline_equal(segs, now_segs)) return false;
+    whole_ = true;
+    pieces_ = std::move(segs);
+    return true;
+  }
+  if (const std::optional<WallTee> tee = tee_of(a_, b, overlap)) {
+    const std::vector<WallSegment> now_segs = outline();
+    std::vector<WallSegment> segs = wall_tee_outline(a_, *tee, now_segs);
+    if (wall_outline_equal(segs, now_segs)) return false;
+    whole_ = true;
+    pieces_ = std::move(segs);
+    return true;
+  }
+  switch (overlap) {
     case WallOverlap::NESTED:
       return false;
     case WallOverlap::CROSSING: {
@@ -1373,7 +1413,7 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
   std::vector<bool> affected(walls.size(), false);
   for (std::size_t i = 0; i < walls.size(); ++i) affected[i] = change[i] == STRETCHED;
   for (const auto& [i, j] : pairs) {
-    if (!joined_pair(*walls[i], *walls[j])) continue;
+    if (walls[i]->layer != walls[j]->layer || !joined_pair(*walls[i], *walls[j])) continue;
     affected[i] = affected[j] = true;
     for (const auto& [a, b] : {std::pair{walls[i], walls[j]}, std::pair{walls[j], walls[i]}}) {
       const std::optional<EndOnSide> at = end_on_face(*a, *b);
@@ -1390,7 +1430,8 @@ WallJointPlan joints_of_marked(const std::vector<WallElem*>& walls) {
     if (!affected[i]) continue;
     WallJointPlan::Wall entry{walls[i], {}};
     for (std::size_t j : index_of_all().near(*walls[i], TOUCH))
-      if (j != i && joined_pair(*walls[i], *walls[j])) entry.partners.push_back(walls[j]);
+      if (j != i && walls[j]->layer == walls[i]->layer && joined_pair(*walls[i], *walls[j]))
+        entry.partners.push_back(walls[j]);
     plan.walls.push_back(std::move(entry));
   }
   return plan;
@@ -1781,10 +1822,73 @@ class Refit {
   int capped_ = 0;
 };
 
+// A wall the edit carried or stretched whose end now lands on a wall it
+// was not joined to (in a corner, or poking through a face) is joined to
+// that one too, as Connect would join them: the wall met joins the plan
+// with the partners it has.
+void reach_new_partners(WallJointPlan& plan) {
+  if (plan.copies) return;
+  std::vector<WallElem*> changed;
+  for (const WallJointPlan::Wall& w : plan.walls)
+    if (w.wall->mark == 1 || any_corner_marked(*w.wall)) changed.push_back(w.wall);
+  if (changed.empty()) return;
+  const std::vector<WallElem*> walls = all_walls();
+  const WallIndex index(walls);
+  auto entry_of = [&plan](WallElem* w) -> WallJointPlan::Wall* {
+    for (WallJointPlan::Wall& e : plan.walls)
+      if (e.wall == w) return &e;
+    return nullptr;
+  };
+  for (WallElem* w : changed) {
+    for (std::size_t j : index.near(*w, TOUCH)) {
+      WallElem* o = walls[j];
+      if (o == w || o->layer != w->layer || !walls_touch(*w, *o)) continue;
+      WallJointPlan::Wall* we = entry_of(w);
+      if (std::find(we->partners.begin(), we->partners.end(), o) != we->partners.end()) continue;
+      // Walls the edit carried together kept their joints as they were.
+      if (o->mark == 1 && w->mark == 1) continue;
+      const bool ends_meet = end_meets(*w, WALL_START, *o) || end_meets(*w, WALL_END, *o) ||
+                             end_meets(*o, WALL_START, *w) || end_meets(*o, WALL_END, *w);
+      if (!ends_meet || wall_plan_overlap(*w, *o) == WallOverlap::NESTED) continue;
+      if (!wall_connected_outline(*w, *o) && !wall_connected_outline(*o, *w)) continue;
+      we->partners.push_back(o);
+      if (WallJointPlan::Wall* oe = entry_of(o)) {
+        oe->partners.push_back(w);
+        continue;
+      }
+      WallJointPlan::Wall added{o, {w}};
+      for (std::size_t k : index.near(*o, TOUCH))
+        if (walls[k] != o && walls[k] != w && walls[k]->layer == o->layer && joined(*o, *walls[k]))
+          added.partners.push_back(walls[k]);
+      plan.walls.push_back(std::move(added));
+    }
+  }
+}
+
 }  // namespace
 
-bool wall_joints_refit(const WallJointPlan& plan) {
-  if (plan.walls.empty()) return true;
+bool wall_joints_refit(const WallJointPlan& given) {
+  if (given.walls.empty()) return true;
+  // Walls join only walls of their own layer: a storey drawn on a layer of
+  // its own shares its wall lines with the storeys above and below, and an
+  // edit of one storey leaves the others as they are, copies on another
+  // layer included.
+  WallJointPlan plan;
+  try {
+    plan = given;
+    for (WallJointPlan::Wall& w : plan.walls)
+      std::erase_if(w.partners, [&w](const WallElem* p) { return p->layer != w.wall->layer; });
+    std::erase_if(plan.ends, [](const WallJointPlan::End& e) { return e.wall->layer != e.partner->layer; });
+  } catch (const std::bad_alloc&) {
+    give_up_edit();
+    return false;
+  }
+  try {
+    reach_new_partners(plan);
+  } catch (const std::bad_alloc&) {
+    give_up_edit();
+    return false;
+  }
   Refit refit(plan);
   try {
     refit.fit_ends();

@@ -20,16 +20,12 @@
 
 #include "model/elem.h"
 
-// x and y of plan corners 0..3, written by wall_corners_from_axis.
-extern double wall_corner_bank[8];
-
 // Plan corners 0..3 of a wall, counter-clockwise for h > 0.
 using WallPlanCorners = std::array<Point2, 4>;
 
-// The plan corners of a wall on the axis S->E with half thickness h; also
-// written into wall_corner_bank.
+// The plan corners of a wall on the axis S->E with half thickness h.
 WallPlanCorners wall_corners_from_axis(double sx, double sy, double ex, double ey, double h);
-// The same corners, returned only: the face rubber band draws them.
+// The same corners: the face rubber band draws them.
 WallPlanCorners wall_band_corners(double sx, double sy, double ex, double ey, double h);
 
 // The closed outline 0->1, 1->2, 2->3, 3->0 of four plan corners.

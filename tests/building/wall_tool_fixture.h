@@ -104,11 +104,11 @@ class WallToolTest : public InputTest {
   // base 0 and height 2.75, the plain outline, pen 1, on layer 0.
   static WallElem* axis_wall(double x0, double y0, double x1, double y1, double thickness = 0.3,
                              int pen = 1) {
-    wall_corners_from_axis(x0, y0, x1, y1, thickness / 2.0);
+    const WallPlanCorners k = wall_corners_from_axis(x0, y0, x1, y1, thickness / 2.0);
     double c[24];
     for (int i = 0; i < 4; ++i) {
-      c[3 * i] = c[3 * (i + 4)] = wall_corner_bank[2 * i];
-      c[3 * i + 1] = c[3 * (i + 4) + 1] = wall_corner_bank[2 * i + 1];
+      c[3 * i] = c[3 * (i + 4)] = k[i].x;
+      c[3 * i + 1] = c[3 * (i + 4) + 1] = k[i].y;
       c[3 * i + 2] = 0;
       c[3 * (i + 4) + 2] = 2.75;
     }

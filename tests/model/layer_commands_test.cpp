@@ -11,6 +11,13 @@ namespace {
 
 using LayerCommands = ModelTest;
 
+LineElem* elem_first_line_on(int layer) {
+  ElemHeader* it = nullptr;
+  for (ElemHeader* e = elem_first(&it); e; e = elem_next(&it))
+    if (auto* l = elem_as<LineElem>(e); l && l->layer == layer) return l;
+  return nullptr;
+}
+
 void add_lines(int layer, int n) {
   for (int i = 0; i < n; ++i) elem_new_line(layer, 0, 0, 0, 0, 1, 1);
 }
@@ -45,6 +52,64 @@ TEST_F(LayerCommands, UpExchangesElementsRecordsAndCurrentAcrossLists) {
   EXPECT_EQ(count_on(100), 2);
   EXPECT_EQ(layers[100].name, "Doors");
   EXPECT_EQ(cur_layer, 100);
+}
+
+// The elements an undo step keeps belong to a storey, not to a number: after
+// the storeys' layers are exchanged, undo and redo bring them back onto the
+// number their storey has now. The lines of the lower storey end at x = 1,
+// those of the upper one at x = 2.
+TEST_F(LayerCommands, UndoAndRedoAfterAnExchangeBringElementsBackOnTheirOwnStorey) {
+  struct Case {
+    const char* step;
+    void (*make)();
+  } cases[] = {
+      {"delete",
+       [] {
+         elem_first_line_on(99)->mark = 1;
+         undo_record(UNDO_DELETE, 0);
+         elem_purge_marked();
+       }},
+      {"change",
+       [] {
+         LineElem* l = elem_first_line_on(99);
+         l->mark = 1;
+         undo_record(UNDO_CHANGE, 0);
+         l->mark = 0;
+         l->p1.y = 5;
+       }},
+      {"create",
+       [] {
+         elem_new_line(99, 0, 0, 0, 1, 1, 1);
+         undo_record(UNDO_CREATED, 1);
+       }},
+  };
+  auto storey_on = [](double x, int layer) {
+    int n = 0;
+    ElemHeader* it = nullptr;
+    for (ElemHeader* e = elem_first(&it); e; e = elem_next(&it))
+      if (const auto* l = elem_as<LineElem>(e); l && l->p2.x == x) n += l->layer == layer ? 1 : -1000;
+    return n;
+  };
+  for (const Case& c : cases)
+    for (bool redo : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.step << (redo ? ", redone" : ", undone"));
+      undo_record(UNDO_CLEAR, 0);
+      elem_free_all();
+      elem_new_line(99, 0, 0, 0, 0, 1, 1);
+      elem_new_line(99, 0, 0, 0, 2, 1, 1);
+      elem_new_line(100, 0, 0, 0, 0, 2, 2);
+      c.make();
+      if (redo) undo_step_back();
+      // The lower storey goes up to number 100, the upper one down to 99.
+      cur_layer = 100;
+      ASSERT_EQ(layer_exchange_up(100), 1);
+      if (redo)
+        undo_step_forward();
+      else
+        undo_step_back();
+      EXPECT_GT(storey_on(1, 100), 0);
+      EXPECT_EQ(storey_on(2, 99), 1);
+    }
 }
 
 TEST_F(LayerCommands, UpAtTheFirstAndDownAtTheLastChangeNothing) {

@@ -12,11 +12,11 @@ WallElem* new_axis_wall() { return new_axis_wall(0, 0, 5, 0, 0.12, "brick"); }
 
 WallElem* new_axis_wall(double x0, double y0, double x1, double y1, double half_thickness,
                         const char* material) {
-  wall_corners_from_axis(x0, y0, x1, y1, half_thickness);
+  const WallPlanCorners k = wall_corners_from_axis(x0, y0, x1, y1, half_thickness);
   double c[24];
   for (int i = 0; i < 4; ++i) {
-    c[3 * i] = c[3 * (i + 4)] = wall_corner_bank[2 * i];
-    c[3 * i + 1] = c[3 * (i + 4) + 1] = wall_corner_bank[2 * i + 1];
+    c[3 * i] = c[3 * (i + 4)] = k[i].x;
+    c[3 * i + 1] = c[3 * (i + 4) + 1] = k[i].y;
     c[3 * i + 2] = 0;
     c[3 * (i + 4) + 2] = 2.75;
   }
