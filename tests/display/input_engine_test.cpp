@@ -405,10 +405,15 @@ TEST_F(InputEngineTest, SitePointsAndOffsetsAreTakenAsTyped) {
   char text[64];
   for (int i = 0; i < 12; ++i) {
     Case c;
-    for (std::string* s : {&c.x, &c.y, &c.dx}) {
+    for (std::string* s : {&c.x, &c.y}) {
       std::snprintf(text, sizeof text, "%.3f", any(gen));
       *s = text;
     }
+    // The offset, and the point it leads to, lie within the range as well.
+    const double x = std::strtod(c.x.c_str(), nullptr);
+    std::uniform_real_distribution<double> offset(std::max(-1e9, -1e9 - x), std::min(1e9, 1e9 - x));
+    std::snprintf(text, sizeof text, "%.3f", offset(gen));
+    c.dx = text;
     cases.push_back(c);
   }
   auto read = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };

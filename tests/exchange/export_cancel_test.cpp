@@ -137,6 +137,10 @@ class ExportCancel : public InputTest {
     make();
     const std::string path = (dir / (stem + w.suffix)).string();
     dir.write(stem + w.suffix, OLD);
+    // The old contents come from outside, as from another program: the
+    // save would rightly ask before replacing a file it saw otherwise, so
+    // each run starts as a session that has not seen it yet.
+    kavfile_session_reset();
     ui.calls.clear();
     ui.answers = w.answers;
     ui.paths = {path};
