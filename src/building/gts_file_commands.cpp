@@ -68,8 +68,10 @@ void cmd_p_file_export_gts() {
         ui().msgbox_error(
             (out.cancelled() ? out.failure_message("Cannot write file") : gts_write_failed(path, out))
                 .c_str());
-      else
+      else {
         export_tell_meshes_without_area("GTS");
+        export_tell_untiled_faces("GTS");
+      }
     } else {
       ui().msgbox_error(gts_write_failed(path, out).c_str());
     }

@@ -162,6 +162,7 @@ bool lwo2_write(std::FILE* f, const Point3& ref) {
       if (n > LWO2_MAX_CORNERS && !triangles) {
         triangles.reset(tri_faces_new(&m));
         tri_triangulate_faces(triangles.get(), 1);
+        export_count_untiled(*triangles);
         of_face.resize(m.face_sizes.size());
         for (int32_t t = 0; t < triangles->triangle_count; ++t)
           of_face[static_cast<std::size_t>(triangles->face_of[t])].push_back(t);
@@ -367,4 +368,5 @@ void lwo_export() {
       export_origin_text(offered ? ref : Point3{0, 0, 0, 0}, export_float_loss(meshes, ref));
   if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
   export_tell_meshes_without_area("LightWave");
+  export_tell_untiled_faces("LightWave");
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/export_scope.h"
 #include "exchange/export_check.h"
 #include "exchange/material_table.h"
 #include "model/consts.h"
@@ -610,6 +611,7 @@ std::vector<M3dsTriangles> m3ds_triangulate(const std::vector<const MeshElem*>& 
     t.material = face_material(m->material.view());
     FaceList* faces = tri_faces_new(m);
     tri_triangulate_faces(faces, 1);
+    export_count_untiled(*faces);
     t.vertices = faces->vertices;
     t.triangles.reserve(static_cast<std::size_t>(faces->triangle_count));
     for (int32_t k = 0; k < faces->triangle_count; ++k)

@@ -337,4 +337,5 @@ void m3ds_export() {
   if (path.size() < import_file.capacity) import_file = path;
   if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
   export_tell_meshes_without_area("3DS");
+  export_tell_untiled_faces("3DS");
 }

@@ -461,6 +461,7 @@ class SceneWriter {
       tris.clear();
       list = tri_faces_new(&m);
       tri_triangulate_faces(list, 0);
+      export_count_untiled(*list);
       vertices = &list->vertices;
       for (int32_t k = 0; k < list->triangle_count; ++k)
         tris.push_back({list->t0[k], list->t1[k], list->t2[k]});
@@ -920,6 +921,7 @@ void pov_export(int mode) {
     path = export_choose_file(nls_translate("Export POV..."), ".pov");
     if (path.empty()) return;
   } else {
+    export_untiled_count = 0;
     ElemHeader* e;
     for (elem_first(&e); e; elem_next(&e))
       if (e->layer == cur_layer || layer_shown(e->layer)) e->mark = 1;
@@ -958,6 +960,7 @@ void pov_export(int mode) {
     const std::string told = export_origin_text(corner, export_float_loss(meshes, corner));
     if (!told.empty()) ui().msgbox_message(nls_translate("Message"), told.c_str());
     export_tell_meshes_without_area("POV-Ray");
+    export_tell_untiled_faces("POV-Ray");
     return;
   }
   FioSafeWriter file(path);
@@ -975,6 +978,7 @@ void pov_export(int mode) {
     return;
   }
   export_tell_meshes_without_area("POV-Ray");
+  export_tell_untiled_faces("POV-Ray");
   pov_run();
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <regex>
 
 #include "building/solid/wall_mesh.h"
@@ -21,6 +22,7 @@
 #include "model/files/fio_read.h"
 #include "model/files/preset_files.h"
 #include "model/presets.h"
+#include "model/triangulate.h"
 #include "support/wall_fixture.h"
 
 namespace {
@@ -407,6 +409,50 @@ TEST_F(M3ds, MeshesWithoutAreaAreLeftOutAndCounted) {
   EXPECT_EQ(dumped[0].faces.size(), 12u);
   EXPECT_EQ(ui.calls_starting("message"),
             std::vector<std::string>{"message Message: 1 mesh without area was left out of the 3DS file."});
+}
+
+TEST_F(M3ds, FaceTheSplitCannotTileIsTold) {
+  // A face crossing itself near a point it passes twice, its corners a
+  // rounding apart, that no way of clipping tiles today.
+  Point3 p[6] = {{1000000.5230000011, 1.569, 0, 0}, {1000002.0919999999, 1.046, 0, 0},
+                 {1000000.523, 1.569, 0, 0},        {1000001.0460000015, 0.52300000000000002, 0, 0},
+                 {1000002.0919999999, 1.569, 0, 0}, {1000002.0919999999, 0, 0, 0}};
+  int32_t sizes[1] = {6}, idx[6] = {0, 1, 2, 3, 4, 5};
+  {
+    MeshElem alone;
+    alone.vertices.assign(p, p + 6);
+    alone.face_sizes.assign(sizes, sizes + 1);
+    alone.indices.assign(idx, idx + 6);
+    std::unique_ptr<FaceList, void (*)(FaceList*)> split(tri_faces_new(&alone), tri_faces_free);
+    tri_triangulate_faces(split.get(), 1);
+    // When the split learns to tile this face, another one is needed here.
+    ASSERT_EQ(split->untiled, 1);
+  }
+  elem_new_mesh(0, 1, 0, 6, 1, sizes, p, idx, "Glas", 0);
+  export_all("face.3ds");
+  const std::vector<std::string> told = ui.calls_starting("message");
+  EXPECT_NE(
+      std::find(
+          told.begin(), told.end(),
+          "message Message: 1 face could not be split into triangles and may look wrong in the 3DS file."),
+      told.end())
+      << testing::PrintToString(told);
+}
+
+TEST_F(M3ds, FacesTheSplitCannotTileAreCountedOverTheExport) {
+  // The split is made to report one untiled face per mesh it splits: the
+  // end of the export tells them summed over both meshes, and once only.
+  new_cube("Glas");
+  new_cube("Glas", 3.0);
+  int (*saved)(const FaceList&) = export_untiled_of;
+  export_untiled_of = [](const FaceList& list) { return static_cast<int>(list.untiled) + 1; };
+  export_all("two.3ds");
+  export_untiled_of = saved;
+  EXPECT_EQ(
+      ui.calls_starting("message"),
+      std::vector<std::string>{
+          "message Message: 2 faces could not be split into triangles and may look wrong in the 3DS file."});
+  EXPECT_EQ(export_untiled_count, 0);
 }
 
 TEST_F(M3ds, MarkedWallGoesAsTrianglesAndLeavesNothingBehind) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "display/export_scope.h"
 #include "model/geom.h"
 #include "model/import_range.h"
 #include "model/layers.h"
@@ -666,6 +667,7 @@ using Tri3 = std::array<int32_t, 3>;
 std::vector<Tri3> gts_triangles(const MeshElem& mesh, std::vector<Point3>& points) {
   FaceList* split = tri_faces_new(&mesh);
   tri_triangulate_faces(split, 0);
+  export_count_untiled(*split);
   points = split->vertices;
   std::vector<Tri3> out;
   out.reserve(static_cast<size_t>(split->triangle_count));
