@@ -4,6 +4,7 @@
 
 #include "display/draw.h"
 #include "display/input.h"
+#include "display/redraw_changes.h"
 #include "display/view_commands.h"
 #include "model/redraw.h"
 
@@ -17,5 +18,6 @@ void display_init() {
   t.draw_last_element = [](int mode) { draw_last_element(static_cast<uint8_t>(mode)); };
   t.view_zoom_to_extents = [](int mode) { view_zoom_to_extents(static_cast<uint8_t>(mode)); };
   t.view_redraw_hold = [](int on) { on ? view_redraw_hold() : view_redraw_release(); };
+  t.drawing_read = redraw_changes_index_read_drawing;
   redraw_install(t);
 }

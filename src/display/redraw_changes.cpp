@@ -1,6 +1,7 @@
 #include "display/redraw_changes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -412,6 +413,32 @@ std::vector<const ElemHeader*> redraw_changes_stale() {
 void view_redraw_changes_before_edit() {
   if (synced.valid && synced.view == cur_view) view_redraw_changes();
 }
+
+bool redraw_changes_index_read_drawing(bool (*go_on)(void* data, double share), void* data) {
+  synced.valid = false;
+  ElemBoxIndex& index = reach_index();
+  index.reset();
+  // The plan shows a drawing read, whatever view was shown before.
+  const int32_t type = view_type;
+  view_type = VIEW_PLAN;
+  using Clock = std::chrono::steady_clock;
+  constexpr auto SLICE = std::chrono::milliseconds(50);
+  bool made = true;
+  while (!index.prepare(0, Clock::now() + SLICE))
+    if (!go_on(data, index.built_share())) {
+      made = false;
+      break;
+    }
+  view_type = type;
+  if (!made) {
+    index.reset();
+    return false;
+  }
+  index_setting = setting_now();
+  return true;
+}
+
+bool redraw_changes_in_step() { return synced.valid && reach_index().ready(); }
 
 void redraw_changes_reset() {
   reach_index().reset();

@@ -63,5 +63,15 @@ extern uint64_t draw_places_elements;
 // is made, takes in the changes (draw_all calls this).
 void redraw_changes_drawn_whole();
 
+// A drawing was just read into the list and is not yet drawn: the index is
+// made for it now, as the plan will show it, so that the first edit finds
+// it made (the next full redraw of the plan takes it in step). go_on is
+// told how far the making is (0..1) now and then; once it says no, the
+// index is forgotten and false returned.
+bool redraw_changes_index_read_drawing(bool (*go_on)(void* data, double share), void* data);
+
+// Whether the index is made and in step with what the view shows.
+bool redraw_changes_in_step();
+
 // Forgets the index (tests): the next call draws the whole view.
 void redraw_changes_reset();

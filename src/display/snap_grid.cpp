@@ -617,6 +617,28 @@ bool ElemBoxIndex::follow_changes(std::vector<PlanBox>& places) {
 
 bool ElemBoxIndex::ready() const { return impl_->phase == Phase::READY; }
 
+double ElemBoxIndex::built_share() const {
+  const Impl& g = *impl_;
+  // Collecting the boxes takes most of a build; the cells the rest.
+  const double n = static_cast<double>(std::max<std::size_t>(g.elems.size(), 1));
+  switch (g.phase) {
+    case Phase::NONE:
+    case Phase::LENGTH:
+      return 0.0;
+    case Phase::COLLECT:
+      return 0.7 * static_cast<double>(g.elems.size()) /
+             static_cast<double>(std::max<std::size_t>(g.length, 1));
+    case Phase::COUNT:
+      return 0.7 + 0.15 * g.next_o / n;
+    case Phase::FILL:
+      return 0.85 + 0.15 * g.next_o / n;
+    case Phase::SMALL:
+    case Phase::READY:
+      break;
+  }
+  return 1.0;
+}
+
 void ElemBoxIndex::reset() { *impl_ = Impl(impl_->box_of); }
 
 void ElemBoxIndex::stale(std::vector<const ElemHeader*>& out) const {

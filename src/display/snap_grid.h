@@ -62,6 +62,8 @@ class ElemBoxIndex {
   // Whether the grid is built and holds cells (not a list below the
   // threshold, not a build under way).
   bool ready() const;
+  // How far a build under way is (0..1), for a progress bar.
+  double built_share() const;
   // Takes in the changes of the list since the grid last did and replaces
   // places with the boxes they concern: of each element that left the list
   // or changed, the box it was filed by and the box it has now, and of each

@@ -13,6 +13,7 @@ namespace redraw_silent {
 inline void none() {}
 inline void draw(int, const ElemHeader*) {}
 inline void mode(int) {}
+inline bool go_on(bool (*)(void*, double), void*) { return true; }
 }  // namespace redraw_silent
 
 struct RedrawTable {
@@ -27,6 +28,11 @@ struct RedrawTable {
   // 1 starts holding the main view's redraws, 0 ends the hold and draws the
   // view once if a redraw came meanwhile (display/draw.h view_redraw_hold).
   void (*view_redraw_hold)(int on) = redraw_silent::mode;
+  // A drawing was just read and is about to replace the open one: what the
+  // display keeps about every element is made now, while the reading's
+  // box still shows. go_on is told the share made (0..1) now and then;
+  // false (and nothing kept) once it says no.
+  bool (*drawing_read)(bool (*go_on)(void* data, double share), void* data) = redraw_silent::go_on;
 };
 
 // The installed table.

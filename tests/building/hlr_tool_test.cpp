@@ -252,7 +252,12 @@ TEST_F(HlrToolTest, CancelLeavesTheDrawingAsItWas) {
 // made so far go, nothing is asked and no undo step is left, however far
 // the run was.
 TEST_F(HlrToolTest, CancelInTheProgressWindowEndsTheRunAndLeavesTheDrawingAsItWas) {
-  // 80 cuboids, 480 faces: the bar moves every 100 faces.
+  struct Restore {
+    LongWorkTiming timing = long_work_timing;
+    ~Restore() { long_work_timing = timing; }
+  } restore;
+  long_work_timing = {0, 0};
+  // 80 cuboids, 480 faces.
   for (int k = 0; k < 80; ++k) solid_append(solid_cuboid(3 * k, 0, 3 * k + 2, 1, 0, 3), 1, 0);
   elem_new_line(cur_layer, 1, 0, 5, 5, 6, 6);
   const auto before = drawing_state();
@@ -270,6 +275,42 @@ TEST_F(HlrToolTest, CancelInTheProgressWindowEndsTheRunAndLeavesTheDrawingAsItWa
     EXPECT_EQ(undo_used, steps);
     EXPECT_EQ(drawing_modified, 0);
   }
+}
+
+// Every stage of the rendering looks at the box, not only the faces in
+// hundreds: a Cancel at any look, in a scene of fewer than a hundred faces
+// whose solids cut each other and whose hidden edges are drawn, ends the
+// run there with nothing asked and the drawing as it was.
+TEST_F(HlrToolTest, EveryStageOfTheRenderingTakesACancel) {
+  struct Restore {
+    LongWorkTiming timing = long_work_timing;
+    ~Restore() { long_work_timing = timing; }
+  } restore;
+  long_work_timing = {0, 0};
+  hlr_options.hidden_edges = 1;
+  for (int k = 0; k < 4; ++k) solid_append(solid_cuboid(k, 0, k + 1.5, 1, 0.5 * k, 3), 1, 0);
+  const auto before = drawing_state();
+  const uint8_t steps = undo_used;
+  drawing_modified = 0;
+  ui.calls.clear();
+  ui.answers = {3};  // the whole run, its result not kept
+  render();
+  const int looks = static_cast<int>(ui.calls_starting("progress ").size());
+  EXPECT_GE(looks, 24) << "the 24 faces looked at one by one";
+  ASSERT_EQ(drawing_state(), before);
+  for (int updates = 1; updates <= looks; ++updates) {
+    SCOPED_TRACE(updates);
+    ui.calls.clear();
+    ui.answers.clear();
+    ui.cancel_after_updates = updates;
+    render();
+    EXPECT_EQ(ui.calls_starting("progress ").size(), static_cast<std::size_t>(std::max(updates, 2)));
+    EXPECT_TRUE(ui.calls_starting("ask").empty());
+    EXPECT_EQ(drawing_state(), before);
+    EXPECT_EQ(undo_used, steps);
+    EXPECT_EQ(drawing_modified, 0);
+  }
+  ui.cancel_after_updates = -1;
 }
 
 // The box shows before the meshes are collected, which for a large drawing

@@ -683,10 +683,12 @@ TEST_F(MeshBooleanTest, CancelInTheWaitBoxEndsAToolThatDoesNotEnd) {
   const auto before = drawing_state();
   const uint8_t steps = undo_used;
   // Cancel is pressed once the stand-in runs its try and the box shows
-  // how far it is (or, in a test that fails, after a minute).
+  // how far it is (or, in a test that fails, after a minute): a quarter of
+  // the tries, on the part of the bar between the operands written (a
+  // tenth) and the result checked (the last tenth).
   ui.cancel_when = [this] {
     const auto bar = ui.calls_starting("progress ");
-    return std::filesystem::exists(dir / "tmp dir" / "try") && !bar.empty() && bar.back() == "progress 0.25";
+    return std::filesystem::exists(dir / "tmp dir" / "try") && !bar.empty() && bar.back() == "progress 0.3";
   };
   ui.cancel_after_updates = 600;
   EXPECT_EQ(mesh_boolean(MESH_BOOLEAN_DIFFERENCE, w, box, folder()), 0);
@@ -694,8 +696,8 @@ TEST_F(MeshBooleanTest, CancelInTheWaitBoxEndsAToolThatDoesNotEnd) {
             std::vector<std::string>({"progress_open_cancel Boolean operation..."}));
   const auto bar = ui.calls_starting("progress ");
   ASSERT_FALSE(bar.empty());
-  EXPECT_EQ(bar.back(), "progress 0.25");
-  EXPECT_EQ(ui.calls_starting("progress_finish"), std::vector<std::string>({"progress_finish "}));
+  EXPECT_EQ(bar.back(), "progress 0.3");
+  EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
   EXPECT_TRUE(errors().empty());
   EXPECT_TRUE(ui.calls_starting("message").empty());
   EXPECT_TRUE(ui.calls_starting("ask").empty());
@@ -974,11 +976,11 @@ TEST_F(MeshBooleanTest, CancelWhileFacesOfManyCornersAreSplitLeavesTheDrawingAsI
     testing::internal::GetCapturedStdout();
     process_starter_install(previous);
     ui.cancel_when = {};
-    // One box while the operands are written, one while the result is
-    // checked.
+    // One box from the operands written through the tool's wait to the
+    // result checked.
     EXPECT_EQ(ui.calls_starting("progress_open_cancel"),
-              std::vector<std::string>(2, "progress_open_cancel Boolean operation..."));
-    EXPECT_EQ(ui.calls_starting("progress_close").size(), 2u);
+              std::vector<std::string>({"progress_open_cancel Boolean operation..."}));
+    EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
     expect_as_before();
   }
   long_work_timing = timing;

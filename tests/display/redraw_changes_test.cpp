@@ -9,20 +9,26 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "display/display_init.h"
 #include "display/draw.h"
 #include "display/select.h"
 #include "display/view.h"
 #include "display/view_commands.h"
 #include "display_fixture.h"
 #include "model/elem.h"
+#include "model/files/kavfile.h"
+#include "model/files/load_save.h"
 #include "model/geom.h"
+#include "model/redraw.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/xform.h"
@@ -345,6 +351,50 @@ TEST_F(RedrawChanges, LargeOrUntoldChangesDrawTheWholeView) {
   elem_touch(elem_list_tail);
   view_redraw_changes();
   EXPECT_EQ(draw_full_count, full + 1);
+}
+
+// A drawing loaded (from any view) has its index made by the load: the
+// first edit after it draws only its places, as later ones do, and the
+// view ends as a full redraw leaves it.
+TEST_F(RedrawChanges, TheFirstEditAfterALoadFindsTheIndexMade) {
+  const RedrawTable previous = redraw_install(RedrawTable{});
+  display_init();
+  namespace fs = std::filesystem;
+  const fs::path path =
+      fs::temp_directory_path() / ("kavro-redraw-load-" + std::to_string(::getpid()) + ".kav");
+  for (const char* fixture : {"basic", "symbols"})
+    for (const int32_t view_before : {int32_t{VIEW_PLAN}, int32_t{1}}) {
+      SCOPED_TRACE(std::string(fixture) + " from view type " + std::to_string(view_before));
+      drawing_free();
+      drawing_init();
+      ASSERT_TRUE(render_fixture_build(fixture));
+      ASSERT_EQ(kavfile_write_file(path.string(), kavfile_write_drawing, "open", "write"), 1);
+      drawing_free();
+      drawing_init();
+      drawing_modified = 0;
+      redraw_changes_reset();
+      view_type = view_before;
+      DisplayTest::offscreen(WIDTH, 200);
+      ASSERT_EQ(kavfile_load_drawing(1, path.c_str()), 1);
+      ASSERT_EQ(view_type, VIEW_PLAN);
+      view_zoom_to_extents(0);
+      draw_all(DRAW_CLEAR);
+      EXPECT_TRUE(redraw_changes_in_step());
+
+      const uint32_t full = draw_full_count, places_before = draw_places_count;
+      ElemHeader* e = elem_list_head;
+      ASSERT_NE(e, nullptr);
+      e->mark = 1;
+      undo_record(UNDO_CHANGE, 0);
+      xform_move_marked(0.05 * (views[0].xmax - views[0].xmin), 0, 0);
+      e->mark = 0;
+      view_redraw_changes();
+      EXPECT_EQ(draw_full_count, full);
+      EXPECT_EQ(draw_places_count, places_before + 1);
+      EXPECT_EQ(differs_from_full(), "");
+    }
+  fs::remove(path);
+  redraw_install(previous);
 }
 
 }  // namespace

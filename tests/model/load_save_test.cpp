@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "model/layers.h"
 #include "model/long_work.h"
 #include "model/nls.h"
+#include "model/redraw.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "support/model_fixture.h"
@@ -898,12 +901,11 @@ TEST_F(LoadSave, HandOffFileHoldsTheMarkedElementsOnly) {
 
 }  // namespace
 
-// A drawing large enough to take seconds loads under the wait box; its
-// Cancel, at whichever look, leaves the drawing that was open as it was,
-// byte for byte, with no word of damage.
-TEST_F(LoadSave, ALargeDrawingLoadsUnderTheWaitBoxWhoseCancelKeepsTheOpenDrawing) {
-  // One mesh of a face of many corners: a file past the size that shows
-  // the box.
+namespace {
+
+// Writes a drawing past the size that shows the box into path: one mesh of
+// a face of many corners. The drawing is emptied again.
+void write_large_drawing(const std::string& path) {
   constexpr int N = 400000;
   std::vector<Point3> v;
   std::vector<int32_t> idx;
@@ -913,26 +915,38 @@ TEST_F(LoadSave, ALargeDrawingLoadsUnderTheWaitBoxWhoseCancelKeepsTheOpenDrawing
   }
   const int32_t sizes[1] = {N};
   elem_new_mesh(0, 1, 0, N, 1, sizes, v.data(), idx.data(), "Glas", 0);
-  const std::string path = dir / "big.kav";
   {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(kavfile_write_drawing(f), 1);
     std::fclose(f);
   }
-  ASSERT_GE(fs::file_size(path), FIO_PROGRESS_FROM);
   elem_free_all();
+}
+
+// The open drawing as a file would hold it.
+std::string drawing_bytes() {
+  char* buf = nullptr;
+  std::size_t len = 0;
+  std::FILE* f = open_memstream(&buf, &len);
+  EXPECT_EQ(kavfile_write_drawing(f), 1);
+  std::fclose(f);
+  std::string bytes(buf, len);
+  std::free(buf);
+  return bytes;
+}
+
+}  // namespace
+
+// A drawing large enough to take seconds loads under the wait box; its
+// Cancel, at whichever look, leaves the drawing that was open as it was,
+// byte for byte, with no word of damage.
+TEST_F(LoadSave, ALargeDrawingLoadsUnderTheWaitBoxWhoseCancelKeepsTheOpenDrawing) {
+  const std::string path = dir / "big.kav";
+  write_large_drawing(path);
+  ASSERT_GE(fs::file_size(path), FIO_PROGRESS_FROM);
   open_drawing();
-  const auto saved = [] {
-    char* buf = nullptr;
-    std::size_t len = 0;
-    std::FILE* f = open_memstream(&buf, &len);
-    EXPECT_EQ(kavfile_write_drawing(f), 1);
-    std::fclose(f);
-    std::string bytes(buf, len);
-    std::free(buf);
-    return bytes;
-  };
+  const auto saved = drawing_bytes;
   const std::string before = saved();
   const std::string name_before = drawing_file;
   for (const int cancel_at : {1, 2, 3, -1}) {
@@ -959,4 +973,69 @@ TEST_F(LoadSave, ALargeDrawingLoadsUnderTheWaitBoxWhoseCancelKeepsTheOpenDrawing
     }
   }
   ui.cancel_after_updates = -1;
+}
+
+namespace {
+
+// What the display keeps about every element, as made at a load: the
+// elements it saw and the shares it showed; each look asks whether to go on.
+int index_made = 0;
+int index_saw_elements = -1;
+bool index_of_drawing_read(bool (*go_on)(void*, double), void* data) {
+  ++index_made;
+  index_saw_elements = elem_count();
+  for (const double share : {0.0, 0.5, 1.0})
+    if (!go_on(data, share)) return false;
+  return true;
+}
+
+std::vector<double> shares_shown(const std::vector<std::string>& updates) {
+  std::vector<double> out;
+  for (const std::string& u : updates) out.push_back(std::atof(u.c_str() + std::strlen("progress ")));
+  return out;
+}
+
+}  // namespace
+
+// The display's index of the drawing read is made under the load's box, on
+// the last part of its bar, before the open drawing is let go: a Cancel
+// there also keeps the open drawing byte for byte.
+TEST_F(LoadSave, TheIndexOfTheDrawingReadIsMadeUnderTheLoadsBoxWhoseCancelKeepsTheOpenDrawing) {
+  RedrawTable t = redraw();
+  t.drawing_read = index_of_drawing_read;
+  const RedrawTable previous = redraw_install(t);
+  const std::string path = dir / "big.kav";
+  write_large_drawing(path);
+  index_made = 0;
+  ui.answers = {1};
+  ASSERT_EQ(kavfile_load_drawing(1, path.c_str()), 1);
+  EXPECT_EQ(index_made, 1);
+  EXPECT_EQ(index_saw_elements, 1) << "made for the drawing read";
+  const std::vector<double> shares = shares_shown(ui.calls_starting("progress "));
+  ASSERT_GE(shares.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "the bar never goes back";
+  EXPECT_LE(shares[shares.size() - 4], 0.8 + 1e-9);
+  EXPECT_NEAR(shares[shares.size() - 3], 0.8, 1e-9);
+  EXPECT_NEAR(shares[shares.size() - 2], 0.9, 1e-9);
+  EXPECT_NEAR(shares.back(), 1.0, 1e-9);
+  const int updates = static_cast<int>(shares.size());
+
+  elem_free_all();
+  open_drawing();
+  const std::string before = drawing_bytes();
+  const std::string name_before = drawing_file;
+  for (const int cancel_at : {updates - 2, updates}) {
+    SCOPED_TRACE(cancel_at);
+    ui.calls.clear();
+    ui.answers = {1};
+    ui.cancel_after_updates = cancel_at;
+    EXPECT_EQ(kavfile_load_drawing(1, path.c_str()), 0);
+    EXPECT_EQ(ui.calls_starting("progress_close").size(), 1u);
+    EXPECT_TRUE(ui.calls_starting("error").empty());
+    EXPECT_TRUE(drawing_bytes() == before) << "the open drawing is kept byte for byte";
+    EXPECT_EQ(drawing_file, name_before);
+    EXPECT_EQ(drawing_modified, 1);
+  }
+  ui.cancel_after_updates = -1;
+  redraw_install(previous);
 }

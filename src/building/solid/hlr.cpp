@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "model/long_work.h"
-#include "model/ui.h"
 
 namespace {
 
@@ -16,9 +15,8 @@ constexpr double kPointEps = 1e-9;
 constexpr double kDepthTie = 1e-7;
 constexpr uint8_t kLastPen = 7;
 
-// The face counter of the progress bar runs on across runs, as the bar is
-// only a sign of life.
-int progress_counter = 0;
+// The drawing so far reaches the screen every this many faces.
+constexpr int kFacesPerFlush = 100;
 
 bool behind_camera(const HlrUvd& p) {
   return std::fabs(p.u - 999.0) <= kPointEps && std::fabs(p.v - 999.0) <= kPointEps &&
@@ -458,11 +456,19 @@ class Renderer {
   Renderer(HlrScene& scene, const HlrOptions& options, HlrSink& sink)
       : scene_(scene), options_(options), sink_(sink) {}
 
+  // Every stage reports to the running long work, whose Cancel ends the
+  // run at the next look (the counts say it was cancelled).
   HlrCounts run() {
     std::fill(scene_.classes.begin(), scene_.classes.end(), int8_t{-1});
     EdgeTable table(scene_);
     const int nf = static_cast<int>(scene_.faces.size());
+    auto cancelled = [this] {
+      counts_.cancelled = true;
+      return counts_;
+    };
+    long_work_share(0.0, 0.1);
     for (int r = 0; r < nf; ++r) {
+      if (!long_work_step(static_cast<std::size_t>(r), static_cast<std::size_t>(nf))) return cancelled();
       const HlrFace& rf = scene_.faces[r];
       if (!rf.front) continue;
       for (int i = 0; i < rf.n; ++i) {
@@ -471,19 +477,15 @@ class Renderer {
             static_cast<int8_t>(classify_edge(scene_, table, r, i, 1, true, options_));
       }
     }
-    find_cuts();
+    long_work_share(0.1, 0.2);
+    if (!find_cuts()) return cancelled();
     FaceGrid grid(
         scene_, [&](int i) { return scene_.faces[i].front != 0; }, kPointEps);
+    long_work_share(0.2, 0.95);
     for (int p = 0; p < nf; ++p) {
-      if (++progress_counter >= 100) {
-        ui().gui_progress_update(static_cast<double>(p + 1) / nf);
-        sink_.flush();
-        progress_counter = 0;
-        if (ui().gui_progress_cancelled()) {
-          counts_.cancelled = true;
-          return counts_;
-        }
-      }
+      if ((p + 1) % kFacesPerFlush == 0) sink_.flush();
+      // A face may take long on its own: the clock is looked at for each.
+      if (!long_work_look(static_cast<std::size_t>(p), static_cast<std::size_t>(nf))) return cancelled();
       if (!scene_.faces[p].front) continue;
       grid.candidates(p, candidates_);
       // The nearer faces an edge of p may pass through: of another mesh and
@@ -497,8 +499,8 @@ class Renderer {
       face_pieces(p);
     }
     if (options_.hidden_edges) {
-      back_edges(table);
-      back_cuts();
+      long_work_share(0.95, 1.0);
+      if (!back_edges(table) || !back_cuts()) return cancelled();
     }
     return counts_;
   }
@@ -506,15 +508,15 @@ class Renderer {
  private:
   // The lines where faces of different meshes pass through each other,
   // grouped by the face that draws them; those between two faces turned
-  // away only when hidden edges are drawn.
-  void find_cuts() {
+  // away only when hidden edges are drawn. False when Cancel ended it.
+  bool find_cuts() {
     const int nf = static_cast<int>(scene_.faces.size());
     const int nb = static_cast<int>(scene_.bodies.size());
     const double tol = scene_.world_tolerance;
     cuts_.clear();
     cut_start_.assign(nf + 1, 0);
     meets_.assign(nb, 0);
-    if (nb < 2) return;
+    if (nb < 2) return true;
     std::vector<WorldBox> box(nb);
     std::vector<char> has(nb, 0);
     for (int b = 0; b < nb; ++b) {
@@ -530,7 +532,7 @@ class Renderer {
       }
     }
     const std::vector<std::pair<int, int>> pairs = meshes_that_meet(box, has, tol);
-    if (pairs.empty()) return;
+    if (pairs.empty()) return true;
     // The faces of the meshes that meet another one, with their world boxes.
     for (auto [a, b] : pairs) meets_[a] = meets_[b] = 1;
     std::vector<std::vector<int>> faces_of(nb);
@@ -545,7 +547,9 @@ class Renderer {
       if (!ff.behind) faces_of[ff.body].push_back(f);
     }
     std::vector<int> near_b, near_a, found;
+    std::size_t done = 0;
     for (auto [a, b] : pairs) {
+      if (!long_work_step(done++, pairs.size())) return false;
       // Only the faces of each mesh that reach into the other's box.
       auto reaching = [&](int from, int into, std::vector<int>& out) {
         out.clear();
@@ -566,6 +570,7 @@ class Renderer {
       FaceGrid grid(
           scene_, [&](int i) { return in_b[i] != 0; }, tol, &face_box_);
       for (int f : near_a) {
+        if (!long_work_within(0.0)) return false;
         grid.world_neighbours(f, found);
         for (int g : found) cut_pair(f, g);
       }
@@ -577,6 +582,7 @@ class Renderer {
     });
     for (const HlrCut& c : cuts_) ++cut_start_[c.owner + 1];
     for (int f = 0; f < nf; ++f) cut_start_[f + 1] += cut_start_[f];
+    return true;
   }
 
   // The cuts of two faces, taken in list order as everywhere.
@@ -679,9 +685,11 @@ class Renderer {
     join_valid_ = true;
   }
 
-  void back_edges(const EdgeTable& table) {
+  bool back_edges(const EdgeTable& table) {
     std::fill(scene_.classes.begin(), scene_.classes.end(), int8_t{-1});
-    for (int r = 0; r < static_cast<int>(scene_.faces.size()); ++r) {
+    const int nf = static_cast<int>(scene_.faces.size());
+    for (int r = 0; r < nf; ++r) {
+      if (!long_work_step(static_cast<std::size_t>(r), static_cast<std::size_t>(nf) * 2)) return false;
       const HlrFace& rf = scene_.faces[r];
       if (rf.front) continue;
       for (int i = 0; i < rf.n; ++i) {
@@ -694,14 +702,19 @@ class Renderer {
         hidden_line(scene_.bodies[rf.body], s, e);
       }
     }
+    return true;
   }
 
   // The cuts between two faces turned away lie behind their own solids.
-  void back_cuts() {
-    for (const HlrCut& c : cuts_) {
+  bool back_cuts() {
+    const std::size_t n = cuts_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!long_work_step(n + k, 2 * n)) return false;
+      const HlrCut& c = cuts_[k];
       const HlrFace& owner = scene_.faces[c.owner];
       if (!owner.front) hidden_line(scene_.bodies[owner.body], c.a, c.b);
     }
+    return true;
   }
 
   // A hidden line drawn whole, tested against nothing and never joined.

@@ -117,25 +117,21 @@ double tool_progress(const std::string& path) {
 }
 
 // Waits for the tool started as pid in a group of its own and returns its
-// exit status (-1 when it did not end normally). Once it has taken more
-// than a moment, the wait box shows how far its tries are, with a Cancel
-// button: Cancel ends the tool and every try it runs, and nothing is
-// returned.
+// exit status (-1 when it did not end normally). The running long work's
+// box shows how far its tries are: its Cancel ends the tool and every try
+// it runs, and nothing is returned.
 std::optional<int> wait_for_tool(int pid, const std::string& steps) {
-  constexpr int kMoment = 250, kTick = 100;  // milliseconds
-  std::optional<int> status = process_background_wait_for(pid, kMoment);
-  if (status) return status;
-  ui().gui_progress_open_cancel(nls_translate(nls_mark("Boolean operation...")));
+  constexpr int kTick = 100;  // milliseconds
+  constexpr std::size_t kBar = 1000;
+  std::optional<int> status;
   for (;;) {
-    ui().gui_progress_update(tool_progress(steps));
-    if (ui().gui_progress_cancelled()) {
+    if (!long_work_look(static_cast<std::size_t>(tool_progress(steps) * kBar), kBar)) {
       process_end(pid);
       process_background_wait(pid);
       break;
     }
     if ((status = process_background_wait_for(pid, kTick))) break;
   }
-  ui().gui_progress_finish("");
   return status;
 }
 
@@ -923,9 +919,9 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   WallOperands walls(operand);
   ElemHeader* const last_operand = elem_list_tail;
   // Writing the operands and checking the result split their faces, which
-  // takes long for faces of very many corners: each is long work, whose
-  // Cancel leaves the drawing as it was, without a word. The tool's own
-  // wait lies between them.
+  // takes long for faces of very many corners, and the tool's own wait lies
+  // between them: one long work with one box, whose Cancel leaves the
+  // drawing as it was, without a word.
   std::optional<LongWork> work;
   const char* const kWorking = nls_mark("Boolean operation...");
   // Whatever goes wrong, the operands stay as they were: nothing this pass
@@ -973,10 +969,13 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   for (const std::string& p : {kav1, kav2}) ::unlink(p.c_str());
   for (const char* name : kResults) ::unlink(path_in(folder, name).c_str());
   work.emplace(nls_translate(kWorking));
+  // The bar: the operands written, the tool's tries, the result checked.
+  constexpr double kToolFrom = 0.1, kToolTo = 0.9;
+  long_work_share(0.0, kToolFrom);
   const bool written = write_operand(*m1, kav1) && write_operand(*m2, kav2);
   if (work->cancelled()) return drop_marked_and([] {});
-  work.reset();
   if (!written) return fail();
+  long_work_share(kToolFrom, kToolTo);
 
   ProcessRequest run;
   run.argv = {mesh_boolean_tool, "inter", kav1, kav2, folder + "/"};
@@ -1001,7 +1000,7 @@ int mesh_boolean(int mode, ElemHeader* first, ElemHeader* second, const std::str
   }
   for (const char* name : kResults)
     if (::access(path_in(folder, name).c_str(), R_OK) != 0) return fail();
-  work.emplace(nls_translate(kWorking));
+  long_work_share(kToolTo, 1.0);
 
   // What the result can hold: no solid made of two holds more than both,
   // a union no less than the larger, a difference no more than the first

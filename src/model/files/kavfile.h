@@ -85,6 +85,11 @@ struct KavReadReport {
 // caller to remove).
 int kavfile_read_chunks(std::FILE* f, int mark, int flags = 0, KavReadReport* report = nullptr,
                         const char* progress_title = nullptr);
+// The same under a progress window the caller keeps open for work after
+// the reading.
+class FioStreamProgress;
+int kavfile_read_chunks(std::FILE* f, int mark, int flags, KavReadReport* report,
+                        FioStreamProgress& progress);
 // Reads the payload of one settings or layer chunk whose tag was just read.
 // Returns 1 when the tag is known and its fields were read, else 0.
 int kavfile_read_settings_chunk(std::FILE* f, const char* tag);

@@ -160,16 +160,15 @@ int kavfile_read_header(std::FILE* f) {
   return version;
 }
 
-int kavfile_read_chunks(std::FILE* f, int mark, int flags, KavReadReport* report,
-                        const char* progress_title) {
+namespace {
+
+int read_chunks_shown(std::FILE* f, int mark, int flags, KavReadReport* report, FioStreamProgress* progress) {
   KavReadReport local;
   KavReadReport& rep = report ? *report : local;
-  std::optional<FioStreamProgress> progress;
-  if (progress_title) progress.emplace(f, progress_title);
   ByteReader r(f, kavfile_read_buffer_bytes);
   if (progress) {
     r.on_refill = [](void* p) { return static_cast<FioStreamProgress*>(p)->look(); };
-    r.on_refill_data = &*progress;
+    r.on_refill_data = progress;
   }
   const int result = read_chunks(r, mark, flags, rep);
   if (progress && progress->cancelled()) {
@@ -179,6 +178,20 @@ int kavfile_read_chunks(std::FILE* f, int mark, int flags, KavReadReport* report
   }
   std::fflush(stdout);
   return result;
+}
+
+}  // namespace
+
+int kavfile_read_chunks(std::FILE* f, int mark, int flags, KavReadReport* report,
+                        const char* progress_title) {
+  std::optional<FioStreamProgress> progress;
+  if (progress_title) progress.emplace(f, progress_title);
+  return read_chunks_shown(f, mark, flags, report, progress ? &*progress : nullptr);
+}
+
+int kavfile_read_chunks(std::FILE* f, int mark, int flags, KavReadReport* report,
+                        FioStreamProgress& progress) {
+  return read_chunks_shown(f, mark, flags, report, &progress);
 }
 
 void kavfile_report_problems(const KavReadReport& rep) {

@@ -160,6 +160,7 @@ class DrawingAside {
 
   void drop() {
     done_ = true;
+    const uint32_t epoch = elem_list_epoch;
     ElemHeader* new_head = std::exchange(elem_list_head, head_);
     ElemHeader* new_tail = std::exchange(elem_list_tail, tail_);
     LayerSet* new_sets = std::exchange(layer_sets, sets_);
@@ -171,7 +172,9 @@ class DrawingAside {
     elem_marked_swap(marked_);
     layer_sets = new_sets;
     ++elem_list_generation;
-    ++elem_list_epoch;
+    // The list read stays as it was: what was made from it since it was
+    // read (the display's index) still serves.
+    elem_list_epoch = epoch;
   }
 
   void put_back() {
@@ -601,18 +604,32 @@ int read_drawing(const std::string& file, const std::string& read_from, DrawingS
   {
     DrawingAside open_drawing;
     // A large drawing takes seconds: the box shows how far the reading is,
-    // and its Cancel keeps the drawing that was open.
-    const bool whole =
-        kavfile_read_chunks(in.get(), 0, 0, &report, nls_mark("Load Drawing...")) && !report.damaged;
+    // and its Cancel keeps the drawing that was open. The display's index
+    // of the elements is made under the same box, the last part of the
+    // bar, so that the first edit after the load does not wait for it.
+    constexpr double READING_SHARE = 0.8;
+    FioStreamProgress progress(in.get(), nls_mark("Load Drawing..."), READING_SHARE);
+    const bool whole = kavfile_read_chunks(in.get(), 0, 0, &report, progress) && !report.damaged;
     if (report.cancelled) {
+      progress.close();
       open_drawing.put_back();
       return 0;
     }
     if (!whole) {
+      progress.close();
       open_drawing.put_back();
       error("The file is damaged; the drawing was not loaded.");
       return 0;
     }
+    auto go_on = [](void* data, double share) {
+      return static_cast<FioStreamProgress*>(data)->at(READING_SHARE + (1.0 - READING_SHARE) * share);
+    };
+    if (!redraw().drawing_read(go_on, &progress)) {
+      progress.close();
+      open_drawing.put_back();
+      return 0;
+    }
+    progress.close();
     open_drawing.drop();
   }
   drawing_file = file;
