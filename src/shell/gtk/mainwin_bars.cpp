@@ -97,7 +97,10 @@ void mainwin_build_view_bar(GtkWidget* box) {
   gui_table_attach(table, tools, 1, 2, 0, 1, 0);
   gtk_widget_set_hexpand(tools, TRUE);
 
-  GtkWidget* coords = gui_hbox_new();
+  // The two fields stand one above the other, so that fields wide enough
+  // for projected coordinates leave the window narrow enough for a small
+  // screen; the prompt line runs under the tool buttons.
+  GtkWidget* coords = gui_vbox_new();
   w.coord_x = gui_entry_new(" X: 0.00000 ");
   w.coord_y = gui_entry_new(" Y: 0.00000 ");
   // Wide enough for any place of the drawing with its unit in the
@@ -110,10 +113,10 @@ void mainwin_build_view_bar(GtkWidget* box) {
   }
   gui_pack(coords, w.coord_x, 1);
   gui_pack(coords, w.coord_y, 1);
-  gui_table_attach(table, coords, 0, 1, 0, 1, 0);
-  gtk_widget_set_hexpand(coords, TRUE);
+  gui_table_attach(table, coords, 0, 1, 0, 2, 0);
   w.prompt = gui_entry_new("");
-  gui_table_attach(table, w.prompt, 0, 1, 1, 2, 0);
+  gui_table_attach(table, w.prompt, 1, 2, 1, 2, 0);
+  gtk_widget_set_hexpand(w.prompt, TRUE);
 
   gui_table_attach(table,
                    bar_button(3, "z_d_layer", "./graphics/layer.xpm", 45, nls_mark("Open the Layers dialog")),
